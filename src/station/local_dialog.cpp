@@ -1,0 +1,398 @@
+#include "station/local_dialog.h"
+
+#include "geodesy/degrees.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+#include "shell/edit.h"
+#include "shell/module_state.h"
+#include "shell/platform.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hemisphere captions are long ("N        north latitude"); the dialog
+// has room for the letter only, so the box draws its first character and
+// keeps the whole caption as its text.
+class LetterCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+    QSize sizeHint() const override
+    {
+        QStyleOptionButton opt = letter_option();
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, opt.text);
+        return style()->sizeFromContents(QStyle::CT_CheckBox, &opt, text, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_CheckBox, letter_option());
+    }
+    // The whole narrow box answers a click, letter included.
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+
+private:
+    QStyleOptionButton letter_option() const
+    {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text = text().left(1);
+        return opt;
+    }
+};
+
+// Small square button that shows the first character of its caption.
+class LetterButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        const int side = QPushButton::sizeHint().height();
+        return {side, side};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        opt.text = text().left(1);
+        painter.drawControl(QStyle::CE_PushButton, opt);
+    }
+};
+
+} // namespace
+
+TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_state(state), m_platform(platform)
+{
+    setObjectName(QStringLiteral("TFormInit"));
+    setWindowTitle(QStringLiteral("Quarbel - Initialisation"));
+    // A hidden dialog is still part of the program: closing it never ends it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    GroupBoxLocal = new QGroupBox(QStringLiteral("LOCAL"), this);
+    GroupBoxLocal->setObjectName(QStringLiteral("GroupBoxLocal"));
+
+    auto label = [this](const char *name, const QString &text) {
+        auto *l = new QLabel(text, GroupBoxLocal);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    auto edit = [this](const char *name, const QString &text) {
+        auto *e = new ChangeEdit(GroupBoxLocal);
+        e->setObjectName(QLatin1String(name));
+        e->setText(text);
+        e->setMinimumWidth(72);
+        return e;
+    };
+    auto box = [this](const char *name, const QString &text, bool caption_left) {
+        auto *b = new LetterCheckBox(text, GroupBoxLocal);
+        b->setObjectName(QLatin1String(name));
+        if (caption_left)
+            b->setLayoutDirection(Qt::RightToLeft);
+        return b;
+    };
+
+    LabelLocalLocator = label("LabelLocalLocator", QStringLiteral("Locator"));
+    LabelLocalLattitude = label("LabelLocalLattitude", QStringLiteral("Latitude (dec)"));
+    LabelLocalLongitude = label("LabelLocalLongitude", QStringLiteral("Longitude (dec)"));
+    EditLocalLocator = edit("EditLocalLocator", QStringLiteral("locator"));
+    CheckBoxLattitudeNord = box("CheckBoxLattitudeNord", QStringLiteral("N"), true);
+    EditLocalLattitude = edit("EditLocalLattitude", QStringLiteral("latitude"));
+    CheckBoxLattitudeSud = box("CheckBoxLattitudeSud", QStringLiteral("S"), false);
+    CheckBoxLongitudeOuest = box("CheckBoxLongitudeOuest", QStringLiteral("W"), true);
+    EditLocalLongitude = edit("EditLocalLongitude", QStringLiteral("longitude"));
+    CheckBoxLongitudeEst = box("CheckBoxLongitudeEst", QStringLiteral("E"), false);
+    BitBtnConv = new LetterButton(QStringLiteral("?    Conversion"), GroupBoxLocal);
+    BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
+    BitBtnConv->setToolTip(QStringLiteral("Conversion"));
+
+    auto *grid = new QGridLayout(GroupBoxLocal);
+    grid->addWidget(LabelLocalLocator, 0, 0);
+    grid->addWidget(LabelLocalLattitude, 0, 2);
+    grid->addWidget(LabelLocalLongitude, 0, 5);
+    grid->addWidget(EditLocalLocator, 1, 0);
+    grid->addWidget(CheckBoxLattitudeNord, 1, 1);
+    grid->addWidget(EditLocalLattitude, 1, 2);
+    grid->addWidget(CheckBoxLattitudeSud, 1, 3);
+    grid->addWidget(CheckBoxLongitudeOuest, 1, 4);
+    grid->addWidget(EditLocalLongitude, 1, 5);
+    grid->addWidget(CheckBoxLongitudeEst, 1, 6);
+    grid->addWidget(BitBtnConv, 1, 7);
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(GroupBoxLocal);
+
+    setTabOrder(EditLocalLocator, CheckBoxLattitudeNord);
+    setTabOrder(CheckBoxLattitudeNord, EditLocalLattitude);
+    setTabOrder(EditLocalLattitude, CheckBoxLattitudeSud);
+    setTabOrder(CheckBoxLattitudeSud, CheckBoxLongitudeOuest);
+    setTabOrder(CheckBoxLongitudeOuest, EditLocalLongitude);
+    setTabOrder(EditLocalLongitude, CheckBoxLongitudeEst);
+    setTabOrder(CheckBoxLongitudeEst, BitBtnConv);
+
+    // The boxes start as the station's flags say, so that the hemisphere
+    // used for typed numbers and the one used for the beam agree.
+    const Coordinates &p = m_state.local_position;
+    CheckBoxLattitudeNord->setChecked(p.north);
+    CheckBoxLattitudeSud->setChecked(!p.north);
+    CheckBoxLongitudeEst->setChecked(p.east);
+    CheckBoxLongitudeOuest->setChecked(!p.east);
+
+    connect(EditLocalLocator, &ChangeEdit::changed, this, &TFormInit::EditLocalLocatorChange);
+    connect(EditLocalLattitude, &ChangeEdit::changed, this, &TFormInit::EditLocalLattitudeChange);
+    connect(EditLocalLongitude, &ChangeEdit::changed, this, &TFormInit::EditLocalLongitudeChange);
+    connect(EditLocalLocator, &ChangeEdit::clicked, this, &TFormInit::EditLocalLocatorClick);
+    connect(EditLocalLattitude, &ChangeEdit::clicked, this, &TFormInit::EditLocalLattitudeClick);
+    connect(EditLocalLongitude, &ChangeEdit::clicked, this, &TFormInit::EditLocalLongitudeClick);
+    // toggled: program changes of a box run its handler as a click does.
+    connect(CheckBoxLattitudeNord, &QCheckBox::toggled, this, &TFormInit::CheckBoxLattitudeNordClick);
+    connect(CheckBoxLattitudeSud, &QCheckBox::toggled, this, &TFormInit::CheckBoxLattitudeSudClick);
+    connect(CheckBoxLongitudeOuest, &QCheckBox::toggled, this, &TFormInit::CheckBoxLongitudeOuestClick);
+    connect(CheckBoxLongitudeEst, &QCheckBox::toggled, this, &TFormInit::CheckBoxLongitudeEstClick);
+    connect(BitBtnConv, &QPushButton::clicked, this, &TFormInit::conversion_requested);
+
+    resize(design_width, design_height);
+}
+
+void TFormInit::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A window brought back from the task bar is not an opening.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormInit::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFormInit::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TFormInit::FormShow()
+{
+    m_filling = true;
+    if (!m_state.local_locator.isEmpty())
+        EditLocalLocator->write(m_state.local_locator);
+    EditLocalLocator->select_whole();
+    m_filling = false;
+}
+
+void TFormInit::FormActivate()
+{
+    if (!m_scaled) {
+        m_scaled = true;
+        resize(int(round_half_even(width() * m_state.horizontal_scale)),
+               int(round_half_even(height() * m_state.vertical_scale)));
+    }
+    if (hemisphere_captions) {
+        const std::array<QString, 4> captions = hemisphere_captions();  // N, S, E, W
+        CheckBoxLattitudeNord->setText(captions[0]);
+        CheckBoxLattitudeSud->setText(captions[1]);
+        CheckBoxLongitudeEst->setText(captions[2]);
+        CheckBoxLongitudeOuest->setText(captions[3]);
+    }
+}
+
+bool TFormInit::FormClose()
+{
+    if (m_state.local_locator.isEmpty()
+        && m_platform.message(this, Platform::MessageKind::Confirmation, m_close_question)
+               == Platform::Answer::No)
+        return false;
+    if (on_closed)
+        on_closed();
+    return true;
+}
+
+void TFormInit::EditLocalLocatorChange()
+{
+    // Only the user's typing, or the opening that puts the stored locator in.
+    if (!EditLocalLocator->hasFocus() && !m_filling)
+        return;
+
+    const int p = EditLocalLocator->caret();
+    m_locator = EditLocalLocator->text().toUpper();
+    EditLocalLocator->write(m_locator);
+    EditLocalLocator->set_caret(p);
+
+    if (m_locator.isEmpty()) {
+        EditLocalLattitude->write(QString());
+        EditLocalLongitude->write(QString());
+        m_latitude = 0;
+        m_longitude = 0;
+        m_state.local_locator.clear();  // the local station is no longer set
+        return;
+    }
+
+    const LocatorEdit filtered = filter_locator_keystroke(m_locator, p);
+    if (filtered.text != m_locator) {
+        // A character went: whatever is left is the station's locator now.
+        // Writing it runs this handler again, which converts six characters.
+        m_locator = filtered.text;
+        EditLocalLocator->write(m_locator);
+        m_state.local_locator = m_locator;
+        EditLocalLocator->set_caret(filtered.caret);
+        return;
+    }
+
+    if (m_locator.size() != 6) {
+        EditLocalLattitude->write(QString());
+        EditLocalLongitude->write(QString());
+        return;
+    }
+
+    const Coordinates c = locator_to_position(m_locator);
+    const QChar separator = decimal_separator();
+    // Ticking a box runs its handler, which unticks the partner and sets the
+    // flag; the fields' own handlers do nothing without the focus.
+    (c.east ? CheckBoxLongitudeEst : CheckBoxLongitudeOuest)->setChecked(true);
+    (c.east ? CheckBoxLongitudeOuest : CheckBoxLongitudeEst)->setChecked(false);
+    m_state.local_position.east = c.east;
+    m_longitude = c.longitude;
+    EditLocalLongitude->write(format_degrees(m_longitude, separator));
+
+    (c.north ? CheckBoxLattitudeNord : CheckBoxLattitudeSud)->setChecked(true);
+    (c.north ? CheckBoxLattitudeSud : CheckBoxLattitudeNord)->setChecked(false);
+    m_state.local_position.north = c.north;
+    m_latitude = c.latitude;
+    EditLocalLattitude->write(format_degrees(m_latitude, separator));
+
+    m_state.local_position.latitude = m_latitude;
+    m_state.local_position.longitude = m_longitude;
+    m_state.local_locator = m_locator;
+}
+
+void TFormInit::EditLocalLattitudeChange()
+{
+    degree_field_changed(EditLocalLattitude, m_latitude, m_state.local_position.latitude);
+}
+
+void TFormInit::EditLocalLongitudeChange()
+{
+    degree_field_changed(EditLocalLongitude, m_longitude, m_state.local_position.longitude);
+}
+
+void TFormInit::degree_field_changed(ChangeEdit *field, long double &dialog_value,
+                                     long double &station_value)
+{
+    if (!field->hasFocus())
+        return;
+    const QString text = field->text();
+    if (text.isEmpty()) {
+        // No locator without both numbers; the station keeps what it had.
+        EditLocalLocator->write(QString());
+        return;
+    }
+    const DegreeEntry entry = parse_degree_entry(text, field->caret(), decimal_separator());
+    if (entry.outcome == DegreeEntry::Outcome::Accepted) {
+        // The value counts at once, even if no locator can be formed from it.
+        dialog_value = entry.value;
+        station_value = entry.value;
+        calcul_locator();
+        return;
+    }
+    if (entry.outcome == DegreeEntry::Outcome::Refused)
+        m_platform.beep();
+    // The rewrite runs this handler again on the new text.
+    field->write(entry.text);
+    field->set_caret(entry.caret);
+}
+
+void TFormInit::calcul_locator()
+{
+    // A placeholder counts as a value (the dialog's 0); only an empty field
+    // stops the computation.
+    if (EditLocalLongitude->text().isEmpty() || EditLocalLattitude->text().isEmpty()) {
+        EditLocalLocator->write(QString());
+        return;
+    }
+    Coordinates c;
+    c.latitude = m_latitude;
+    c.north = CheckBoxLattitudeNord->isChecked();
+    c.longitude = m_longitude;
+    c.east = CheckBoxLongitudeEst->isChecked();
+    const std::optional<QString> locator = position_to_locator(c);
+    if (!locator) {
+        EditLocalLocator->write(QString());  // local_locator keeps its text
+        return;
+    }
+    m_locator = *locator;
+    EditLocalLocator->write(m_locator);
+    m_state.local_locator = m_locator;
+    m_state.local_position.latitude = m_latitude;
+    m_state.local_position.longitude = m_longitude;
+}
+
+// Each pair behaves as a radio pair; the flag follows at once, and a click
+// by the user (the box has the focus) recomputes the locator.
+
+void TFormInit::CheckBoxLattitudeNordClick()
+{
+    const bool ticked = CheckBoxLattitudeNord->isChecked();
+    CheckBoxLattitudeSud->setChecked(!ticked);
+    m_state.local_position.north = ticked;
+    if (CheckBoxLattitudeNord->hasFocus())
+        calcul_locator();
+}
+
+void TFormInit::CheckBoxLattitudeSudClick()
+{
+    const bool ticked = CheckBoxLattitudeSud->isChecked();
+    CheckBoxLattitudeNord->setChecked(!ticked);
+    m_state.local_position.north = !ticked;
+    if (CheckBoxLattitudeSud->hasFocus())
+        calcul_locator();
+}
+
+void TFormInit::CheckBoxLongitudeOuestClick()
+{
+    const bool ticked = CheckBoxLongitudeOuest->isChecked();
+    CheckBoxLongitudeEst->setChecked(!ticked);
+    m_state.local_position.east = !ticked;
+    if (CheckBoxLongitudeOuest->hasFocus())
+        calcul_locator();
+}
+
+void TFormInit::CheckBoxLongitudeEstClick()
+{
+    const bool ticked = CheckBoxLongitudeEst->isChecked();
+    CheckBoxLongitudeOuest->setChecked(!ticked);
+    m_state.local_position.east = ticked;
+    if (CheckBoxLongitudeEst->hasFocus())
+        calcul_locator();
+}
+
+// A click selects the whole field, so that the next key replaces it
+// (a placeholder as well as a value).
+
+void TFormInit::EditLocalLocatorClick() { EditLocalLocator->select_whole(); }
+
+void TFormInit::EditLocalLattitudeClick() { EditLocalLattitude->select_whole(); }
+
+void TFormInit::EditLocalLongitudeClick() { EditLocalLongitude->select_whole(); }

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class ChangeEdit;
+class Platform;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+struct ModuleState;
+
+// The local-station dialog: the operator's own station as a locator or as a
+// latitude and longitude with hemisphere boxes, each form converted into the
+// other while the user types. It computes no beam; it writes local_locator
+// and local_position of the shared state, which the main window takes up at
+// its next activation. Modeless; closing it only hides it.
+class TFormInit : public QWidget {
+    Q_OBJECT
+public:
+    // Client size at design resolution; the first activation scales it by
+    // the display scales of the shared state.
+    static constexpr int design_width = 472;
+    static constexpr int design_height = 106;
+
+    TFormInit(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+
+    // The locator text as the dialog last handled it (upper case), which the
+    // main window looks at while the dialog is open.
+    QString dialog_locator() const { return m_locator; }
+
+    // Question asked when the dialog is closed without a local station; the
+    // language switch replaces it.
+    QString close_question() const { return m_close_question; }
+    void set_close_question(const QString &text) { m_close_question = text; }
+
+    // Set by the main window. on_closed: the dialog is closing (the main
+    // window gives the focus to its directory list). hemisphere_captions:
+    // the captions of the main window's N, S, E, W boxes, copied at every
+    // activation so that they follow the interface language.
+    std::function<void()> on_closed;
+    std::function<std::array<QString, 4>()> hemisphere_captions;
+
+signals:
+    // BitBtnConv clicked: the main window opens the degree converter.
+    void conversion_requested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void FormShow();
+    void FormActivate();
+    // Returns whether the dialog may close.
+    bool FormClose();
+    void EditLocalLocatorChange();
+    void EditLocalLattitudeChange();
+    void EditLocalLongitudeChange();
+    void CheckBoxLattitudeNordClick();
+    void CheckBoxLattitudeSudClick();
+    void CheckBoxLongitudeOuestClick();
+    void CheckBoxLongitudeEstClick();
+    void EditLocalLocatorClick();
+    void EditLocalLattitudeClick();
+    void EditLocalLongitudeClick();
+    void calcul_locator();
+
+    // The shared handling of the latitude and longitude fields.
+    void degree_field_changed(ChangeEdit *field, long double &dialog_value,
+                              long double &station_value);
+
+    ModuleState &m_state;
+    Platform &m_platform;
+
+    QGroupBox *GroupBoxLocal = nullptr;
+    QLabel *LabelLocalLocator = nullptr;
+    QLabel *LabelLocalLattitude = nullptr;
+    QLabel *LabelLocalLongitude = nullptr;
+    ChangeEdit *EditLocalLocator = nullptr;
+    QCheckBox *CheckBoxLattitudeNord = nullptr;
+    ChangeEdit *EditLocalLattitude = nullptr;
+    QCheckBox *CheckBoxLattitudeSud = nullptr;
+    QCheckBox *CheckBoxLongitudeOuest = nullptr;
+    ChangeEdit *EditLocalLongitude = nullptr;
+    QCheckBox *CheckBoxLongitudeEst = nullptr;
+    QPushButton *BitBtnConv = nullptr;
+
+    QString m_locator;                 // dialog locator
+    long double m_latitude = 0;        // dialog latitude, magnitude
+    long double m_longitude = 0;       // dialog longitude, magnitude
+    bool m_filling = false;            // FormShow is writing the locator field
+    bool m_scaled = false;             // the first activation has scaled the size
+    QString m_close_question = QStringLiteral("Locator is empty ! Do you really want to close?");
+};
