@@ -1,0 +1,316 @@
+#include "beam/beam_panel.h"
+
+#include "beam/dial.h"
+#include "geodesy/beam.h"
+#include "geodesy/numbers.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPainter>
+
+void DblClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QLabel::mouseDoubleClickEvent(event);
+    emit doubleClicked();
+}
+
+namespace {
+const QString kPlaceholderLocator = QStringLiteral("locator");
+
+QFont result_font()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(19);
+    font.setBold(true);
+    return font;
+}
+} // namespace
+
+BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
+    : QGroupBox(QStringLiteral("BEAM"), parent), m_state(state), m_platform(platform)
+{
+    setObjectName(QStringLiteral("GroupBoxBeam"));
+
+    LabelAzimut = new DblClickLabel(QStringLiteral("Azimuth = (deg)"), this);
+    LabelAzimut->setObjectName(QStringLiteral("LabelAzimut"));
+    LabelAzimut->setGeometry(8, 16, 100, 14);
+
+    EditAzimut = new TEdit(this);
+    EditAzimut->setObjectName(QStringLiteral("EditAzimut"));
+    EditAzimut->setGeometry(8, 31, 73, 30);
+    EditAzimut->setFont(result_font());
+    EditAzimut->setText(QStringLiteral("0"));
+
+    UpDownAzimut = new UpDown(this);
+    UpDownAzimut->setObjectName(QStringLiteral("UpDownAzimut"));
+    UpDownAzimut->setGeometry(81, 31, 16, 30);
+    UpDownAzimut->set_range(0, 359);
+    UpDownAzimut->set_wrap(true);
+    UpDownAzimut->bind(EditAzimut);
+
+    LabelDistance = new QLabel(QStringLiteral("QRB = (km)"), this);
+    LabelDistance->setObjectName(QStringLiteral("LabelDistance"));
+    LabelDistance->setGeometry(8, 66, 100, 14);
+
+    EditDistance = new TEdit(this);
+    EditDistance->setObjectName(QStringLiteral("EditDistance"));
+    EditDistance->setGeometry(8, 81, 89, 30);
+    EditDistance->setFont(result_font());
+    EditDistance->setReadOnly(true);
+    EditDistance->setText(QStringLiteral("0"));
+
+    m_clean = make_dial_picture();
+    m_canvas = m_clean;
+    Image2 = new QLabel(this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(128, 16, 68, 68);
+    Image2->setPixmap(QPixmap::fromImage(m_clean));
+    Image2->hide();
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(128, 16, 68, 68);
+    Image1->setPixmap(QPixmap::fromImage(m_canvas));
+
+    BitBtnLP = new QPushButton(m_state.long_path_off_text, this);
+    BitBtnLP->setObjectName(QStringLiteral("BitBtnLP"));
+    BitBtnLP->setGeometry(118, 92, 88, 26);
+    BitBtnLP->setToolTip(QStringLiteral("Long pass"));
+    BitBtnLP->setFocusPolicy(Qt::TabFocus);
+
+    connect(EditAzimut, &ChangeEdit::changed, this, &BeamPanel::EditAzimutChange);
+    connect(UpDownAzimut, &UpDown::clicked, this, &BeamPanel::UpDownAzimutClick);
+    connect(LabelAzimut, &DblClickLabel::doubleClicked, this, &BeamPanel::LabelAzimutDblClick);
+    connect(BitBtnLP, &QPushButton::clicked, this, &BeamPanel::BitBtnLPClick);
+}
+
+void BeamPanel::set_unit_actions(QAction *km, QAction *mile)
+{
+    m_km = km;
+    m_mile = mile;
+}
+
+QString BeamPanel::azimuth_text(long double value) const
+{
+    return format_fixed(value, 1, decimal_separator());
+}
+
+void BeamPanel::publish(long double azimuth)
+{
+    m_state.published_azimuth = rounded_integer_text(azimuth);
+    ++m_state.publications;
+    emit azimuth_published(m_state.published_azimuth);
+}
+
+void BeamPanel::azim_dist()
+{
+    const QString dxLocator = dx_locator_text ? dx_locator_text() : QString();
+    if (m_state.local_locator.isEmpty() || dxLocator.isEmpty() || dxLocator == kPlaceholderLocator)
+        return;
+
+    BeamResult shortPath;
+    if (m_state.local_locator != dxLocator)
+        shortPath = great_circle_beam(m_state.local_position, dx_coordinates());
+    m_state.current_azimuth = shortPath.azimuth;
+    m_state.current_distance = shortPath.distance_km;
+
+    AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
+    // The azimuth is painted first, before the rest is worked out.
+    EditAzimut->repaint();
+    publish(m_state.current_azimuth);
+    show_distance();
+    cadran();
+
+    if (m_state.long_path) {
+        const BeamResult longPath = to_long_path(shortPath);
+        m_state.current_azimuth = longPath.azimuth;
+        m_state.current_distance = longPath.distance_km;
+        cadran();
+        AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
+        publish(m_state.current_azimuth);
+        show_distance();
+    }
+}
+
+void BeamPanel::show_distance()
+{
+    EditDistance->setText(m_state.range_title
+                          + format_fixed(m_state.current_distance * m_state.distance_factor, 1,
+                                         decimal_separator()));
+    EditDistance->caret_to_end();
+}
+
+void BeamPanel::show_distance_title()
+{
+    EditDistance->setText(m_state.range_title);
+    EditDistance->caret_to_end();
+}
+
+void BeamPanel::AzimutChange_Noevent(const QString &texte)
+{
+    const ChangeEdit::NoEvent quiet(*EditAzimut);
+    if (!texte.isEmpty()) {
+        if (const auto value = parse_decimal(texte, decimal_separator()))
+            UpDownAzimut->set_position(int(std::trunc(*value)));
+    }
+    EditAzimut->write(m_state.azimuth_title + texte);
+    EditAzimut->caret_to_end();
+}
+
+void BeamPanel::cadran()
+{
+    m_canvas = m_clean;
+    m_needle = needle_end(m_state.current_azimuth);
+    QPainter p(&m_canvas);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawLine(QPoint(34, 34), m_needle);
+    p.end();
+    Image1->setPixmap(QPixmap::fromImage(m_canvas));
+}
+
+void BeamPanel::apply_long_path_look()
+{
+    BitBtnLP->setText(m_state.long_path ? m_state.long_path_on_text : m_state.long_path_off_text);
+    QPalette buttonPalette = BitBtnLP->palette();
+    buttonPalette.setColor(QPalette::ButtonText, m_state.long_path ? Qt::red : Qt::black);
+    BitBtnLP->setPalette(buttonPalette);
+    for (TEdit *field : {EditAzimut, EditDistance}) {
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::Text, m_state.long_path ? QColor(Qt::red)
+                                                       : palette().color(QPalette::WindowText));
+        field->setPalette(pal);
+    }
+}
+
+void BeamPanel::BitBtnLPClick()
+{
+    m_state.long_path = !m_state.long_path;
+    apply_long_path_look();
+    if (EditAzimut->text() == m_state.azimuth_title)
+        return;
+
+    m_state.current_azimuth += 180;
+    if (m_state.current_azimuth >= 360)
+        m_state.current_azimuth -= 360;
+    AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
+    publish(m_state.current_azimuth);
+
+    if (!EditAzimut->hasFocus() && EditDistance->text() != m_state.range_title) {
+        m_state.current_distance = kEarthCircumferenceKm - m_state.current_distance;
+        show_distance();
+    }
+    cadran();
+}
+
+void BeamPanel::MenuKmClick()
+{
+    if (!m_km || m_km->isChecked())
+        return;
+    m_km->setChecked(true);
+    m_mile->setChecked(false);
+    LabelDistance->setText(QStringLiteral("QRB = (km)"));
+    m_state.distance_factor = 1.0L;
+    if (EditDistance->text() != m_state.range_title)
+        show_distance();
+}
+
+void BeamPanel::MenuMileClick()
+{
+    if (!m_mile || m_mile->isChecked())
+        return;
+    m_mile->setChecked(true);
+    m_km->setChecked(false);
+    LabelDistance->setText(QStringLiteral("QRB = (mile)"));
+    m_state.distance_factor = kMileFactor;
+    if (EditDistance->text() != m_state.range_title)
+        show_distance();
+}
+
+void BeamPanel::EditAzimutChange()
+{
+    const QString &title = m_state.azimuth_title;
+    const QChar separator = decimal_separator();
+    QString text = EditAzimut->text();
+    if (text.isEmpty())
+        return;
+    if (text.back() == u' ') {
+        // The value was removed (or a blank typed at its end): the field
+        // looks empty and nothing else changes.
+        AzimutChange_Noevent(QString());
+        return;
+    }
+    if (!EditAzimut->hasFocus()) {
+        // A bare number written by the up-down while the focus is elsewhere.
+        if (const auto value = parse_integer(text))
+            UpDownAzimut->set_position(*value);
+        if (!EditAzimut->text().contains(title))
+            AzimutChange_Noevent(EditAzimut->text());
+    }
+
+    if (forget_dx_station)
+        forget_dx_station();
+    show_distance_title();
+
+    text = EditAzimut->text();
+    const QString valueText = text.startsWith(title) ? text.mid(title.size(), 10) : text;
+    const auto value = parse_decimal(valueText, separator);
+
+    auto remove_typed_character = [&] {
+        m_platform.beep();
+        const int p = EditAzimut->caret();
+        QString shortened = text;
+        if (p > 0 && p <= shortened.size())
+            shortened.remove(p - 1, 1);
+        EditAzimut->write(shortened);
+        EditAzimut->set_caret(std::max(p - 1, 0));
+    };
+
+    if (!value) {
+        const int comma = int(text.indexOf(u',')) + 1;
+        const int point = int(text.indexOf(u'.')) + 1;
+        if ((comma || point) && !text.contains(separator) && comma + point <= text.size()) {
+            // The other decimal mark was typed: turn it into ours.
+            const int n = comma + point;
+            QString repaired = text;
+            repaired[n - 1] = separator;
+            EditAzimut->write(repaired);
+            EditAzimut->set_caret(n);
+        } else {
+            remove_typed_character();
+        }
+        return;
+    }
+    if (*value < 0 || *value >= 360) {
+        remove_typed_character();
+        return;
+    }
+
+    m_state.current_azimuth = *value;
+    publish(*value);
+    UpDownAzimut->set_position(int(round_half_even(*value)));
+    if (!EditAzimut->text().contains(title))
+        AzimutChange_Noevent(EditAzimut->text());
+    cadran();
+}
+
+void BeamPanel::UpDownAzimutClick()
+{
+    AzimutChange_Noevent(QString::number(UpDownAzimut->position()));
+    if (!EditAzimut->hasFocus()) {
+        EditAzimut->setFocus();
+        EditAzimutChange();
+    }
+    EditAzimut->caret_to_end();
+}
+
+void BeamPanel::LabelAzimutDblClick()
+{
+    if (!m_labelToggle) {
+        m_savedCaption = LabelAzimut->text();
+        m_labelToggle = true;
+    } else {
+        m_labelToggle = false;
+        LabelAzimut->setText(m_savedCaption);
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "geodesy/coordinates.h"
+#include "shell/edit.h"
+#include "shell/module_state.h"
+#include "shell/platform.h"
+#include "shell/updown.h"
+
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPoint>
+#include <QPushButton>
+#include <functional>
+
+class QAction;
+
+// A label that reports double-clicks (the azimuth label's caption toggle).
+class DblClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void doubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+};
+
+// The BEAM group: azimuth and distance fields, the up-down, the dial and the
+// long-path button, with the beam computation that fills them.
+class BeamPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    BeamPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+
+    // Hooks the main window sets.
+    std::function<QString()> dx_locator_text;    // text of the DX locator field
+    std::function<Coordinates()> dx_coordinates; // dx_position with the DX check boxes
+    // Manual azimuth: forget the DX station (placeholders, UTC field emptied,
+    // directory lists back on their title lines).
+    std::function<void()> forget_dx_station;
+
+    void set_unit_actions(QAction *km, QAction *mile);
+
+    void azim_dist();
+    void show_distance();
+    // The distance field holding its title alone (looks empty).
+    void show_distance_title();
+    void AzimutChange_Noevent(const QString &texte);
+    void cadran();
+    void BitBtnLPClick();
+    void MenuKmClick();
+    void MenuMileClick();
+    void EditAzimutChange();
+    void UpDownAzimutClick();
+    void LabelAzimutDblClick();
+
+    // Sets the published azimuth item to the rounded value.
+    void publish(long double azimuth);
+
+    TEdit *EditAzimut;
+    TEdit *EditDistance;
+    UpDown *UpDownAzimut;
+    DblClickLabel *LabelAzimut;
+    QLabel *LabelDistance;
+    QLabel *Image1;
+    QLabel *Image2;
+    QPushButton *BitBtnLP;
+
+    // Where the needle was last drawn (the centre before the first drawing).
+    QPoint needle() const { return m_needle; }
+    const QImage &canvas() const { return m_canvas; }
+
+signals:
+    void azimuth_published(const QString &text);
+
+private:
+    QString azimuth_text(long double value) const;
+    void apply_long_path_look();
+
+    ModuleState &m_state;
+    Platform &m_platform;
+    QAction *m_km = nullptr;
+    QAction *m_mile = nullptr;
+    QImage m_clean;
+    QImage m_canvas;
+    QPoint m_needle{34, 34};
+    bool m_labelToggle = false;
+    QString m_savedCaption;
+};

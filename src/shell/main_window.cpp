@@ -1,0 +1,469 @@
+#include "shell/main_window.h"
+
+#include "beam/beam_panel.h"
+#include "directory/directory_panel.h"
+#include "geodesy/converter_dialog.h"
+#include "geodesy/degrees.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+#include "shell/config.h"
+#include "shell/edit.h"
+#include "station/dx_panel.h"
+#include "station/local_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+// A radio menu item whose handler sets the check marks itself: Qt's own
+// toggle is undone first, so the handler sees whether the item was already
+// checked.
+void connect_radio_item(QAction *action, std::function<void()> handler)
+{
+    action->setCheckable(true);
+    QObject::connect(action, &QAction::triggered, action, [action, handler](bool checked) {
+        action->setChecked(!checked);
+        handler();
+    });
+}
+
+QFrame *panel(const char *name, const QRect &geometry, QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QLatin1String(name));
+    frame->setGeometry(geometry);
+    frame->setFrameShape(QFrame::Panel);
+    frame->setFrameShadow(QFrame::Raised);
+    return frame;
+}
+
+// The locale's long time format without a time-zone name.
+QString long_time_format()
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(u't');
+    return format.trimmed();
+}
+
+} // namespace
+
+TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
+    : QMainWindow(parent), m_platform(platform)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Quarbel"));
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    init_configuration_paths(m_state, programDirectory);
+
+    build_menu();
+    build_layout();
+    FormCreate();
+
+    m_init = new TFormInit(m_state, m_platform, this);
+    m_init->setWindowFlag(Qt::Window);
+    m_init->on_closed = [this] { m_directory->lists[0]->setFocus(); activateWindow(); };
+    m_init->hemisphere_captions = [this] {
+        return std::array<QString, 4>{m_dx->CheckBoxLattitudeNordDX->text(),
+                                      m_dx->CheckBoxLattitudeSudDX->text(),
+                                      m_dx->CheckBoxLongitudeEstDX->text(),
+                                      m_dx->CheckBoxLongitudeOuestDX->text()};
+    };
+    connect(m_init, &TFormInit::conversion_requested, this, &TForm1::menuconvertClick);
+
+    m_conv = new TFormConv(this);
+    m_conv->setWindowFlag(Qt::Window);
+    m_conv->hide();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::build_menu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto item = [this](const char *name, const QString &caption) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    auto menu = [bar](const char *name, const QString &caption) {
+        QMenu *m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    MenuQuitter = item("MenuQuitter", QStringLiteral("&Quit"));
+    MenuQuitter->setShortcut(Qt::Key_F4);
+    bar->addAction(MenuQuitter);
+    MenuInit = item("MenuInit", QStringLiteral("&Init"));
+    bar->addAction(MenuInit);
+
+    MenuListe = menu("MenuListe", QStringLiteral("&My Lists"));
+    MenuListe1 = item("MenuListe1", QStringLiteral("List 1"));
+    Menuliste2 = item("Menuliste2", QStringLiteral("List 2"));
+    MenuListe3 = item("MenuListe3", QStringLiteral("List 3"));
+    for (QAction *a : {MenuListe1, Menuliste2, MenuListe3}) {
+        a->setEnabled(false);
+        MenuListe->addAction(a);
+    }
+
+    MenuTime = menu("MenuTime", QStringLiteral("Time"));
+    MenuTimeLocal = item("MenuTimeLocal", QStringLiteral("Local"));
+    MenuTimeUTC = item("MenuTimeUTC", QStringLiteral("UTC (Z)"));
+    MenuTime->addAction(MenuTimeLocal);
+    MenuTime->addAction(MenuTimeUTC);
+
+    MenuUnit = menu("MenuUnit", QStringLiteral("&Unit"));
+    MenuKm = item("MenuKm", QStringLiteral("&Km"));
+    MenuMile = item("MenuMile", QStringLiteral("&Mile"));
+    MenuUnit->addAction(MenuKm);
+    MenuUnit->addAction(MenuMile);
+
+    MenuPivotrak = item("MenuPivotrak", QStringLiteral("Pivotrak"));
+    MenuPivotrak->setEnabled(false);
+    bar->addAction(MenuPivotrak);
+
+    MenuLangue = menu("MenuLangue", QStringLiteral("&Language"));
+    MenuEnglish = item("MenuEnglish", QStringLiteral("&English"));
+    MenuFrancais = item("MenuFrancais", QString::fromUtf8("&Français"));
+    MenuLangue->addAction(MenuEnglish);
+    MenuLangue->addAction(MenuFrancais);
+
+    MenuHelp = menu("MenuHelp", QStringLiteral("?"));
+    MenuAide = item("MenuAide", QStringLiteral("Help"));
+    MenuAide->setShortcut(Qt::Key_F1);
+    MenuAide->setEnabled(false);
+    MenuAPropos = item("MenuAPropos", QStringLiteral("About Quarbel"));
+    MenuAPropos->setEnabled(false);
+    menuconvert = item("menuconvert", QString::fromUtf8("Convertir degrés"));
+    MenuHelp->addAction(MenuAide);
+    MenuHelp->addAction(MenuAPropos);
+    MenuHelp->addAction(menuconvert);
+
+    connect(MenuQuitter, &QAction::triggered, this, &TForm1::MenuQuitterClick);
+    connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
+    connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
+    connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
+    connect_radio_item(MenuTimeUTC, [this] { MenuTimeUTCClick(); });
+    connect_radio_item(MenuKm, [this] { m_beam->MenuKmClick(); });
+    connect_radio_item(MenuMile, [this] { m_beam->MenuMileClick(); });
+    connect_radio_item(MenuEnglish, [this] { MenuEnglishClick(); });
+    connect_radio_item(MenuFrancais, [this] { MenuFrancaisClick(); });
+    MenuTimeLocal->setChecked(true);
+    MenuKm->setChecked(true);
+    MenuEnglish->setChecked(true);
+}
+
+void TForm1::build_layout()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    // The controls reach y = 289; the area leaves a margin below them.
+    central->setFixedSize(541, 297);
+    setCentralWidget(central);
+
+    GroupBoxDX = new QGroupBox(QStringLiteral("DX"), central);
+    GroupBoxDX->setObjectName(QStringLiteral("GroupBoxDX"));
+    GroupBoxDX->setGeometry(10, 8, 287, 281);
+    m_dx = new DxPanel(m_state, m_platform, GroupBoxDX);
+    m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
+    // Keyboard order of the group: the DX fields, the lists, then EditUTC.
+    QWidget::setTabOrder(m_dx->EditDXLocator, m_dx->CheckBoxLattitudeNordDX);
+    QWidget::setTabOrder(m_dx->CheckBoxLattitudeNordDX, m_dx->EditDXLattitude);
+    QWidget::setTabOrder(m_dx->EditDXLattitude, m_dx->CheckBoxLattitudeSudDX);
+    QWidget::setTabOrder(m_dx->CheckBoxLattitudeSudDX, m_dx->CheckBoxLongitudeOuestDX);
+    QWidget::setTabOrder(m_dx->CheckBoxLongitudeOuestDX, m_dx->EditDXLongitude);
+    QWidget::setTabOrder(m_dx->EditDXLongitude, m_dx->CheckBoxLongitudeEstDX);
+    QWidget::setTabOrder(m_dx->CheckBoxLongitudeEstDX, m_dx->BitBtnConv);
+    QWidget::setTabOrder(m_dx->BitBtnConv, m_directory->lists[0]);
+    QWidget::setTabOrder(m_directory->prefix_fields[3], m_dx->EditUTC);
+
+    QFrame *titre = panel("PanelTitre", QRect(304, 8, 225, 44), central);
+    auto *icon = new QLabel(titre);
+    icon->setObjectName(QStringLiteral("ImageTitre"));
+    icon->setGeometry(6, 6, 32, 32);
+    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
+    LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
+    LabelTitre->setGeometry(44, 4, 176, 36);
+    LabelTitre->setWordWrap(true);
+    LabelTitre->setAlignment(Qt::AlignCenter);
+    QFont titleFont(QStringLiteral("Times New Roman"));
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    titleFont.setItalic(true);
+    LabelTitre->setFont(titleFont);
+    LabelTitre->setStyleSheet(QStringLiteral("color: blue"));
+
+    QFont clockFont(QStringLiteral("Arial"));
+    clockFont.setPointSize(9);
+    clockFont.setBold(true);
+    EditDate = new TEdit(central);
+    EditDate->setObjectName(QStringLiteral("EditDate"));
+    EditDate->setGeometry(304, 56, 105, 21);
+    EditTime = new TEdit(central);
+    EditTime->setObjectName(QStringLiteral("EditTime"));
+    EditTime->setGeometry(411, 56, 89, 21);
+    for (TEdit *e : {EditDate, EditTime}) {
+        e->setReadOnly(true);
+        e->setFont(clockFont);
+        e->setFocusPolicy(Qt::NoFocus);
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, QColor(0xff, 0xff, 0xe1));  // tool-tip yellow
+        e->setPalette(pal);
+    }
+    LabelZ = new QLabel(QStringLiteral("L"), central);
+    LabelZ->setObjectName(QStringLiteral("LabelZ"));
+    LabelZ->setGeometry(506, 58, 17, 17);
+    LabelZ->setAlignment(Qt::AlignCenter);
+    LabelZ->setFont(clockFont);
+
+    m_beam = new BeamPanel(m_state, m_platform, central);
+    m_beam->setGeometry(304, 80, 225, 133);
+    m_beam->set_unit_actions(MenuKm, MenuMile);
+    m_beam->dx_locator_text = [this] { return m_dx->EditDXLocator->text(); };
+    m_beam->dx_coordinates = [this] { return m_dx->dx_coordinates(); };
+    m_beam->forget_dx_station = [this] {
+        m_dx->LocatorChange_Noevent(QStringLiteral("locator"));
+        m_dx->LatitudeChange_Noevent(QStringLiteral("latitude"));
+        m_dx->LongitudeChange_Noevent(QStringLiteral("longitude"));
+        m_dx->EditUTC->write(QString());
+        m_directory->reset_directory_selection();
+    };
+    m_dx->azim_dist = [this] { m_beam->azim_dist(); };
+    m_dx->reset_directory_selection = [this] { m_directory->reset_directory_selection(); };
+    m_dx->AzimutChange_Noevent = [this](const QString &t) { m_beam->AzimutChange_Noevent(t); };
+    m_dx->show_distance_title = [this] { m_beam->show_distance_title(); };
+    m_dx->show_converter = [this] { menuconvertClick(); };
+
+    QFrame *lampe = panel("PanelLampe", QRect(304, 218, 225, 45), central);
+    lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
+    lampe->setFrameShadow(QFrame::Sunken);
+    BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
+    BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
+    BitBtnPivotrak->setGeometry(6, 6, 213, 33);
+    BitBtnPivotrak->setEnabled(false);
+
+    QFrame *interface = panel("PanelInterface", QRect(304, 272, 225, 17), central);
+    LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
+    LabelEtatLocal->setObjectName(QStringLiteral("LabelEtatLocal"));
+    LabelEtatLocal->setGeometry(2, 1, 221, 15);
+
+    TimerSeconde = new QTimer(this);
+    TimerSeconde->setObjectName(QStringLiteral("TimerSeconde"));
+    TimerSeconde->setInterval(1000);
+    connect(TimerSeconde, &QTimer::timeout, this, &TForm1::TimerSecondeTimer);
+    TimerSeconde->start();
+}
+
+void TForm1::FormCreate()
+{
+    m_beam->EditAzimut->SetAlignment(TEdit::TAlignment::Right);
+    m_beam->EditDistance->SetAlignment(TEdit::TAlignment::Right);
+
+    // Display scaling: the dial picture is 68 px at design size.
+    m_state.horizontal_scale = m_beam->Image1->width() / 68.0L;
+    m_state.vertical_scale = m_beam->Image1->height() / 68.0L;
+
+    if (m_state.configuration_existed) {
+        const ConfigurationFile file = read_configuration_file(m_state.configuration_path);
+        m_configurationEncoding = file.encoding;
+        ConfigurationActions actions;
+        actions.beep = [this] { m_platform.beep(); };
+        actions.unit_km = [this] { m_beam->MenuKmClick(); };
+        actions.unit_mile = [this] { m_beam->MenuMileClick(); };
+        actions.time_local = [this] { MenuTimeLocalClick(); };
+        actions.time_utc = [this] { MenuTimeUTCClick(); };
+        read_configuration(file.lines, m_state, decimal_separator(), actions);
+    }
+
+    // A six-character locator decides the local position: the centre of its
+    // subsquare, held as signed values with both flags as they are.
+    if (m_state.local_locator.size() == 6) {
+        const Coordinates centre = locator_to_position(m_state.local_locator);
+        m_state.local_position.latitude = centre.signed_latitude();
+        m_state.local_position.longitude = centre.signed_longitude();
+    }
+
+    if (m_state.language != QLatin1String("E")) {
+        m_state.azimuth_title = QStringLiteral("azimut                   ");
+        m_state.range_title = QStringLiteral("distance                 ");
+        m_beam->BitBtnLP->setText(QStringLiteral("LP   inactif"));
+    } else {
+        m_state.azimuth_title = QStringLiteral("azimuth                  ");
+        m_state.range_title = QStringLiteral("range                    ");
+        m_beam->BitBtnLP->setText(QStringLiteral("LP   Off"));
+    }
+    m_beam->AzimutChange_Noevent(QStringLiteral("0"));
+    m_beam->show_distance_title();
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow()
+{
+    if (!m_state.local_locator.isEmpty())
+        m_directory->lists[0]->setFocus();
+    else
+        m_init->show();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::FormActivate()
+{
+    setWindowTitle(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
+    if (m_state.language == QLatin1String("E"))
+        MenuEnglish->trigger();
+    else if (m_state.language == QLatin1String("F"))
+        MenuFrancais->trigger();
+    update_status_line();
+
+    if (m_init->dialog_locator().size() == 6 || m_state.local_locator.size() == 6) {
+        m_beam->azim_dist();
+    } else {
+        m_beam->AzimutChange_Noevent(QStringLiteral("0"));
+        m_beam->show_distance_title();
+    }
+    if (m_init->isVisible() && m_state.local_locator.isEmpty())
+        m_init->raise();
+}
+
+void TForm1::update_status_line()
+{
+    QPalette pal = LabelEtatLocal->palette();
+    if (!m_state.local_locator.isEmpty()) {
+        const QChar sep = decimal_separator();
+        const Coordinates &p = m_state.local_position;
+        LabelEtatLocal->setText(m_state.local_status_prefix + m_state.local_locator + QStringLiteral(" / ")
+                                + (p.north ? u'N' : u'S') + format_degrees(p.latitude, sep)
+                                + QStringLiteral(" / ") + (p.east ? u'E' : u'W')
+                                + format_degrees(p.longitude, sep));
+        pal.setColor(QPalette::WindowText, Qt::black);
+    } else {
+        LabelEtatLocal->setText(m_state.local_status_prefix + m_state.not_initialized_text);
+        pal.setColor(QPalette::WindowText, Qt::red);
+    }
+    LabelEtatLocal->setPalette(pal);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_state.dde_conversation_open) {
+        m_platform.message(this, Platform::MessageKind::Warning, m_state.dde_busy_text);
+        event->ignore();
+        return;
+    }
+    save_configuration();
+    event->accept();
+    // The dialogs go with the main window.
+    m_init->hide();
+    m_conv->hide();
+}
+
+void TForm1::save_configuration()
+{
+    ConfigurationChoices choices;
+    choices.french = MenuFrancais->isChecked();
+    choices.mile = MenuMile->isChecked();
+    choices.utc = MenuTimeUTC->isChecked();
+    const QStringList lines = configuration_lines(m_state, choices, decimal_separator());
+    if (!save_configuration_file(m_state, lines, m_configurationEncoding))
+        m_platform.message(this, Platform::MessageKind::Error, m_state.save_error_text);
+}
+
+void TForm1::MenuQuitterClick() { close(); }
+
+void TForm1::MenuInitClick()
+{
+    m_init->show();
+    m_init->raise();
+    m_init->activateWindow();
+}
+
+void TForm1::menuconvertClick()
+{
+    m_conv->show();
+    m_conv->raise();
+    m_conv->activateWindow();
+}
+
+void TForm1::set_clock_colour(const QColor &colour)
+{
+    for (QWidget *w : {static_cast<QWidget *>(EditDate), static_cast<QWidget *>(EditTime)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Text, colour);
+        w->setPalette(pal);
+    }
+    QPalette pal = LabelZ->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    LabelZ->setPalette(pal);
+}
+
+void TForm1::MenuTimeLocalClick()
+{
+    MenuTimeLocal->setChecked(true);
+    MenuTimeUTC->setChecked(false);
+    LabelZ->setText(QStringLiteral("L"));
+    set_clock_colour(Qt::black);
+}
+
+void TForm1::MenuTimeUTCClick()
+{
+    MenuTimeLocal->setChecked(false);
+    MenuTimeUTC->setChecked(true);
+    LabelZ->setText(QStringLiteral("Z"));
+    set_clock_colour(Qt::red);
+}
+
+void TForm1::TimerSecondeTimer()
+{
+    const QDateTime t = MenuTimeUTC->isChecked() ? m_platform.now_utc() : m_platform.now_local();
+    const QLocale locale;
+    EditTime->setText(u' ' + locale.toString(t.time(), long_time_format()));
+    EditDate->setText(u' ' + locale.toString(t.date(), QLocale::ShortFormat));
+    // Republish an azimuth that changed since the last tick.
+    if (m_state.current_azimuth != m_state.last_published_azimuth) {
+        m_beam->publish(m_state.current_azimuth);
+        m_state.last_published_azimuth = m_state.current_azimuth;
+    }
+}
+
+void TForm1::MenuEnglishClick()
+{
+    MenuEnglish->setChecked(true);
+    MenuFrancais->setChecked(false);
+    m_state.language = QStringLiteral("E");
+    update_status_line();
+}
+
+void TForm1::MenuFrancaisClick()
+{
+    MenuEnglish->setChecked(false);
+    MenuFrancais->setChecked(true);
+    m_state.language = QStringLiteral("F");
+    update_status_line();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "shell/module_state.h"
+#include "shell/platform.h"
+#include "shell/textfile.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class BeamPanel;
+class DirectoryPanel;
+class DxPanel;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTimer;
+class TEdit;
+class TFormConv;
+class TFormInit;
+
+// The main window: owns the shared state, builds the panels at their places
+// and wires the calls between them.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // programDirectory: where the executable lies (the configuration file is
+    // kept there, or in the user's configuration folder when it cannot be
+    // written).
+    TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    ModuleState &state() { return m_state; }
+    DxPanel *dx_panel() const { return m_dx; }
+    BeamPanel *beam_panel() const { return m_beam; }
+    DirectoryPanel *directory_panel() const { return m_directory; }
+    TFormInit *init_dialog() const { return m_init; }
+    TFormConv *converter() const { return m_conv; }
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void MenuQuitterClick();
+    void MenuInitClick();
+    void MenuTimeLocalClick();
+    void MenuTimeUTCClick();
+    void MenuEnglishClick();
+    void MenuFrancaisClick();
+    void menuconvertClick();
+    void TimerSecondeTimer();
+    void save_configuration();
+    void update_status_line();
+
+    QAction *MenuQuitter, *MenuInit, *MenuListe1, *Menuliste2, *MenuListe3, *MenuTimeLocal,
+        *MenuTimeUTC, *MenuKm, *MenuMile, *MenuPivotrak, *MenuEnglish, *MenuFrancais, *MenuAide,
+        *MenuAPropos, *menuconvert;
+    QMenu *MenuListe, *MenuTime, *MenuUnit, *MenuLangue, *MenuHelp;
+    QGroupBox *GroupBoxDX;
+    QLabel *LabelEtatLocal;
+    QLabel *LabelTitre;
+    TEdit *EditDate;
+    TEdit *EditTime;
+    QLabel *LabelZ;
+    QPushButton *BitBtnPivotrak;
+    QTimer *TimerSeconde;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void build_menu();
+    void build_layout();
+    void set_clock_colour(const QColor &colour);
+
+    Platform &m_platform;
+    ModuleState m_state;
+    TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
+    DxPanel *m_dx = nullptr;
+    BeamPanel *m_beam = nullptr;
+    DirectoryPanel *m_directory = nullptr;
+    TFormInit *m_init = nullptr;
+    TFormConv *m_conv = nullptr;
+    bool m_shown = false;
+};

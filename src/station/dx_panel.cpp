@@ -1,0 +1,283 @@
+#include "station/dx_panel.h"
+
+#include "geodesy/degrees.h"
+#include "geodesy/locator.h"
+
+#include <QGroupBox>
+
+namespace {
+const QString kLocator = QStringLiteral("locator");
+const QString kLatitude = QStringLiteral("latitude");
+const QString kLongitude = QStringLiteral("longitude");
+
+// Only the letter of a hemisphere box shows; the rest of its caption is a
+// longer text further right, cut off by the box's width.
+QCheckBox *hemisphere_box(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+} // namespace
+
+DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
+    : QObject(box), m_state(state), m_platform(platform)
+{
+    LabelDXLocator = new QLabel(QStringLiteral("Locator"), box);
+    LabelDXLocator->setObjectName(QStringLiteral("LabelDXLocator"));
+    LabelDXLocator->setGeometry(8, 15, 60, 14);
+    EditDXLocator = new TEdit(box);
+    EditDXLocator->setObjectName(QStringLiteral("EditDXLocator"));
+    EditDXLocator->setGeometry(8, 30, 62, 21);
+    EditDXLocator->setText(kLocator);
+
+    LabelDXLattitude = new QLabel(QStringLiteral("Latitude (dec)"), box);
+    LabelDXLattitude->setObjectName(QStringLiteral("LabelDXLattitude"));
+    LabelDXLattitude->setGeometry(92, 15, 80, 14);
+    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX",
+                                             QStringLiteral("N        north latitude"), box);
+    CheckBoxLattitudeNordDX->setGeometry(76, 21, 32, 15);
+    EditDXLattitude = new TEdit(box);
+    EditDXLattitude->setObjectName(QStringLiteral("EditDXLattitude"));
+    EditDXLattitude->setGeometry(108, 30, 56, 21);
+    EditDXLattitude->setText(kLatitude);
+    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX",
+                                            QStringLiteral("S        south latitude"), box);
+    CheckBoxLattitudeSudDX->setGeometry(76, 38, 32, 15);
+
+    LabelDXLongitude = new QLabel(QStringLiteral("Longitude (dec)"), box);
+    LabelDXLongitude->setObjectName(QStringLiteral("LabelDXLongitude"));
+    LabelDXLongitude->setGeometry(186, 15, 86, 14);
+    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX",
+                                              QStringLiteral("W        west longitude"), box);
+    CheckBoxLongitudeOuestDX->setGeometry(168, 21, 32, 15);
+    EditDXLongitude = new TEdit(box);
+    EditDXLongitude->setObjectName(QStringLiteral("EditDXLongitude"));
+    EditDXLongitude->setGeometry(200, 30, 60, 21);
+    EditDXLongitude->setText(kLongitude);
+    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX",
+                                            QStringLiteral("E        east longitude"), box);
+    CheckBoxLongitudeEstDX->setGeometry(168, 38, 32, 15);
+
+    BitBtnConv = new QPushButton(QStringLiteral("?"), box);
+    BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
+    BitBtnConv->setGeometry(263, 30, 19, 21);
+    BitBtnConv->setToolTip(QStringLiteral("Conversion"));
+
+    LabelUTc = new QLabel(QStringLiteral("UTC"), box);
+    LabelUTc->setObjectName(QStringLiteral("LabelUTc"));
+    LabelUTc->setGeometry(190, 232, 60, 14);
+    EditUTC = new TEdit(box);
+    EditUTC->setObjectName(QStringLiteral("EditUTC"));
+    EditUTC->setGeometry(190, 247, 89, 24);
+    EditUTC->setReadOnly(true);
+    QFont utcFont(QStringLiteral("Arial"));
+    utcFont.setPointSize(10);
+    utcFont.setBold(true);
+    EditUTC->setFont(utcFont);
+
+    CheckBoxLattitudeNordDX->setChecked(true);
+    CheckBoxLongitudeOuestDX->setChecked(true);
+
+    connect(EditDXLocator, &ChangeEdit::changed, this, &DxPanel::EditDXLocatorChange);
+    connect(EditDXLattitude, &ChangeEdit::changed, this, &DxPanel::EditDXLattitudeChange);
+    connect(EditDXLongitude, &ChangeEdit::changed, this, &DxPanel::EditDXLongitudeChange);
+    connect(EditDXLocator, &ChangeEdit::clicked, this, &DxPanel::EditDXLocatorClick);
+    connect(EditDXLattitude, &ChangeEdit::clicked, this, &DxPanel::EditDXLattitudeClick);
+    connect(EditDXLongitude, &ChangeEdit::clicked, this, &DxPanel::EditDXLongitudeClick);
+    connect(CheckBoxLattitudeNordDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLattitudeNordDXClick);
+    connect(CheckBoxLattitudeSudDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLattitudeSudDXClick);
+    connect(CheckBoxLongitudeOuestDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeOuestDXClick);
+    connect(CheckBoxLongitudeEstDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeEstDXClick);
+    connect(BitBtnConv, &QPushButton::clicked, this, &DxPanel::BitBtnConvClick);
+}
+
+void DxPanel::LocatorChange_Noevent(const QString &texte)
+{
+    const ChangeEdit::NoEvent quiet(*EditDXLocator);
+    EditDXLocator->write(texte);
+}
+
+void DxPanel::LatitudeChange_Noevent(const QString &texte)
+{
+    const ChangeEdit::NoEvent quiet(*EditDXLattitude);
+    EditDXLattitude->write(texte);
+}
+
+void DxPanel::LongitudeChange_Noevent(const QString &texte)
+{
+    const ChangeEdit::NoEvent quiet(*EditDXLongitude);
+    EditDXLongitude->write(texte);
+}
+
+Coordinates DxPanel::dx_coordinates() const
+{
+    Coordinates c;
+    c.latitude = m_state.dx_position.latitude;
+    c.longitude = m_state.dx_position.longitude;
+    c.north = CheckBoxLattitudeNordDX->isChecked();
+    c.east = CheckBoxLongitudeEstDX->isChecked();
+    return c;
+}
+
+void DxPanel::calcul_locator_DX()
+{
+    const Coordinates c = dx_coordinates();
+    if (EditDXLongitude->text().isEmpty() || EditDXLattitude->text().isEmpty()
+        || !locator_range_ok(c)) {
+        LocatorChange_Noevent(kLocator);
+        EditUTC->write(QString());
+        return;
+    }
+    m_state.dx_locator = *position_to_locator(c);
+    EditDXLocator->write(m_state.dx_locator);
+    if (azim_dist)
+        azim_dist();
+}
+
+void DxPanel::erreur_format()
+{
+    m_platform.beep();
+    LocatorChange_Noevent(kLocator);
+    LatitudeChange_Noevent(kLatitude);
+    LongitudeChange_Noevent(kLongitude);
+    if (AzimutChange_Noevent)
+        AzimutChange_Noevent(QStringLiteral("0"));
+    if (show_distance_title)
+        show_distance_title();
+    EditUTC->write(QString());
+}
+
+void DxPanel::EditDXLocatorChange()
+{
+    if (!EditDXLocator->hasFocus())
+        return;
+    EditUTC->write(QString());
+    if (reset_directory_selection)
+        reset_directory_selection();
+
+    const LocatorEdit filtered = filter_locator_keystroke(EditDXLocator->text(), EditDXLocator->caret());
+    if (filtered.text != EditDXLocator->text()) {
+        const ChangeEdit::NoEvent quiet(*EditDXLocator);
+        EditDXLocator->write(filtered.text);
+    }
+    EditDXLocator->set_caret(filtered.caret);
+    m_state.dx_locator = filtered.text;
+
+    if (filtered.text.isEmpty()) {
+        LatitudeChange_Noevent(kLatitude);
+        m_state.dx_position.latitude = 0;
+        LongitudeChange_Noevent(kLongitude);
+        m_state.dx_position.longitude = 0;
+        if (AzimutChange_Noevent)
+            AzimutChange_Noevent(QString());
+        if (show_distance_title)
+            show_distance_title();
+        return;
+    }
+    if (filtered.text.size() != 6) {
+        LongitudeChange_Noevent(kLongitude);
+        LatitudeChange_Noevent(kLatitude);
+        if (AzimutChange_Noevent)
+            AzimutChange_Noevent(QStringLiteral("0"));
+        if (show_distance_title)
+            show_distance_title();
+        return;
+    }
+
+    const Coordinates p = locator_to_position(filtered.text);
+    const QChar separator = decimal_separator();
+    CheckBoxLongitudeEstDX->setChecked(p.east);
+    CheckBoxLongitudeOuestDX->setChecked(!p.east);
+    m_state.dx_position.longitude = p.longitude;
+    EditDXLongitude->write(format_degrees(p.longitude, separator));
+    CheckBoxLattitudeNordDX->setChecked(p.north);
+    CheckBoxLattitudeSudDX->setChecked(!p.north);
+    m_state.dx_position.latitude = p.latitude;
+    EditDXLattitude->write(format_degrees(p.latitude, separator));
+    if (azim_dist)
+        azim_dist();
+}
+
+void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value)
+{
+    if (!field->hasFocus())
+        return;
+    if (field->text().isEmpty()) {
+        LocatorChange_Noevent(kLocator);
+        EditUTC->write(QString());
+        if (reset_directory_selection)
+            reset_directory_selection();
+        if (AzimutChange_Noevent)
+            AzimutChange_Noevent(QStringLiteral("0"));
+        if (show_distance_title)
+            show_distance_title();
+        return;
+    }
+    const DegreeEntry entry = parse_degree_entry(field->text(), field->caret(), decimal_separator());
+    if (entry.outcome != DegreeEntry::Outcome::Accepted) {
+        if (entry.outcome == DegreeEntry::Outcome::Refused)
+            m_platform.beep();
+        // The write is a new change of the focused field and is handled again.
+        field->write(entry.text);
+        field->set_caret(entry.caret);
+        return;
+    }
+    m_state.dx_position.*value = entry.value;
+    EditUTC->write(QString());
+    if (reset_directory_selection)
+        reset_directory_selection();
+    calcul_locator_DX();
+}
+
+void DxPanel::EditDXLattitudeChange()
+{
+    degree_field_changed(EditDXLattitude, &Coordinates::latitude);
+}
+
+void DxPanel::EditDXLongitudeChange()
+{
+    degree_field_changed(EditDXLongitude, &Coordinates::longitude);
+}
+
+void DxPanel::hemisphere_clicked(QCheckBox *box, QCheckBox *partner)
+{
+    // Setting the partner runs its handler, which finds the pair opposite.
+    partner->setChecked(!box->isChecked());
+    if (box->hasFocus()) {
+        EditUTC->write(QString());
+        if (reset_directory_selection)
+            reset_directory_selection();
+        calcul_locator_DX();
+    }
+}
+
+void DxPanel::CheckBoxLattitudeNordDXClick()
+{
+    hemisphere_clicked(CheckBoxLattitudeNordDX, CheckBoxLattitudeSudDX);
+}
+
+void DxPanel::CheckBoxLattitudeSudDXClick()
+{
+    hemisphere_clicked(CheckBoxLattitudeSudDX, CheckBoxLattitudeNordDX);
+}
+
+void DxPanel::CheckBoxLongitudeOuestDXClick()
+{
+    hemisphere_clicked(CheckBoxLongitudeOuestDX, CheckBoxLongitudeEstDX);
+}
+
+void DxPanel::CheckBoxLongitudeEstDXClick()
+{
+    hemisphere_clicked(CheckBoxLongitudeEstDX, CheckBoxLongitudeOuestDX);
+}
+
+void DxPanel::EditDXLocatorClick() { EditDXLocator->select_whole(); }
+void DxPanel::EditDXLattitudeClick() { EditDXLattitude->select_whole(); }
+void DxPanel::EditDXLongitudeClick() { EditDXLongitude->select_whole(); }
+
+void DxPanel::BitBtnConvClick()
+{
+    if (show_converter)
+        show_converter();
+}
