@@ -24,7 +24,10 @@ How the UTC offset is derived
   (Belarus, Sudan, Namibia, Syria, Jordan, Turkey, Falklands, Paraguay ...)
   and where a country spanning several zones is written "first/last".  The
   directory draws on a fixed set of 64 offset texts (UTC_VALUES); each of
-  them is used, and no other.
+  them is used, and no other.  Where the set has no text for a place's
+  present clocks (Iran, Iraq and Azerbaijan without DST now, Alaska and
+  Newfoundland with it, Yukon and Socorro on UTC-7 all year), the row keeps
+  the place's standard offset with its former or present DST mark.
 
 Usage
   tools/make_dxcc.py [CTY_CSV]           write resources/dxcc.tsv
@@ -169,7 +172,8 @@ KINGMAN = at("6.38N", "162.42W", "UTC-11")           # deleted in 2016
 LIBERIA = c("EL")
 MAN = c("GD", "*")
 MEXICO = c("XE", "UTC-5/-8")                         # Quintana Roo .. Baja
-MICRONESIA = c("V6", "UTC+10/+11")                   # Yap, Chuuk .. Kosrae
+# cty.csv V6 to one decimal, which keeps the V6 row within MAX_ROW.
+MICRONESIA = at("6.9N", "158.2E", "UTC+10/+11")      # Yap, Chuuk .. Kosrae
 MOROCCO = c("CN", "UTC+1")                           # legal time since 2018
 NEW_ZEALAND = c("ZL", "*")
 NORTHERN_IRELAND = c("GI", "*")
@@ -194,7 +198,7 @@ ROWS = [
     ("1S", "Spratley (As)", at("10N", "114E", "UTC+8")),
     ("3A", "Monaco (Eu)", c("3A", "*")),
     ("3B6", "Agalega (Af)", c("3B6")),
-    ("3B7", "St Brandon (Af)", at("16.58S", "59.62E", "UTC+4")),
+    ("3B7", "St Brandon (Af)", at("16.58S", "59.62E", "UTC+4")),  # Cargados Carajos
     ("3B8", "Mauritius (Af)", c("3B8")),
     ("3B9", "Rodrigues (Af)", c("3B9")),
     ("3C", "Guinea Ecuatorial (Af)", c("3C")),
@@ -208,13 +212,13 @@ ROWS = [
     ("3V", "Tunisia (Af)", c("3V")),
     ("3W", "Vietnam (As)", c("3W")),
     ("3X", "Guinea (Af)", c("3X")),
-    ("3Y", "Bouvet & Peter (Af)", c("3Y/b")),
+    ("3Y", "Bouvet & Peter (Af)", c("3Y/b")),  # Bouvet Island
     ("3Z", "Poland (Eu)", POLAND),
     ("4A-4C", "Mexico (NAm)", MEXICO),
     ("4D-4I", "Philippines (Oc)", c("DU")),
-    ("4J-4K", "Azerbaidjan (As)", c("4J", "UTC+4*")),
+    ("4J-4K", "Azerbaidjan (As)", c("4J", "UTC+4*")),  # DST until 2016
     ("4L", "Georgia (As)", c("4L")),
-    ("4M", "Venezuela (SAm)", c("YV", "UTC-4")),
+    ("4M", "Venezuela (SAm)", c("YV", "UTC-4")),  # UTC-4 since 2016
     ("4O", "Montenegro (EU)", c("4O", "*")),
     ("4P-4S", "Sri Lanka (As)", c("4S")),
     ("4T", "Peru (SAm)", c("OA")),
@@ -228,7 +232,7 @@ ROWS = [
     ("5B", "Cyprus (As)", CYPRUS),
     ("5C-5G", "Marocco (Af)", MOROCCO),
     ("5H-5I", "Tanzania (Af)", c("5H")),
-    ("5H1", "Zanzibar (Af)", at("6.16S", "39.19E", "UTC+3")),
+    ("5H1", "Zanzibar (Af)", at("6.16S", "39.19E", "UTC+3")),  # Stone Town
     ("5J-5K", "Colombia (SAm)", c("HK")),
     ("5L-5M", "Liberia (Af)", LIBERIA),
     ("5N-5O", "Nigeria (Af)", c("5N")),
@@ -273,24 +277,24 @@ ROWS = [
     ("8T-8Y", "India (As)", c("VU")),
     ("8Z", "Saudi Arabia (As)", c("HZ")),
     ("9A", "Croatia (Eu)", c("9A", "*")),
-    ("9B-9D", "Iran (As)", c("EP", "UTC+3h30*")),  # DST dropped in 2022; no plain +3h30 text
+    ("9B-9D", "Iran (As)", c("EP", "UTC+3h30*")),  # DST until 2022
     ("9E-9F", "Ethiopia (Af)", c("ET")),
     ("9G", "Ghana (Af)", c("9G")),
     ("9H", "Malta (Eu)", c("9H", "*")),
-    ("9H4", "Gozo (Eu)", at("36.04N", "14.24E", "UTC+1*")),
+    ("9H4", "Gozo (Eu)", at("36.04N", "14.24E", "UTC+1*")),  # Victoria (Rabat)
     ("9I-9J", "Zambia (Af)", c("9J")),
     ("9K", "Kuwait (As)", c("9K")),
     ("9L", "Sierra Leone (Af)", c("9L")),
     ("9M", "Malaisia (As)", c("9M2")),
-    ("9M6", "Sabah (As)", at("5.98N", "116.07E", "UTC+8")),
-    ("9M8", "Sarawak (As)", tz("+0133+11020", "UTC+8")),
+    ("9M6", "Sabah (As)", at("5.98N", "116.07E", "UTC+8")),  # Kota Kinabalu
+    ("9M8", "Sarawak (As)", tz("+0133+11020", "UTC+8")),  # Kuching
     ("9N", "Nepal (As)", at("28N", "84E", "UTC+5h45")),
     ("9O-9T", "Zaire (Af)", c("9Q")),
     ("9U", "Burundi (Af)", c("9U")),
     ("9V", "Singapore (As)", c("9V")),
     ("9X", "Rwanda (Af)", c("9X")),
     ("9Y-9Z", "Trinidad & Tobago (SAm)", c("9Y")),
-    ("9Z", "Jazirat -Jabal Zuqar (As)", at("14.02N", "42.75E", "UTC+3")),
+    ("9Z", "Jazirat -Jabal Zuqar (As)", at("14.02N", "42.75E", "UTC+3")),  # Jabal Zuqar island
     ("A2", "Botswana (Af)", c("A2")),
     ("A3", "Tonga (Oc)", c("A3")),
     ("A4", "Oman (As)", c("A4")),
@@ -311,7 +315,7 @@ ROWS = [
     ("AH7K", "Kure (Oc)", c("KH7K")),
     ("AH8", "Samoa US (Oc)", c("KH8")),
     ("AH9", "Wake-Wilkes-Peale Is(Oc)", c("KH9")),
-    ("AL", "Alaska, Aleutian Is(NAm)", c("KL", "UTC-9")),
+    ("AL", "Alaska, Aleutian Is(NAm)", c("KL", "UTC-9")),  # Alaska standard time
     ("AM-AO", "Espana (Eu)", SPAIN),
     ("AP-AS", "Pakistan (As)", c("AP")),
     ("AT-AW", "India CALCUTTA (As)", CALCUTTA),
@@ -328,10 +332,10 @@ ROWS = [
     ("C6", "Bahamas (NAm)", c("C6", "*")),
     ("C8-C9", "Mozambique (Af)", c("C9")),
     ("CA-CE", "Chile (SAm)", CHILE),
-    ("CE0A", "Easter - Pascua Is(SAm)", c("CE0Y", "*")),
+    ("CE0A", "Easter - Pascua Is(SAm)", c("CE0Y", "*")),  # Easter Island, Chilean DST
     ("CE0X", "San Felix (SAm)", c("CE0X", "*")),
     ("CE0Z", "Juan Fernandez (SAm)", c("CE0Z", "*")),
-    ("CE9A", "Antartica @Chile", at("62.2S", "58.96W", "UTC-3")),
+    ("CE9A", "Antartica @Chile", at("62.2S", "58.96W", "UTC-3")),  # Frei base, King George Island
     ("CF-CK", "Canada (NAm)", CANADA),
     ("CL-CM", "Cuba (NAm)", CUBA),
     ("CN", "Marocco (Af)", MOROCCO),
@@ -367,11 +371,11 @@ ROWS = [
     ("EK", "Armenia (As)", c("EK")),
     ("EL", "Liberia (Af)", LIBERIA),
     ("EM-EO", "Ukrainia (Eu)", UKRAINE),
-    ("EP-EQ", "Iran (As)", c("EP", "UTC+3h30*")),
+    ("EP-EQ", "Iran (As)", c("EP", "UTC+3h30*")),  # DST until 2022
     ("ER", "Moldavia (Eu)", c("ER", "*")),
     ("ES", "Estonia (Eu)", c("ES", "*")),
     ("ET", "Ethiopia (Af)", c("ET")),
-    ("EU-EW", "Belarus (Eu)", c("EU", "UTC+3")),
+    ("EU-EW", "Belarus (Eu)", c("EU", "UTC+3")),  # UTC+3 since 2011
     ("EX", "Kirghizstan (As)", c("EX")),
     ("EY", "Tadzhikstan (As)", c("EY")),
     ("EZ", "Turkmenistan (As)", c("EZ")),
@@ -387,14 +391,14 @@ ROWS = [
     ("FO/A", "Austral Is(Oc)", at("23S", "150W", "UTC-10")),
     ("FP", "St Pierre & Miquelon (NAm)", c("FP", "*")),
     ("FR", "Reunion Is (Af)", c("FR")),
-    ("FR/E", "Europa Is (Af)", at("22.37S", "40.36E", "UTC+3")),
+    ("FR/E", "Europa Is (Af)", at("22.37S", "40.36E", "UTC+3")),  # Europa Island
     ("FR/G", "Glorieuses (Af)", c("FT/g")),
     ("FR/J", "Juan de Nova (Af)", c("FT/j")),
     ("FR/T", "Tromelin (Af)", c("FT/t")),
     ("FS", "St Martin (NAm)", c("FS")),
     ("FT.W", "Crozet (Af)", at("46S", "52E", "UTC+4")),
     ("FT.X", "Kerguelen (Af)", c("FT/x")),
-    ("FT.Y", "Adelie Land", tz("-6640+14001", "UTC+10")),
+    ("FT.Y", "Adelie Land", tz("-6640+14001", "UTC+10")),  # Dumont d'Urville
     ("FT.Z", "Amsterdam & St Paul (Af)", c("FT/z")),
     ("FW", "Wallis & Futuna (Oc)", c("FW")),
     ("FY", "Fr. Guyana (SAm)", c("FY")),
@@ -428,16 +432,16 @@ ROWS = [
     ("HG", "Hungaria (Eu)", HUNGARY),
     ("HH", "Haiti (NAm)", HAITI),
     ("HI", "Rep Dominicaine (NAm)", c("HI")),
-    ("HK0", "Bajo Nuevo (NAm)", at("15.88N", "78.63W", "UTC-5")),
+    ("HK0", "Bajo Nuevo (NAm)", at("15.88N", "78.63W", "UTC-5")),  # deleted entity
     ("HK0", "Malpelo (SAm)", c("HK0/m")),
-    ("HK0", "Serrana Bank-Roncador (NAm)", at("14.33N", "80.33W", "UTC-5")),
+    ("HK0", "Serrana Bank-Roncador (NAm)", at("14.33N", "80.33W", "UTC-5")),  # deleted entity
     ("HK0", "St Andres & Providence(NAm)", c("HK0/a")),
     ("HJ-HK", "Colombia (SAm)", c("HK")),
     ("HL", "South Korea (As)", c("HL")),
     ("HM", "North Korea (As)", c("P5")),
     ("HN", "Irak (As)", c("YI")),
     ("HO-HP", "Panama (NAm)", c("HP")),
-    ("HR6", "Swan Is (NAm)", at("17.41N", "83.92W", "UTC-6")),
+    ("HR6", "Swan Is (NAm)", at("17.41N", "83.92W", "UTC-6")),  # Great Swan Island
     ("HQ-HR", "Honduras (NAm)", c("HR")),
     ("HS", "Thailand (As)", c("HS")),
     ("HT", "Nicaragua (NAm)", c("YN")),
@@ -457,24 +461,24 @@ ROWS = [
     ("JA-JS", "Japan (As)", c("JA")),
     ("JD1", "Minami Torishima (Oc)", c("JD/m")),
     ("JD1", "Ogasawara (As)", c("JD/o")),
-    ("JR6", "Ryukyu Isl. (As)", at("26.21N", "127.68E", "UTC+9")),
-    ("JT-JV", "Mongolia (As)", c("JT", "UTC+8")),
+    ("JR6", "Ryukyu Isl. (As)", at("26.21N", "127.68E", "UTC+9")),  # Naha
+    ("JT-JV", "Mongolia (As)", c("JT", "UTC+8")),  # Ulaanbaatar
     ("JW", "Svalbard-Norway (Eu)", c("JW", "*")),
-    ("JX", "Jan Mayen-Norway(Eu)", c("JX", "UTC+1*")),
-    ("JY", "Jordan (As)", c("JY", "UTC+3")),
+    ("JX", "Jan Mayen-Norway(Eu)", c("JX", "UTC+1*")),  # Norwegian time
+    ("JY", "Jordan (As)", c("JY", "UTC+3")),  # UTC+3 since 2022
     ("JZ", "Indonésia (Oc)", INDONESIA),
     ("K", "U.S.A. (NAm)", USA),
-    ("K2", "USA NEW YORK (NAm)", tz("+404251-0740023", "UTC-5*")),
+    ("K2", "USA NEW YORK (NAm)", tz("+404251-0740023", "UTC-5*")),  # New York
     ("K4", "USA MIAMI (FLA) (NAm)", at("25.76N", "80.19W", "UTC-5*")),
     ("K4", "USA ATLANTA (GA) (NAm)", at("33.75N", "84.39W", "UTC-5*")),
     ("K5", "USA HOUSTON (TEX) (NAm)", at("29.76N", "95.37W", "UTC-6*")),
-    ("K6", "USA LOS ANGELES (CAL)(NAm)", tz("+340308-1181434", "UTC-8*")),
+    ("K6", "USA LOS ANGELES (CAL)(NAm)", tz("+340308-1181434", "UTC-8*")),  # Los Angeles
     ("K7", "USA SEATTLE (WA) (NAm)", at("47.61N", "122.33W", "UTC-8*")),
-    ("K9", "USA CHICAGO (ILL) (NAm)", tz("+415100-0873900", "UTC-6*")),
-    ("KC4", "Antartica @US", tz("-7750+16636", "UTC+12*")),
+    ("K9", "USA CHICAGO (ILL) (NAm)", tz("+415100-0873900", "UTC-6*")),  # Chicago
+    ("KC4", "Antartica @US", tz("-7750+16636", "UTC+12*")),  # McMurdo, New Zealand time
     ("KC6", "Micronesie (Oc)", MICRONESIA),
     ("KC6", "Palau & Belau (Oc)", c("T8")),
-    ("KG1", "Thule (Groenland) (NAm)", tz("+7634-06847", "UTC-4*")),
+    ("KG1", "Thule (Groenland) (NAm)", tz("+7634-06847", "UTC-4*")),  # Thule
     ("KG4", "Guantanamo Bay (NAm)", c("KG4", "*")),
     ("KH0", "North. Mariannes (Oc)", c("KH0")),
     ("KH1", "Baker-Howland-Phoenix(Oc)", c("KH1")),
@@ -524,9 +528,9 @@ ROWS = [
     ("OK-OL", "Czech Rep. (Eu)", c("OK", "*")),
     ("OM", "Slovaquia (Eu)", c("OM", "*")),
     ("ON-OT", "Belgium (Eu)", c("ON", "*")),
-    ("OR4", "Antartica @Belgium", at("71.95S", "23.35E", "UTC+2")),
+    ("OR4", "Antartica @Belgium", at("71.95S", "23.35E", "UTC+2")),  # Princess Elisabeth station
     ("OU-OW", "Danmark (Eu)", DENMARK),
-    ("OX", "Greenland (NAm)", c("OX", "UTC-1/-4")),
+    ("OX", "Greenland (NAm)", c("OX", "UTC-1/-4")),  # Scoresbysund .. Thule
     ("OY", "Feroe (Eu)", c("OY", "*")),
     ("OZ", "Danmark (Eu)", DENMARK),
     ("P2", "New Guinea Papou (Oc)", c("P2")),
@@ -536,17 +540,17 @@ ROWS = [
     ("PA-PI", "Holland (Eu)", c("PA", "*")),
     ("PJ", "Antilles Netherland (SAm)", c("PJ2")),
     ("PJ2,4,9", "Bonaire & Curacao (NAm)", at("12.17N", "68.25W", "UTC-4")),
-    ("PJ5-PJ8", "St Martin-Saba-St Eus(NAm)", at("18N", "63W", "UTC-4")),
+    ("PJ5-PJ8", "St Martin-Saba-St Eus(NAm)", at("18N", "63W", "UTC-4")),  # whole degrees to fit the row
     ("PK-PO", "Indonésia (Oc)", INDONESIA),
-    ("PP-PY", "Brasil (SAm)", c("PY", "UTC-2/-5*")),
+    ("PP-PY", "Brasil (SAm)", c("PY", "UTC-2/-5*")),  # Noronha .. Acre
     ("PY0F", "Fernando de Noronha (SAm)", c("PY0F")),
     ("PY0S", "St Peter & St Paul (SAm)", c("PY0S")),
     ("PY0T", "Trindad & Martim Vaz(SAm)", c("PY0T")),
     ("PZ", "Surinam (SAm)", c("PZ")),
     ("R1FJ", "Franz Josef Land (Eu)", c("R1FJ")),
-    ("R1MV", "Malyj Vysotskij I. (Eu)", at("60.64N", "28.57E", "UTC+3")),
+    ("R1MV", "Malyj Vysotskij I. (Eu)", at("60.64N", "28.57E", "UTC+3")),  # deleted in 2012
     ("RA-RZ", "Russia (Eu+As)", RUSSIA),
-    ("S0", "W. Sahara (Af)", c("S0", "UTC+1")),
+    ("S0", "W. Sahara (Af)", c("S0", "UTC+1")),  # as Morocco
     ("S2", "Bangladesh (As)", c("S2")),
     ("S5", "Slovenia (Eu)", c("S5", "*")),
     ("S6", "Singapore (As)", c("9V")),
@@ -562,7 +566,7 @@ ROWS = [
     ("SV9", "Crete - Kriti (Eu)", c("SV9", "*")),
     ("SV-SZ", "Greece (Eu)", GREECE),
     ("SY", "Mt Athos (Eu)", c("SV/a", "*")),
-    ("T2", "Tuvalu (Oc)", at("8S", "178E", "UTC+12")),
+    ("T2", "Tuvalu (Oc)", at("8S", "178E", "UTC+12")),  # group centre; Funafuti lies past MAX_LONGITUDE
     ("T30", "West Kiribati (Oc)", c("T30")),
     ("T31", "Kiribati Phoenix (Oc)", c("T31")),
     ("T32", "Kiribati East (Oc)", c("T32")),
@@ -593,62 +597,62 @@ ROWS = [
     ("TV", "France (Eu)", FRANCE),
     ("TY", "Benin (Af)", c("TY")),
     ("TZ", "Mali (Af)", c("TZ")),
-    ("UA0", "JAKUTSK (As)", tz("+6200+12940", "UTC+9")),
-    ("UA0", "Kamtchatka (As)", tz("+5301+15839", "UTC+12")),
-    ("UA0", "VLADIVOSTOK (As)", tz("+4310+13156", "UTC+10")),
-    ("UA0F", "Sakhalin (As)", tz("+4658+14242", "UTC+11")),
+    ("UA0", "JAKUTSK (As)", tz("+6200+12940", "UTC+9")),  # Yakutsk
+    ("UA0", "Kamtchatka (As)", tz("+5301+15839", "UTC+12")),  # Petropavlovsk
+    ("UA0", "VLADIVOSTOK (As)", tz("+4310+13156", "UTC+10")),  # Vladivostok
+    ("UA0F", "Sakhalin (As)", tz("+4658+14242", "UTC+11")),  # Yuzhno-Sakhalinsk
     ("UA1", "Franz Josef land(Eu)", c("R1FJ")),
-    ("UA2", "Kaliningrad (Eu)", c("UA2", "UTC+2")),
-    ("UA9", "NOVOSIBIRSK (As)", tz("+5502+08255", "UTC+7")),
-    ("UA9", "OMSK (As)", tz("+5500+07324", "UTC+6")),
+    ("UA2", "Kaliningrad (Eu)", c("UA2", "UTC+2")),  # UTC+2 since 2014
+    ("UA9", "NOVOSIBIRSK (As)", tz("+5502+08255", "UTC+7")),  # Novosibirsk
+    ("UA9", "OMSK (As)", tz("+5500+07324", "UTC+6")),  # Omsk
     ("UA-UI", "Russia (Eu+As)", RUSSIA),
     ("UJ-UM", "Uzbekistan (As)", c("UK")),
-    ("UN-UQ", "Kazakhstan (As)", c("UN", "UTC+5/+6")),
+    ("UN-UQ", "Kazakhstan (As)", c("UN", "UTC+5/+6")),  # two zones until 2024
     ("UR-UZ", "Ukrainia (Eu)", UKRAINE),
     ("V2", "Antigua-Barbuda (NAm)", c("V2")),
     ("V3", "Belize (NAm)", c("V3")),
     ("V4", "St Kitts-Nevis (NAm)", c("V4")),
-    ("V5", "Namibia (Af)", c("V5", "UTC+2")),
-    ("V6", "Micronesie-Carolines (Oc)", at("6.9N", "158.2E", "UTC+10/+11")),  # cty V6, one decimal to fit the row
+    ("V5", "Namibia (Af)", c("V5", "UTC+2")),  # UTC+2 since 2017
+    ("V6", "Micronesie-Carolines (Oc)", MICRONESIA),
     ("V7", "Marshall Is (Oc)", c("V7")),
     ("V8", "Brunei (Oc)", c("V8")),
     ("VA-VG", "Canada (NAm)", CANADA),
-    ("VE1", "Canada NOVA SCOTIA (NAm)", tz("+4439-06336", "UTC-4*")),
-    ("VE2", "Canada QUEBEC (NAm)", at("46.81N", "71.21W", "UTC-5*")),
-    ("VE3", "Canada ONTARIO (NAm)", tz("+4339-07923", "UTC-5/-6*")),
-    ("VE4", "Canada MANITOBA (NAm)", tz("+4953-09709", "UTC-6*")),
-    ("VE5", "Canada SASKATCHEWAN (NAm)", tz("+5024-10439", "UTC-6")),
-    ("VE6", "Canada ALBERTA (NAm)", tz("+5333-11328", "UTC-7*")),
-    ("VE7", "Canada COLUMBIA (NAm)", at("48.43N", "123.37W", "UTC-7/-8*")),
-    ("VE8", "Canada NORTHWEST (NAm)", at("62.45N", "114.37W", "UTC-7*")),
-    ("VE9", "Canada NEW BRUNSWICK (NAm)", at("45.96N", "66.64W", "UTC-4*")),
+    ("VE1", "Canada NOVA SCOTIA (NAm)", tz("+4439-06336", "UTC-4*")),  # Halifax
+    ("VE2", "Canada QUEBEC (NAm)", at("46.81N", "71.21W", "UTC-5*")),  # Quebec City
+    ("VE3", "Canada ONTARIO (NAm)", tz("+4339-07923", "UTC-5/-6*")),  # Toronto; west of 90W is Central
+    ("VE4", "Canada MANITOBA (NAm)", tz("+4953-09709", "UTC-6*")),  # Winnipeg
+    ("VE5", "Canada SASKATCHEWAN (NAm)", tz("+5024-10439", "UTC-6")),  # Regina, no DST
+    ("VE6", "Canada ALBERTA (NAm)", tz("+5333-11328", "UTC-7*")),  # Edmonton
+    ("VE7", "Canada COLUMBIA (NAm)", at("48.43N", "123.37W", "UTC-7/-8*")),  # Victoria; the north-east keeps UTC-7
+    ("VE8", "Canada NORTHWEST (NAm)", at("62.45N", "114.37W", "UTC-7*")),  # Yellowknife
+    ("VE9", "Canada NEW BRUNSWICK (NAm)", at("45.96N", "66.64W", "UTC-4*")),  # Fredericton
     ("VH-VN", "Australia (Oc)", AUSTRALIA),
-    ("VK0", "Antartica @Australia", tz("-6736+06253", "UTC+5")),
+    ("VK0", "Antartica @Australia", tz("-6736+06253", "UTC+5")),  # Mawson
     ("VK0", "Heard & Mc Donald (Af)", c("VK0H")),
-    ("VK0", "Macquarie (Oc)", c("VK0M", "UTC+10*")),
-    ("VK1", "Australia CANBERRA (Oc)", at("35.28S", "149.13E", "UTC+10*")),
+    ("VK0", "Macquarie (Oc)", c("VK0M", "UTC+10*")),  # follows Tasmania
+    ("VK1", "Australia CANBERRA (Oc)", at("35.28S", "149.13E", "UTC+10*")),  # Canberra
     ("VK2", "Australia SYDNEY (Oc)", tz("-3352+15113", "UTC+10*")),
     ("VK3", "Australia MELBOURNE (Oc)", tz("-3749+14458", "UTC+10*")),
     ("VK4", "Australia BRISBANE (Oc)", tz("-2728+15302", "UTC+10")),
     ("VK5", "Australia ADELAIDE(Oc)", tz("-3455+13835", "UTC+9h30*")),
     ("VK6", "Australia PERTH (Oc)", tz("-3157+11551", "UTC+8")),
-    ("VK7", "Australia TASMANIA (Oc)", tz("-4253+14719", "UTC+10*")),
+    ("VK7", "Australia TASMANIA (Oc)", tz("-4253+14719", "UTC+10*")),  # Hobart
     ("VK8", "Australia DARWIN (Oc)", tz("-1228+13050", "UTC+9h30")),
     ("VK9C", "Cocos-Keeling (Oc)", c("VK9C")),
     ("VK9L", "Lord Howe (Oc)", c("VK9L", "*")),
     ("VK9M", "Mellish Reef (Oc)", c("VK9M")),
-    ("VK9N", "Norfolk & Philip (Oc)", c("VK9N", "UTC+11")),
+    ("VK9N", "Norfolk & Philip (Oc)", c("VK9N", "UTC+11")),  # UTC+11 since 2015
     ("VK9W", "Willis (Oc)", c("VK9W")),
     ("VK9X", "Christmas (Oc)", c("VK9X")),
     ("VO", "Canada (NAm)", CANADA),
     ("VO1", "Canada NEWFOUNDLAND (NAm)", at("47.6N", "52.7W", "UTC-3h30")),  # St John's, one decimal to fit the row
-    ("VO2", "Canada LABRADOR (NAm)", tz("+5320-06025", "UTC-4*")),
+    ("VO2", "Canada LABRADOR (NAm)", tz("+5320-06025", "UTC-4*")),  # Happy Valley-Goose Bay
     ("VP2E", "Anguilla (NAm)", c("VP2E")),
     ("VP2M", "Montserrat (NAm)", c("VP2M")),
     ("VP2V", "Virgin Is @GB (NAm)", c("VP2V")),
     ("VP5", "Turks & Caicos (NAm)", c("VP5", "*")),
     ("VP6", "Pitcairn (Oc)", c("VP6")),
-    ("VP8", "Falkland (SAm)", c("VP8", "UTC-3")),
+    ("VP8", "Falkland (SAm)", c("VP8", "UTC-3")),  # UTC-3 since 2010
     ("VP8", "Sth. Georgia (SAm)", c("VP8/g")),
     ("VP8", "Sth. Orkney (SAm)", c("VP8/o")),
     ("VP8", "Sth. Sandwich (SAm)", c("VP8/s")),
@@ -656,15 +660,15 @@ ROWS = [
     ("VP9", "Bermuda (NAm)", c("VP9", "*")),
     ("VQ9", "Chagos (Af)", c("VQ9")),
     ("VR", "Hong Kong (As)", c("VR")),
-    ("VT-VU", "India BOMBAY (As)", at("19.08N", "72.88E", "UTC+5h30")),
+    ("VT-VU", "India BOMBAY (As)", at("19.08N", "72.88E", "UTC+5h30")),  # Mumbai
     ("VT-VU", "India CALCUTTA (As)", CALCUTTA),
     ("VU4", "Andaman (As)", c("VU4")),
-    ("VU4", "Nicobar (As)", at("8N", "93.5E", "UTC+5h30")),
+    ("VU4", "Nicobar (As)", at("8N", "93.5E", "UTC+5h30")),  # Nancowry, mid-group
     ("VU7", "Laccadive (As)", c("VU7")),
     ("VW", "India (As)", c("VU")),
     ("VX-VY", "Canada (NAm)", CANADA),
-    ("VY1", "Canada YUKON (NAm)", tz("+6043-13503", "UTC-7*")),
-    ("VY2", "Canada PRINCE EDWARD (NAm)", at("46.24N", "63.13W", "UTC-4*")),
+    ("VY1", "Canada YUKON (NAm)", tz("+6043-13503", "UTC-7*")),  # Whitehorse; UTC-7 all year since 2020
+    ("VY2", "Canada PRINCE EDWARD (NAm)", at("46.24N", "63.13W", "UTC-4*")),  # Charlottetown
     ("W", "U.S.A. (NAm)", USA),
     ("WH0", "North. Mariannes (Oc)", c("KH0")),
     ("WH1", "Baker-Howland-Phoenix(Oc)", c("KH1")),
@@ -682,7 +686,7 @@ ROWS = [
     ("WP3-4", "Puerto Rico (NAm)", c("KP4")),
     ("WP7", "Arecibo (NAm)", ARECIBO),
     ("XA-XI", "Mexico (NAm)", MEXICO),
-    ("XF4", "Revilla Gigedo (NAm)", c("XF4", "UTC-7*")),
+    ("XF4", "Revilla Gigedo (NAm)", c("XF4", "UTC-7*")),  # Socorro keeps UTC-7
     ("XJ-XO", "Canada (NAm)", CANADA),
     ("XP", "Danmark (Eu)", DENMARK),
     ("XQ", "Chile (SAm)", CHILE),
@@ -696,7 +700,7 @@ ROWS = [
     ("Y2-9", "Deutschland (Eu)", GERMANY),
     ("YA", "Afghanistan (As)", c("YA")),
     ("YB-YH", "Indonésia (Oc)", INDONESIA),
-    ("YI", "Irak (As)", c("YI", "UTC+3*")),
+    ("YI", "Irak (As)", c("YI", "UTC+3*")),  # DST until 2007
     ("YJ", "Vanuatu (New Hebrides) (Oc)", at("17.7S", "168.4E", "UTC+11")),  # cty YJ, one decimal to fit the row
     ("YK", "Syria (As)", SYRIA),
     ("YL", "Latvia (Eu)", c("YL", "*")),
@@ -725,7 +729,7 @@ ROWS = [
     ("ZL7", "Chatham (Oc)", at("43.92S", "176.5W", "UTC+12h45")),
     ("ZL8", "Kermadec & Raoul (Oc)", c("ZL8")),
     ("ZL9", "Auckland-Campbell (Oc)", c("ZL9")),
-    ("ZP", "Paraguay (SAm)", c("ZP", "UTC-3")),
+    ("ZP", "Paraguay (SAm)", c("ZP", "UTC-3")),  # UTC-3 since 2024
     ("ZR-ZS", "South Africa (Af)", c("ZS")),
     ("ZS2M", "Marion Is (Af)", c("ZS8")),
     ("ZS7", "S.A. Antartica", at("71S", "5W", "UTC+0")),
@@ -897,33 +901,65 @@ def validate(rows):
     return problems
 
 
-def check_file(path, expected):
-    """Compare the stored resource with a fresh build, byte for byte."""
+def read_stored(path):
+    """The stored resource as bytes, or None with a problem."""
     try:
         with open(path, "rb") as f:
-            stored = f.read()
+            return f.read(), []
     except OSError as e:
-        return ["cannot read %s: %s" % (path, e.strerror)]
+        return None, ["cannot read %s: %s" % (path, e.strerror)]
+
+
+def parse_stored(data, path):
+    """Split the stored resource into rows the way the program reads it."""
     problems = []
-    if stored.startswith(b"\xef\xbb\xbf"):
+    if data.startswith(b"\xef\xbb\xbf"):
         problems.append("%s starts with a byte-order mark" % path)
-    if b"\r" in stored:
+        data = data[3:]
+    if b"\r" in data:
         problems.append("%s holds CR characters; line ends must be LF" % path)
-    wanted = expected.encode("utf-8")
-    if stored != wanted:
-        old = stored.decode("utf-8", "replace").split("\n")
-        new = expected.split("\n")
-        for number, (a, b) in enumerate(zip(old, new), 1):
-            if a != b:
-                problems.append("%s differs from a fresh build at line %d:\n"
-                                "  stored: %r\n  built:  %r"
-                                % (path, number, a, b))
-                break
-        else:
-            problems.append("%s differs from a fresh build in length "
-                            "(%d lines stored, %d built)"
-                            % (path, len(old), len(new)))
-    return problems
+    try:
+        text = data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        return [], problems + ["%s is not UTF-8: %s" % (path, e)]
+    if not text.endswith("\n"):
+        problems.append("%s does not end with a line end" % path)
+    lines = text.split("\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    if not lines or lines[0] != HEADER:
+        problems.append("%s must begin with the line %s" % (path, HEADER))
+    rows = []
+    for number, line in enumerate(lines[1:], 2):
+        fields = line.split("\t")
+        if len(fields) != 5:
+            problems.append("%s line %d has %d fields, expected 5: %r"
+                            % (path, number, len(fields), line))
+            continue
+        rows.append(tuple(fields))
+    return rows, problems
+
+
+def compare(stored, expected, path):
+    """Report the first line where the stored resource and a build differ."""
+    if stored == expected.encode("utf-8"):
+        return []
+    old = stored.decode("utf-8", "replace").split("\n")
+    new = expected.split("\n")
+    for number, (a, b) in enumerate(zip(old, new), 1):
+        if a != b:
+            return ["%s differs from a fresh build at line %d:\n"
+                    "  stored: %r\n  built:  %r" % (path, number, a, b)]
+    return ["%s differs from a fresh build in length (%d lines stored, "
+            "%d built)" % (path, len(old), len(new))]
+
+
+def report(problems, verdict):
+    for p in problems:
+        print("make_dxcc: " + p, file=sys.stderr)
+    print("make_dxcc: %s (%d problem%s)"
+          % (verdict, len(problems), "" if len(problems) == 1 else "s"),
+          file=sys.stderr)
 
 
 def main(argv=None):
@@ -932,39 +968,48 @@ def main(argv=None):
     parser.add_argument("cty", nargs="?", default=DEFAULT_CTY,
                         help="path of cty.csv (default %(default)s)")
     parser.add_argument("--check", action="store_true",
-                        help="validate and compare with the stored file; "
-                             "write nothing")
+                        help="validate the stored file and compare it with a "
+                             "fresh build; write nothing")
     parser.add_argument("--output", default=DEFAULT_OUTPUT,
                         help="resource file (default resources/dxcc.tsv)")
     args = parser.parse_args(argv)
-
-    try:
-        entities = read_cty(args.cty)
-        rows = build_rows(entities)
-    except (OSError, KeyError, ValueError) as e:
-        print("make_dxcc: %s" % e, file=sys.stderr)
-        return 2
-
-    problems = validate(rows)
-    text = render(rows)
     output = os.path.normpath(args.output)
+
+    problems = []
+    text = None
+    try:
+        rows = build_rows(read_cty(args.cty))
+        text = render(rows)
+        problems += validate(rows)
+    except OSError as e:
+        problems.append("cannot read cty.csv at %s: %s; pass its path as an "
+                        "argument" % (args.cty, e.strerror))
+    except (KeyError, ValueError) as e:
+        problems.append(str(e).strip("\"'"))
+
     if args.check:
-        problems += check_file(output, text)
+        stored, read_problems = read_stored(output)
+        problems += read_problems
+        if stored is not None:
+            stored_rows, parse_problems = parse_stored(stored, output)
+            problems += parse_problems
+            if text is not None:
+                problems += compare(stored, text, output)
+            else:
+                # No build to compare with: still hold the stored rows to
+                # the rules, so that a broken resource is reported.
+                problems += validate(stored_rows)
+        # Identical problems can arise from the build and the stored file.
+        problems = list(dict.fromkeys(problems))
         if problems:
-            for p in problems:
-                print("make_dxcc: " + p, file=sys.stderr)
-            print("make_dxcc: check FAILED (%d problem%s)"
-                  % (len(problems), "" if len(problems) == 1 else "s"),
-                  file=sys.stderr)
+            report(problems, "check FAILED")
             return 1
         print("make_dxcc: %s is up to date and valid (%d rows)"
               % (output, len(rows)))
         return 0
 
     if problems:
-        for p in problems:
-            print("make_dxcc: " + p, file=sys.stderr)
-        print("make_dxcc: nothing written", file=sys.stderr)
+        report(problems, "nothing written")
         return 1
     with open(output, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
