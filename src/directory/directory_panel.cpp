@@ -67,3 +67,16 @@ void DirectoryPanel::reset_directory_selection()
     for (int n = 0; n < 4; ++n)
         reset_list(n);
 }
+
+void DirectoryPanel::set_menu_items(QAction *list1, QAction *list2, QAction *list3)
+{
+    m_menuItems[1] = list1;
+    m_menuItems[2] = list2;
+    m_menuItems[3] = list3;
+}
+
+void DirectoryPanel::prepare_builtin_directory() {}
+void DirectoryPanel::select_first_rows() {}
+void DirectoryPanel::load_list_file(int) {}
+void DirectoryPanel::MenuListe_click() {}
+void DirectoryPanel::ListePerso_click() {}

@@ -113,10 +113,8 @@ void TForm1::build_menu()
     MenuListe1 = item("MenuListe1", QStringLiteral("List 1"));
     Menuliste2 = item("Menuliste2", QStringLiteral("List 2"));
     MenuListe3 = item("MenuListe3", QStringLiteral("List 3"));
-    for (QAction *a : {MenuListe1, Menuliste2, MenuListe3}) {
-        a->setEnabled(false);
+    for (QAction *a : {MenuListe1, Menuliste2, MenuListe3})
         MenuListe->addAction(a);
-    }
 
     MenuTime = menu("MenuTime", QStringLiteral("Time"));
     MenuTimeLocal = item("MenuTimeLocal", QStringLiteral("Local"));
@@ -152,6 +150,13 @@ void TForm1::build_menu()
     MenuHelp->addAction(menuconvert);
 
     connect(MenuQuitter, &QAction::triggered, this, &TForm1::MenuQuitterClick);
+    const QAction *listItems[4] = {nullptr, MenuListe1, Menuliste2, MenuListe3};
+    for (int n = 1; n <= 3; ++n) {
+        connect(listItems[n], &QAction::triggered, this, [this, n] {
+            m_state.current_list = n;
+            m_directory->MenuListe_click();
+        });
+    }
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
     connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
@@ -241,6 +246,9 @@ void TForm1::build_layout()
         m_dx->EditUTC->write(QString());
         m_directory->reset_directory_selection();
     };
+    m_directory->set_dx_panel(m_dx);
+    m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
+    m_directory->long_path_click = [this] { m_beam->BitBtnLPClick(); };
     m_dx->azim_dist = [this] { m_beam->azim_dist(); };
     m_dx->reset_directory_selection = [this] { m_directory->reset_directory_selection(); };
     m_dx->AzimutChange_Noevent = [this](const QString &t) { m_beam->AzimutChange_Noevent(t); };
@@ -285,8 +293,12 @@ void TForm1::FormCreate()
         actions.unit_mile = [this] { m_beam->MenuMileClick(); };
         actions.time_local = [this] { MenuTimeLocalClick(); };
         actions.time_utc = [this] { MenuTimeUTCClick(); };
+        actions.load_list = [this](int n) { m_directory->load_list_file(n); };
         read_configuration(file.lines, m_state, decimal_separator(), actions);
     }
+
+    m_directory->prepare_builtin_directory();
+    m_directory->select_first_rows();
 
     // A six-character locator decides the local position: the centre of its
     // subsquare, held as signed values with both flags as they are.
