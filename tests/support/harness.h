@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shell/main_window.h"
+#include "shell/recording_platform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+// A main window in a fresh program folder with the recording platform:
+// optionally a configuration file first, then the window built, shown and
+// activated as at start-up.
+struct Harness {
+    QTemporaryDir folder;
+    RecordingPlatform platform;
+    std::unique_ptr<TForm1> window;
+
+    QString path(const QString &name) const { return folder.filePath(name); }
+
+    void write_file(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Builds the window; configuration: the bytes of Quarbel.ini, or none.
+    void start(const QByteArray *configuration = nullptr, bool activate = true)
+    {
+        platform.directory = folder.path();
+        if (configuration)
+            write_file(QStringLiteral("Quarbel.ini"), *configuration);
+        window = std::make_unique<TForm1>(platform, folder.path());
+        window->show();
+        if (activate) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        }
+    }
+
+    // Focuses a field of the main window (activating it first) and types.
+    template <typename W>
+    W *find(const char *name) const
+    {
+        W *w = window->findChild<W *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    void activate_main()
+    {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // Clicks into a field (which selects its text) and types over it.
+    void type_into(QWidget *field, const QString &keys)
+    {
+        activate_main();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+        QTest::keyClicks(field, keys);
+    }
+};
