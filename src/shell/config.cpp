@@ -1,0 +1,294 @@
+#include "shell/config.h"
+
+#include "geodesy/degrees.h"
+#include "geodesy/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A real Quarbel.ini holds a few hundred bytes. Anything much larger is not
+// ours; refusing it keeps start-up quick and its memory small.
+constexpr qint64 maximumFileSize = 1024 * 1024;
+
+const QString fileName = QStringLiteral("Quarbel.ini");
+const QString temporaryName = QStringLiteral("Quarbel.~in");
+
+void call(const std::function<void()> &action)
+{
+    if (action)
+        action();
+}
+
+// A latitude or longitude value: hemisphere letter (not read) and degrees
+// in either decimal mark.
+std::optional<long double> degree_value(const QString &value, QChar separator)
+{
+    QString text = VeriDec(value, separator);
+    text.remove(0, 1);
+    return parse_decimal(text, separator);
+}
+
+void read_degree_line(const QString &value, long double &target, ModuleState &state,
+                      QChar separator, const ConfigurationActions &actions)
+{
+    if (const auto number = degree_value(value, separator)) {
+        target = *number;
+    } else {
+        state.local_locator.clear();
+        call(actions.beep);
+    }
+}
+
+int close_keeping_errno(int fd)
+{
+    const int saved = errno;
+    const int result = ::close(fd);
+    errno = saved;
+    return result;
+}
+
+bool write_all(int fd, const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, p, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Our write protection is the absence of write-permission bits.
+bool remove_write_permission(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    return ::fchmod(fd, info.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// A temporary file left by an earlier save that did not finish. Its
+// protection is lifted before it goes; a directory is left alone (creating
+// the new temporary file then fails and the save is reported as failed).
+void remove_stale_temporary(const QByteArray &path)
+{
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
+    if (S_ISREG(info.st_mode))
+        ::chmod(path.constData(), (info.st_mode & 07777) | S_IWUSR);
+    ::unlink(path.constData());
+}
+
+// Makes the rename itself durable. Not every file system can sync a folder;
+// the file is in place either way.
+void sync_folder(const QString &filePath)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool folder_writable(const QString &folder)
+{
+    return !folder.isEmpty()
+           && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+} // namespace
+
+void read_configuration(const QStringList &lines, ModuleState &state, QChar separator,
+                        const ConfigurationActions &actions)
+{
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            continue;  // no key; the header line is one of these
+        const QString key = line.left(equals + 1);
+        const QString value = line.mid(equals + 1);
+
+        if (key == u"LANGUAGE=") {
+            if (value == u"ENGLISH")
+                state.language = QStringLiteral("E");
+            else if (value == u"FRENCH")
+                state.language = QStringLiteral("F");
+        } else if (key == u"QRA_LOCATOR=") {
+            state.local_locator = value.toUpper();
+        } else if (key == u"PIVOTRAKPATH=") {
+            state.pivotrak_path = value;
+        } else if (key == u"LATTITUDE=") {
+            read_degree_line(value, state.local_position.latitude, state, separator, actions);
+        } else if (key == u"LONGITUDE=") {
+            read_degree_line(value, state.local_position.longitude, state, separator, actions);
+        } else if (key == u"UNIT=") {
+            if (value == u"KM")
+                call(actions.unit_km);
+            else if (value == u"MILE")
+                call(actions.unit_mile);
+        } else if (key.startsWith(u"PERSO")) {
+            // PERSO2_PATHNAME= and PERSO2= both name list 2.
+            const QChar digit = key.size() > 5 ? key[5] : QChar();
+            const int n = digit >= u'0' && digit <= u'9' ? digit.unicode() - u'0' : 0;
+            if (n >= 1 && n <= 3) {
+                state.list_paths[n] = value;
+                if (actions.load_list)
+                    actions.load_list(n);
+            }
+        } else if (key == u"UTC=") {
+            call(value == u"Y" ? actions.time_utc : actions.time_local);
+        }
+    }
+}
+
+QStringList configuration_lines(const ModuleState &state, const ConfigurationChoices &choices,
+                                QChar separator)
+{
+    const Coordinates &position = state.local_position;
+    QStringList lines;
+    lines << QStringLiteral("[QUARBEL") + state.version_text + QStringLiteral(" DX]");
+    lines << (choices.french ? QStringLiteral("LANGUAGE=FRENCH") : QStringLiteral("LANGUAGE=ENGLISH"));
+    lines << QStringLiteral("QRA_LOCATOR=") + state.local_locator.toUpper();
+    // The value goes out as held: a signed longitude after start-up keeps its
+    // minus sign behind the letter (E-74.042).
+    lines << QStringLiteral("LATTITUDE=") + QChar(position.north ? u'N' : u'S')
+                 + format_degrees(position.latitude, separator);
+    lines << QStringLiteral("LONGITUDE=") + QChar(position.east ? u'E' : u'W')
+                 + format_degrees(position.longitude, separator);
+    if (!state.pivotrak_path.isEmpty())
+        lines << QStringLiteral("PIVOTRAKPATH=") + state.pivotrak_path;
+    for (int n = 1; n <= 3; ++n)
+        if (!state.list_paths[n].isEmpty())
+            lines << QStringLiteral("PERSO%1_PATHNAME=").arg(n) + state.list_paths[n];
+    lines << (choices.mile ? QStringLiteral("UNIT=MILE") : QStringLiteral("UNIT=KM"));
+    if (choices.utc)
+        lines << QStringLiteral("UTC=Y");
+    return lines;
+}
+
+ConfigurationFile read_configuration_file(const QString &path)
+{
+    ConfigurationFile file;
+    if (path.isEmpty())
+        return file;
+    // Non-blocking, so that a pipe at the path cannot hold up start-up; only
+    // a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return file;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize) {
+        ::close(fd);
+        return file;
+    }
+
+    // Read at most one byte past the limit, in case the file grew meanwhile.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (bytes.size() > maximumFileSize)
+                break;
+            bytes.resize(qMin<qsizetype>(bytes.size() * 2, maximumFileSize + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return file;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    if (total > maximumFileSize)
+        return file;
+    bytes.truncate(total);
+
+    const DecodedText decoded = decode_text(bytes);
+    file.read = true;
+    file.lines = split_lines(decoded.text, false);
+    file.encoding = decoded.encoding;
+    return file;
+}
+
+bool save_configuration_file(ModuleState &state, const QStringList &lines, TextEncoding encoding)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    const QByteArray bytes = encode_text(text, encoding);
+
+    if (state.temporary_path.isEmpty() || state.configuration_path.isEmpty())
+        return false;
+    const QByteArray temporary = QFile::encodeName(state.temporary_path);
+    const QByteArray target = QFile::encodeName(state.configuration_path);
+
+    remove_stale_temporary(temporary);
+    // O_EXCL: whatever is still at the path (a stale file that could not be
+    // removed, a link planted there) is neither followed nor reused.
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          0666);
+    if (fd < 0)
+        return false;
+    // Protected before it is renamed, so the configuration file is never
+    // writable in between. The rename still replaces a protected file: only
+    // the folder's permissions count for that.
+    if (!write_all(fd, bytes) || !remove_write_permission(fd) || ::fsync(fd) != 0) {
+        close_keeping_errno(fd);
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    // One step from the old file to the new one: there is always a complete
+    // configuration file at the path. When the rename fails the new settings
+    // stay in the temporary file, and the save is reported as failed.
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return false;
+    sync_folder(state.configuration_path);
+    return true;
+}
+
+void init_configuration_paths(ModuleState &state, const QString &programDirectory)
+{
+    QString directory = programDirectory;
+    while (directory.size() > 1 && directory.endsWith(u'/'))
+        directory.chop(1);
+    state.program_directory = directory;
+
+    QString folder = directory;
+    if (!folder_writable(folder)) {
+        const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        if (!user.isEmpty() && QDir().mkpath(user))
+            folder = user;
+    }
+    const QDir dir(folder);
+    state.configuration_path = dir.filePath(fileName);
+    state.temporary_path = dir.filePath(temporaryName);
+
+    const QFileInfo info(state.configuration_path);  // follows links
+    state.configuration_existed = info.exists() && !info.isDir();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "shell/module_state.h"
+#include "shell/textfile.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Quarbel.ini: the settings kept between runs. Reading and writing the lines
+// is kept apart from the file itself so that both can be checked without a
+// window and without a disk.
+
+// What the reader hands back to the main window: the unit and time mode live
+// in menu check marks, and a list line loads its list at once. Empty functions
+// are skipped.
+struct ConfigurationActions {
+    std::function<void()> beep;
+    std::function<void()> unit_km;
+    std::function<void()> unit_mile;
+    std::function<void()> time_local;
+    std::function<void()> time_utc;
+    // Called after list_paths[n] (n = 1..3) has been set; the loader empties
+    // the entry again when the file cannot be opened.
+    std::function<void(int n)> load_list;
+};
+
+// Applies the lines in file order; a key that comes again overrides the
+// earlier one. `separator` is the locale's decimal separator: degree values
+// written with either ',' or '.' are read. A latitude or longitude that does
+// not read as a number beeps and leaves the local station not set.
+void read_configuration(const QStringList &lines, ModuleState &state, QChar separator,
+                        const ConfigurationActions &actions);
+
+// The menu check marks the writer needs.
+struct ConfigurationChoices {
+    bool french = false;
+    bool mile = false;
+    bool utc = false;
+};
+
+// The lines of the file, in order, without line ends.
+QStringList configuration_lines(const ModuleState &state, const ConfigurationChoices &choices,
+                                QChar separator);
+
+struct ConfigurationFile {
+    bool read = false;  // false: missing, not a regular file, unreadable or too large
+    QStringList lines;
+    TextEncoding encoding = TextEncoding::Plain8Bit;  // to write the file back the same way
+};
+
+// Anything at the path that is not a readable regular file of sane size gives
+// no lines; the program then starts with its defaults.
+ConfigurationFile read_configuration_file(const QString &path);
+
+// Writes the lines, each ending in CR LF, to state.temporary_path and puts
+// that file in place of state.configuration_path in one rename, leaving it
+// write-protected. False when the temporary file cannot be made or written
+// (the configuration file is then untouched) or when the rename fails (the
+// new settings then stay in the temporary file). The caller shows
+// state.save_error_text.
+bool save_configuration_file(ModuleState &state, const QStringList &lines, TextEncoding encoding);
+
+// Sets program_directory, configuration_path, temporary_path and
+// configuration_existed. The two files lie in the program directory, or in
+// the user's configuration folder when the program directory cannot be
+// written (a copy installed in a system folder).
+void init_configuration_paths(ModuleState &state, const QString &programDirectory);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// How a text file was stored, so that a file can be written back the way it
+// was found.
+enum class TextEncoding {
+    Plain8Bit,  // no byte-order mark; read as UTF-8 or Windows-1252, written as UTF-8
+    Utf8Bom,
+    Utf16LE,
+    Utf16BE,
+};
+
+struct DecodedText {
+    QString text;
+    TextEncoding encoding = TextEncoding::Plain8Bit;
+
+    friend bool operator==(const DecodedText &, const DecodedText &) = default;
+};
+
+// Whole-file decoding. A UTF-8, UTF-16 LE or UTF-16 BE byte-order mark selects
+// that encoding and is dropped. Without one the bytes are UTF-8 when they are
+// valid UTF-8, and Windows-1252 otherwise (files made on Windows machines).
+DecodedText decode_text(const QByteArray &bytes);
+
+// The reverse: Plain8Bit gives UTF-8 without a mark, the others start with
+// their mark.
+QByteArray encode_text(const QString &text, TextEncoding encoding);
+
+// Lines of a text. A line ends at CR LF, at a lone CR or at a lone LF; a line
+// end after the last line adds no empty line. With nulEndsText the first NUL
+// character ends the text.
+QStringList split_lines(const QString &text, bool nulEndsText);
