@@ -24,8 +24,8 @@ class TFormInit : public QWidget {
 public:
     // Client size at design resolution; the first activation scales it by
     // the display scales of the shared state.
-    static constexpr int design_width = 472;
-    static constexpr int design_height = 106;
+    static constexpr int design_width = 520;
+    static constexpr int design_height = 114;
 
     TFormInit(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
 
