@@ -1,0 +1,588 @@
+// The main window driven as a person would: keys typed into the focused
+// field, boxes clicked, menu commands triggered, then fields, the dial, the
+// published azimuth and the files on disk read back.
+
+#include "beam/beam_panel.h"
+#include "directory/directory_panel.h"
+#include "geodesy/converter_dialog.h"
+#include "station/dx_panel.h"
+#include "station/local_dialog.h"
+#include "support/harness.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLocale>
+#include <QDir>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QString kAzimuthTitle = QStringLiteral("azimuth                  ");
+const QString kRangeTitle = QStringLiteral("range                    ");
+
+QByteArray local_station_file(const QByteArray &locator)
+{
+    return "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=" + locator
+           + "\r\nLATTITUDE=N0.000\r\nLONGITUDE=E0.000\r\nUNIT=KM\r\n";
+}
+
+QByteArray read_all(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    // A window whose local station is JN18EU (from the settings file).
+    void start_in_paris(Harness &h)
+    {
+        const QByteArray file = local_station_file("JN18EU");
+        h.start(&file);
+    }
+    TEdit *azimuth(Harness &h) { return h.find<TEdit>("EditAzimut"); }
+    TEdit *distance(Harness &h) { return h.find<TEdit>("EditDistance"); }
+    TEdit *dx_locator(Harness &h) { return h.find<TEdit>("EditDXLocator"); }
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void first_start_shows_the_local_dialog()
+    {
+        Harness h;
+        h.start();
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Quarbel  V1.5.7[DX]"));
+        QVERIFY(h.window->init_dialog()->isVisible());
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
+        QCOMPARE(distance(h)->text(), kRangeTitle);
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("locator"));
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("longitude"));
+        QVERIFY(h.find<QCheckBox>("CheckBoxLattitudeNordDX")->isChecked());
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QVERIFY(h.window->MenuKm->isChecked());
+        QVERIFY(h.window->MenuTimeLocal->isChecked());
+        QVERIFY(h.window->MenuEnglish->isChecked());
+    }
+
+    void local_station_typed_then_dx_locator_gives_the_beam()
+    {
+        Harness h;
+        h.start();
+        TFormInit *dialog = h.window->init_dialog();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        local->setFocus();
+        QTRY_VERIFY(local->hasFocus());
+        local->selectAll();
+        QTest::keyClicks(local, QStringLiteral("jn18eu"));
+        QCOMPARE(local->text(), QStringLiteral("JN18EU"));
+        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        dialog->close();
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(h.platform.messages.isEmpty());  // a station is set: no question
+
+        h.activate_main();
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        h.type_into(dx_locator(h), QStringLiteral("fn42aa"));
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("FN42AA"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("292.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("292"));
+        QCOMPARE(h.window->beam_panel()->needle(), QPoint(14, 26));
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("42.021"));
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("71.958"));
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QVERIFY(!h.find<QCheckBox>("CheckBoxLongitudeEstDX")->isChecked());
+    }
+
+    void long_path_and_unit()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        auto *lp = h.find<QPushButton>("BitBtnLP");
+        QTest::mouseClick(lp, Qt::LeftButton);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("112.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("34391.7"));
+        QCOMPARE(lp->text(), QStringLiteral("LP   On"));
+        QCOMPARE(azimuth(h)->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("112"));
+
+        // Recomputing with long path on shows the long path.
+        h.type_into(dx_locator(h), QStringLiteral("PM95VQ"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("213.4"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("30294.1"));
+
+        QTest::mouseClick(lp, Qt::LeftButton);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("33.4"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("9709.1"));
+        QCOMPARE(lp->text(), QStringLiteral("LP   Off"));
+
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        h.window->MenuMile->trigger();
+        QVERIFY(h.window->MenuMile->isChecked());
+        QVERIFY(!h.window->MenuKm->isChecked());
+        QCOMPARE(h.find<QLabel>("LabelDistance")->text(), QStringLiteral("QRB = (mile)"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("3487.6"));
+        h.window->MenuMile->trigger();  // already checked: nothing changes
+        QVERIFY(h.window->MenuMile->isChecked());
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("3487.6"));
+        h.window->MenuKm->trigger();
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
+    }
+
+    void same_locator_as_local_station()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("JN18EU"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("0.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("0.0"));
+        QTest::mouseClick(h.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("180.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("40003.2"));
+        h.window->MenuMile->trigger();
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("24862.2"));
+    }
+
+    void long_path_while_the_azimuth_field_has_the_focus()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        azimuth(h)->setFocus();
+        QTRY_VERIFY(azimuth(h)->hasFocus());
+        QTest::mouseClick(h.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("112.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
+    }
+
+    void unit_switch_without_a_distance_changes_only_the_label()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.window->MenuMile->trigger();
+        QCOMPARE(h.find<QLabel>("LabelDistance")->text(), QStringLiteral("QRB = (mile)"));
+        QCOMPARE(distance(h)->text(), kRangeTitle);
+    }
+
+    void dx_panel_states_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("locator");
+        QTest::addColumn<QString>("latitude");
+        QTest::addColumn<QString>("longitude");
+        QTest::addColumn<QString>("azimuthValue");
+        QTest::addColumn<QString>("distanceValue");
+
+        QTest::newRow("complete locator") << "EditDXLocator" << "IO91WM" << "IO91WM" << "51.521"
+                                          << "0.125" << "330.0" << "345.6";
+        QTest::newRow("partial locator") << "EditDXLocator" << "JN1" << "JN1" << "latitude"
+                                         << "longitude" << "0" << "";
+        QTest::newRow("wrong characters are dropped") << "EditDXLocator" << "S1J" << "J" << "latitude"
+                                                      << "longitude" << "0" << "";
+        QTest::newRow("latitude with the longitude placeholder")
+            << "EditDXLattitude" << "45" << "JN05AA" << "45" << "longitude" << "203.7" << "464.6";
+        QTest::newRow("other decimal mark repaired")
+            << "EditDXLattitude" << "45,5" << "JN05AM" << "45.5" << "longitude" << "206.6" << "413.6";
+    }
+
+    void dx_panel_states()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, locator);
+        QFETCH(QString, latitude);
+        QFETCH(QString, longitude);
+        QFETCH(QString, azimuthValue);
+        QFETCH(QString, distanceValue);
+        Harness h;
+        start_in_paris(h);
+        h.type_into(h.find<TEdit>(field.toLatin1().constData()), keys);
+        QCOMPARE(dx_locator(h)->text(), locator);
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), latitude);
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), longitude);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + azimuthValue);
+        QCOMPARE(distance(h)->text(), kRangeTitle + distanceValue);
+        QCOMPARE(h.find<TEdit>("EditUTC")->text(), QString());
+    }
+
+    void emptying_and_shortening_the_locator()
+    {
+        Harness h;
+        start_in_paris(h);
+        TEdit *loc = dx_locator(h);
+        h.type_into(loc, QStringLiteral("FN42AA"));
+        QTest::keyClick(loc, Qt::Key_Backspace);
+        QCOMPARE(loc->text(), QStringLiteral("FN42A"));
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
+        QCOMPARE(distance(h)->text(), kRangeTitle);
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QVERIFY(h.window->state().dx_position.latitude > 42);  // kept
+
+        loc->selectAll();
+        QTest::keyClick(loc, Qt::Key_Backspace);
+        QCOMPARE(loc->text(), QString());
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle);
+        QCOMPARE(distance(h)->text(), kRangeTitle);
+        QCOMPARE(h.window->state().dx_position.latitude, 0.0L);
+        QCOMPARE(h.window->state().dx_position.longitude, 0.0L);
+    }
+
+    void latitude_out_of_range_keeps_the_beam()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        TEdit *lat = h.find<TEdit>("EditDXLattitude");
+        h.type_into(lat, QStringLiteral("9"));
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("FJ49AA"));
+        const QString azimuthBefore = azimuth(h)->text();
+        const QString distanceBefore = distance(h)->text();
+        QCOMPARE(azimuthBefore, kAzimuthTitle + QStringLiteral("264.1"));
+        QTest::keyClick(lat, '5');
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("locator"));
+        QCOMPARE(lat->text(), QStringLiteral("95"));
+        QCOMPARE(azimuth(h)->text(), azimuthBefore);
+        QCOMPARE(distance(h)->text(), distanceBefore);
+        QCOMPARE(h.platform.beeps, 0);
+    }
+
+    void hemisphere_click_recomputes()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(h.find<TEdit>("EditDXLattitude"), QStringLiteral("48.854"));
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JN08AU"));  // longitude 0 W
+        h.type_into(h.find<TEdit>("EditDXLongitude"), QStringLiteral("2.375"));
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("IN88TU"));  // still west
+        QTest::mouseClick(h.find<QCheckBox>("CheckBoxLongitudeEstDX"), Qt::LeftButton);
+        QVERIFY(!h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JN18EU"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("0.0"));
+        QTest::mouseClick(h.find<QCheckBox>("CheckBoxLattitudeSudDX"), Qt::LeftButton);
+        QVERIFY(!h.find<QCheckBox>("CheckBoxLattitudeNordDX")->isChecked());
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JE11ED"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("180.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("10857.3"));
+        // Clicking a checked box moves the hemisphere to its partner.
+        QTest::mouseClick(h.find<QCheckBox>("CheckBoxLattitudeSudDX"), Qt::LeftButton);
+        QVERIFY(h.find<QCheckBox>("CheckBoxLattitudeNordDX")->isChecked());
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JN18EU"));
+    }
+
+    void refused_degree_characters_beep()
+    {
+        Harness h;
+        start_in_paris(h);
+        TEdit *lat = h.find<TEdit>("EditDXLattitude");
+        h.type_into(lat, QStringLiteral("45x"));
+        QCOMPARE(lat->text(), QStringLiteral("45"));
+        QCOMPARE(lat->caret(), 2);
+        QCOMPARE(h.platform.beeps, 1);
+        QTest::keyClicks(lat, QStringLiteral(".5."));
+        QCOMPARE(lat->text(), QStringLiteral("45.5"));
+        QCOMPARE(h.platform.beeps, 2);
+    }
+
+    void clicking_a_field_selects_its_text()
+    {
+        Harness h;
+        start_in_paris(h);
+        TEdit *loc = dx_locator(h);
+        QTest::mouseClick(loc, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(loc->selectedText(), QStringLiteral("locator"));
+    }
+
+    void manual_azimuth_digits()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        TEdit *az = azimuth(h);
+        az->setFocus();
+        QTRY_VERIFY(az->hasFocus());
+        az->caret_to_end();
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QCOMPARE(az->text(), kAzimuthTitle);
+        QCOMPARE(h.window->state().current_azimuth, h.window->state().current_azimuth);
+        const QStringList published{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123")};
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(az, char('1' + i));
+            QCOMPARE(az->text(), kAzimuthTitle + published[i]);
+            QCOMPARE(h.window->state().published_azimuth, published[i]);
+            QCOMPARE(h.window->state().current_azimuth, published[i].toInt() * 1.0L);
+        }
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("locator"));
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("longitude"));
+        QCOMPARE(distance(h)->text(), kRangeTitle);
+        QCOMPARE(h.window->beam_panel()->needle(), QPoint(52, 46));  // 123 degrees
+
+        // A fraction stays while its rounded value is the up-down position.
+        QTest::keyClicks(az, QStringLiteral(".2"));
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("123.2"));
+        QCOMPARE(h.window->state().current_azimuth, 123.2L);
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("123"));
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, '7');
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("124"));
+        QCOMPARE(h.window->state().current_azimuth, 124.0L);
+        QCOMPARE(h.platform.beeps, 0);
+    }
+
+    void manual_azimuth_refusals_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("comma becomes a point") << "en_US" << "12," << "12." << 0;
+        QTest::newRow("point becomes a comma") << "fr_FR" << "12." << "12," << 0;
+        QTest::newRow("letter removed") << "en_US" << "12a" << "12" << 1;
+        QTest::newRow("minus removed") << "en_US" << "-5" << "5" << 1;
+        QTest::newRow("360 refused") << "en_US" << "360" << "36" << 1;
+        QTest::newRow("second separator removed") << "en_US" << "1.2.3" << "1.23" << 1;
+    }
+
+    void manual_azimuth_refusals()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(int, beeps);
+        QLocale::setDefault(QLocale(locale));
+        Harness h;
+        start_in_paris(h);
+        TEdit *az = azimuth(h);
+        az->setFocus();
+        QTRY_VERIFY(az->hasFocus());
+        az->caret_to_end();
+        QTest::keyClick(az, Qt::Key_Backspace);  // the 0 of start-up
+        QTest::keyClicks(az, keys);
+        QCOMPARE(az->text(), kAzimuthTitle + shown);
+        QCOMPARE(h.platform.beeps, beeps);
+    }
+
+    void up_down_wraps()
+    {
+        Harness h;
+        start_in_paris(h);
+        auto *updown = h.find<UpDown>("UpDownAzimut");
+        TEdit *az = azimuth(h);
+        h.activate_main();
+        QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")), Qt::LeftButton);
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("359"));
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("359"));
+        QCOMPARE(h.window->state().current_azimuth, 359.0L);
+        QVERIFY(az->hasFocus());
+        QCOMPARE(h.window->beam_panel()->needle(), QPoint(34, 12));
+        QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("0"));
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("0"));
+        QTest::keyClick(az, Qt::Key_Up);
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("1"));
+        QCOMPARE(h.window->state().current_azimuth, 1.0L);
+    }
+
+    void dial_needle_end_points_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QPoint>("end");
+        QTest::newRow("0") << "0" << QPoint(34, 12);
+        QTest::newRow("45") << "45" << QPoint(50, 18);
+        QTest::newRow("90") << "90" << QPoint(56, 34);
+        QTest::newRow("135") << "135" << QPoint(50, 50);
+        QTest::newRow("180") << "180" << QPoint(34, 56);
+        QTest::newRow("270") << "270" << QPoint(12, 34);
+        QTest::newRow("30") << "30" << QPoint(45, 15);
+    }
+
+    void dial_needle_end_points()
+    {
+        QFETCH(QString, value);
+        QFETCH(QPoint, end);
+        Harness h;
+        start_in_paris(h);
+        TEdit *az = azimuth(h);
+        az->setFocus();
+        QTRY_VERIFY(az->hasFocus());
+        az->caret_to_end();
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClicks(az, value);
+        QCOMPARE(h.window->beam_panel()->needle(), end);
+        // The needle is red on the card, from the centre towards its end.
+        const QImage &card = h.window->beam_panel()->canvas();
+        const QPoint middle = (QPoint(34, 34) + end) / 2;
+        bool red = false;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                red = red || QColor(card.pixel(middle + QPoint(dx, dy))) == QColor(Qt::red);
+        QVERIFY2(red, "no needle half-way to its end");
+    }
+
+    void converter_opens_from_button_and_menu()
+    {
+        Harness h;
+        start_in_paris(h);
+        QVERIFY(!h.window->converter()->isVisible());
+        QTest::mouseClick(h.find<QPushButton>("BitBtnConv"), Qt::LeftButton);
+        QVERIFY(h.window->converter()->isVisible());
+        h.window->converter()->close();
+        QVERIFY(!h.window->converter()->isVisible());
+        h.window->menuconvert->trigger();
+        QVERIFY(h.window->converter()->isVisible());
+    }
+
+    void close_writes_the_settings_and_a_restart_reads_them()
+    {
+        Harness h;
+        const QByteArray list = "FO/A\tAustral Is(Oc)\t23S\t150W\tUTC-10\r\n";
+        h.write_file(QStringLiteral("islands.txt"), list);
+        const QByteArray start = "QRA_LOCATOR=JN18EU\r\nPIVOTRAKPATH=/opt/rotator/run\r\nPERSO1_PATHNAME="
+                                 + h.path(QStringLiteral("islands.txt")).toUtf8() + "\r\n";
+        h.start(&start);
+        h.window->MenuMile->trigger();
+        h.window->MenuTimeUTC->trigger();
+        QVERIFY(h.window->close());
+        const QString ini = h.path(QStringLiteral("Quarbel.ini"));
+        QCOMPARE(read_all(ini), "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nPIVOTRAKPATH=/opt/rotator/run\r\n"
+                                "PERSO1_PATHNAME="
+                                    + h.path(QStringLiteral("islands.txt")).toUtf8()
+                                    + "\r\nUNIT=MILE\r\nUTC=Y\r\n");
+        QVERIFY(!(QFile::permissions(ini) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)));
+        QVERIFY(!QFile::exists(h.path(QStringLiteral("Quarbel.~in"))));
+
+        TForm1 again(h.platform, h.folder.path());
+        again.show();
+        again.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelEtatLocal"))->text(),
+                 QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        QVERIFY(again.MenuMile->isChecked());
+        QVERIFY(again.MenuTimeUTC->isChecked());
+        QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelZ"))->text(), QStringLiteral("Z"));
+        QVERIFY(!again.init_dialog()->isVisible());
+        QVERIFY(again.close());  // the read-only file is replaced normally
+        QCOMPARE(read_all(ini).count("UNIT=MILE"), 1);
+    }
+
+    void western_station_from_its_locator_is_saved_signed()
+    {
+        Harness h;
+        const QByteArray file = local_station_file("FN20XR");
+        h.start(&file);
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = FN20XR / N40.729 / E-74.042"));
+        QVERIFY(h.window->close());
+        const QByteArray saved = read_all(h.path(QStringLiteral("Quarbel.ini")));
+        QVERIFY2(saved.contains("\r\nLATTITUDE=N40.729\r\nLONGITUDE=E-74.042\r\n"), saved.constData());
+    }
+
+    void first_run_file()
+    {
+        Harness h;
+        h.start(nullptr, false);
+        QVERIFY(h.window->close());
+        QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini"))),
+                 QByteArray("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=\r\n"
+                            "LATTITUDE=N0.000\r\nLONGITUDE=E0.000\r\nUNIT=KM\r\n"));
+    }
+
+    void bad_latitude_leaves_the_station_unset()
+    {
+        Harness h;
+        const QByteArray file = "QRA_LOCATOR=JN18EU\r\nLATTITUDE=Nabc\r\n";
+        h.start(&file);
+        QCOMPARE(h.platform.beeps, 1);
+        QCOMPARE(h.window->state().local_locator, QString());
+        QVERIFY(h.window->init_dialog()->isVisible());
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+    }
+
+    void save_failure_keeps_the_previous_file()
+    {
+        Harness h;
+        const QByteArray file = local_station_file("JN18EU");
+        h.start(&file);
+        // Something that is no file sits where the temporary file goes.
+        QVERIFY(QDir(h.folder.path()).mkpath(QStringLiteral("Quarbel.~in/keep")));
+        QVERIFY(h.window->close());
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Error);
+        QCOMPARE(h.platform.messages[0].text, QStringLiteral("Can't create Quarbel.ini"));
+        QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini"))), file);
+    }
+
+    void unusable_configuration_starts_with_defaults_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("a folder") << 0;
+        QTest::newRow("binary garbage") << 1;
+        QTest::newRow("50 MB of text") << 2;
+    }
+
+    void unusable_configuration_starts_with_defaults()
+    {
+        QFETCH(int, kind);
+        Harness h;
+        const QString ini = h.path(QStringLiteral("Quarbel.ini"));
+        if (kind == 0) {
+            QVERIFY(QDir(h.folder.path()).mkdir(QStringLiteral("Quarbel.ini")));
+        } else if (kind == 1) {
+            QByteArray garbage;
+            quint32 x = 12345;
+            for (int i = 0; i < 100000; ++i) {
+                x = x * 1103515245u + 12345u;
+                garbage.append(char(x >> 24));
+            }
+            h.write_file(QStringLiteral("Quarbel.ini"), garbage);
+        } else {
+            QByteArray line(99, 'x');
+            line.append('\n');
+            h.write_file(QStringLiteral("Quarbel.ini"), line.repeated(500000));
+        }
+        h.start();
+        QCOMPARE(h.window->state().local_locator, QString());
+        QVERIFY(h.window->MenuKm->isChecked());
+        QVERIFY(h.window->init_dialog()->isVisible());
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
+    }
+
+    void close_refused_during_a_conversation()
+    {
+        Harness h;
+        const QByteArray file = local_station_file("JN18EU");
+        h.start(&file);
+        h.window->state().dde_conversation_open = true;
+        QVERIFY(!h.window->close());
+        QVERIFY(h.window->isVisible());
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Warning);
+        QCOMPARE(h.platform.messages[0].text,
+                 QStringLiteral("A DDE conversation is in progress ! Please, close the client conversation "
+                                "before quitting !"));
+        QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini"))), file);
+        h.window->state().dde_conversation_open = false;
+        QVERIFY(h.window->close());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
