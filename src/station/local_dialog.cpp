@@ -237,7 +237,10 @@ void TFormInit::EditLocalLocatorChange()
         return;
 
     const int p = EditLocalLocator->caret();
-    m_locator = EditLocalLocator->text().toUpper();
+    // Character by character, so that the caret still stands where it was.
+    m_locator.clear();
+    for (const QChar c : EditLocalLocator->text())
+        m_locator.append(c.toUpper());
     EditLocalLocator->write(m_locator);
     EditLocalLocator->set_caret(p);
 
