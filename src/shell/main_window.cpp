@@ -64,6 +64,10 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
+    // The window is laid out in pixels for an 11 px interface font.
+    QFont interfaceFont = font();
+    interfaceFont.setPixelSize(11);
+    setFont(interfaceFont);
 
     build_menu();
     build_layout();
