@@ -1,0 +1,111 @@
+// Start-up and typing speed of the main window, and the process's peak
+// memory, measured offscreen in one run:
+//   start-up   from constructing the main window to its first painted frame
+//   keystroke  the sixth character of a DX locator typed into the focused
+//              field, through the beam computation and the dial redraw
+// Prints medians; no goal is checked here.
+
+#include "shell/main_window.h"
+#include "shell/recording_platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Notes when the window paints for the first time.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+void write_settings(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath(QStringLiteral("Quarbel.ini")));
+    f.open(QIODevice::WriteOnly);
+    f.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+            "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarbel"));
+
+    std::vector<double> startups;
+    for (int run = 0; run < 21; ++run) {
+        QTemporaryDir dir;
+        write_settings(dir);
+        RecordingPlatform platform;
+        platform.directory = dir.path();
+        FirstPaint probe;
+        QElapsedTimer timer;
+        timer.start();
+        TForm1 window(platform, dir.path());
+        window.installEventFilter(&probe);
+        window.show();
+        while (!probe.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        startups.push_back(timer.nsecsElapsed() / 1e6);
+        window.removeEventFilter(&probe);
+        window.close();
+    }
+
+    std::vector<double> keystrokes;
+    {
+        QTemporaryDir dir;
+        write_settings(dir);
+        RecordingPlatform platform;
+        platform.directory = dir.path();
+        TForm1 window(platform, dir.path());
+        window.show();
+        window.activateWindow();
+        QTest::qWaitForWindowActive(&window);
+        auto *locator = window.findChild<QLineEdit *>(QStringLiteral("EditDXLocator"));
+        locator->setFocus();
+        locator->selectAll();
+        QTest::keyClicks(locator, QStringLiteral("FN42A"));
+        for (int i = 0; i < 400; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(locator, i % 2 ? 'A' : 'B');
+            keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+            QTest::keyClick(locator, Qt::Key_Backspace);
+            QCoreApplication::processEvents();  // let the dial repaint
+        }
+        window.close();
+    }
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("start-up to first frame: median %.2f ms over %zu runs\n", median(startups),
+                startups.size());
+    std::printf("locator keystroke (beam and dial): median %.4f ms over %zu keys\n",
+                median(keystrokes), keystrokes.size());
+    std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    return 0;
+}
