@@ -76,7 +76,11 @@ std::optional<QString> position_to_locator(const Coordinates &c)
 {
     if (!locator_range_ok(c))
         return std::nullopt;
-    const long double x = c.east ? c.longitude + 180 : 180 - c.longitude;
+    long double x = c.east ? c.longitude + 180 : 180 - c.longitude;
+    // An east longitude a hair below 180 can round onto 360 here, which would
+    // give the field letter S; it belongs to the last subsquare before 180.
+    if (x >= 360)
+        x = std::nextafter(360.0L, 0.0L);
     const long double y = c.north ? c.latitude + 90 : 90 - c.latitude;
     const long double a = std::trunc(x / 20);
     const long double b = std::trunc((x - 20 * a) / 2);
