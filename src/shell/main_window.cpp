@@ -8,6 +8,7 @@
 #include "geodesy/numbers.h"
 #include "shell/config.h"
 #include "shell/edit.h"
+#include "shell/language.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
 
@@ -468,18 +469,68 @@ void TForm1::TimerSecondeTimer()
     }
 }
 
-void TForm1::MenuEnglishClick()
-{
-    MenuEnglish->setChecked(true);
-    MenuFrancais->setChecked(false);
-    m_state.language = QStringLiteral("E");
-    update_status_line();
-}
+void TForm1::MenuEnglishClick() { apply_language(english_texts(), false); }
 
-void TForm1::MenuFrancaisClick()
+void TForm1::MenuFrancaisClick() { apply_language(french_texts(), true); }
+
+void TForm1::apply_language(const LanguageTexts &t, bool french)
 {
-    MenuEnglish->setChecked(false);
-    MenuFrancais->setChecked(true);
-    m_state.language = QStringLiteral("F");
-    update_status_line();
+    MenuEnglish->setChecked(!french);
+    MenuFrancais->setChecked(french);
+    m_state.language = french ? QStringLiteral("F") : QStringLiteral("E");
+
+    MenuQuitter->setText(t.quit);
+    MenuListe->setTitle(t.my_lists);
+    MenuTime->setTitle(t.time);
+    MenuUnit->setTitle(t.unit);
+    MenuLangue->setTitle(t.language);
+    m_beam->LabelAzimut->setText(t.azimuth_label);
+    MenuAPropos->setText(t.about);
+    MenuAide->setText(t.help);
+    m_state.save_error_text = t.save_error;
+    m_state.file_open_error_text = t.file_open_error;
+    m_state.dde_busy_text = t.dde_busy;
+    m_conv->set_texts(french);
+    m_init->set_close_question(t.close_question);
+    menuconvert->setText(t.convert_degrees);
+    BitBtnPivotrak->setText(t.pivotrak_button);
+    // The button's hint is kept but not shown as a tool tip.
+    BitBtnPivotrak->setAccessibleDescription(t.pivotrak_hint);
+    const QString oldAzimuthTitle = m_state.azimuth_title;
+    const QString oldRangeTitle = m_state.range_title;
+    m_state.azimuth_title = t.azimuth_title;
+    m_state.range_title = t.range_title;
+    m_state.long_path_on_text = t.long_path_on;
+    m_state.long_path_off_text = t.long_path_off;
+    m_dx->CheckBoxLattitudeNordDX->setText(t.north);
+    m_dx->CheckBoxLattitudeSudDX->setText(t.south);
+    m_dx->CheckBoxLongitudeEstDX->setText(t.east);
+    m_dx->CheckBoxLongitudeOuestDX->setText(t.west);
+    m_state.local_status_prefix = t.local_prefix;
+    m_state.not_initialized_text = t.not_initialized;
+
+    // The status line keeps its station part under the new prefix.
+    QPalette pal = LabelEtatLocal->palette();
+    if (!m_state.local_locator.isEmpty()) {
+        QString line = LabelEtatLocal->text();
+        const int equals = int(line.indexOf(u'='));
+        line.remove(0, equals + 2);
+        LabelEtatLocal->setText(t.local_prefix + line);
+        pal.setColor(QPalette::WindowText, Qt::black);
+    } else {
+        LabelEtatLocal->setText(t.local_prefix + t.not_initialized);
+        pal.setColor(QPalette::WindowText, Qt::red);
+    }
+    LabelEtatLocal->setPalette(pal);
+
+    // The result fields keep their values under the new titles.
+    QString azimuthText = m_beam->EditAzimut->text();
+    if (azimuthText.startsWith(oldAzimuthTitle))
+        azimuthText.remove(0, oldAzimuthTitle.size());
+    m_beam->AzimutChange_Noevent(azimuthText);
+    QString distanceText = m_beam->EditDistance->text();
+    if (distanceText.startsWith(oldRangeTitle))
+        distanceText.remove(0, oldRangeTitle.size());
+    m_beam->EditDistance->setText(t.range_title + distanceText);
+    m_beam->EditDistance->caret_to_end();
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 
+struct LanguageTexts;
 class BeamPanel;
 class DirectoryPanel;
 class DxPanel;
@@ -74,6 +75,7 @@ private:
     void build_menu();
     void build_layout();
     void set_clock_colour(const QColor &colour);
+    void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
     ModuleState m_state;

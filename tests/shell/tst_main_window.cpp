@@ -565,6 +565,57 @@ private slots:
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
     }
 
+    void french_interface_keeps_the_values_and_is_saved()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        h.window->MenuFrancais->trigger();
+        const QString frenchAzimuth = QStringLiteral("azimut") + QString(19, u' ');
+        const QString frenchRange = QStringLiteral("distance") + QString(17, u' ');
+        QCOMPARE(azimuth(h)->text(), frenchAzimuth + QStringLiteral("292.0"));
+        QCOMPARE(distance(h)->text(), frenchRange + QStringLiteral("5611.5"));
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("QRA local = JN18EU / N48.854 / E2.375"));
+        QCOMPARE(h.window->MenuQuitter->text(), QStringLiteral("&Quitter"));
+        QCOMPARE(h.find<QCheckBox>("CheckBoxLattitudeSudDX")->text(),
+                 QStringLiteral("S        latitude sud"));
+        // Typing on in the azimuth field works under the French title.
+        TEdit *az = azimuth(h);
+        az->setFocus();
+        QTRY_VERIFY(az->hasFocus());
+        az->caret_to_end();
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QTest::keyClick(az, Qt::Key_Backspace);
+        QCOMPARE(az->text(), frenchAzimuth + QStringLiteral("292"));
+        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("292"));
+        QVERIFY(h.window->close());
+        QVERIFY(read_all(h.path(QStringLiteral("Quarbel.ini"))).contains("\r\nLANGUAGE=FRENCH\r\n"));
+
+        TForm1 again(h.platform, h.folder.path());
+        again.show();
+        again.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QCOMPARE(again.MenuQuitter->text(), QStringLiteral("&Quitter"));
+        QVERIFY(again.MenuFrancais->isChecked());
+        QCOMPARE(again.findChild<TEdit *>(QStringLiteral("EditAzimut"))->text(),
+                 frenchAzimuth + u'0');
+    }
+
+    void french_without_a_local_station()
+    {
+        Harness h;
+        h.start();
+        h.window->MenuFrancais->trigger();
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QString::fromUtf8("QRA local = non initialisé"));
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QCOMPARE(distance(h)->text(), QStringLiteral("distance") + QString(17, u' '));
+        h.window->init_dialog()->close();
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].text,
+                 QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
+    }
+
     void close_refused_during_a_conversation()
     {
         Harness h;
