@@ -616,6 +616,34 @@ private slots:
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
     }
 
+    void init_and_quit_commands()
+    {
+        Harness h;
+        start_in_paris(h);
+        QVERIFY(!h.window->init_dialog()->isVisible());
+        h.window->MenuInit->trigger();
+        QVERIFY(h.window->init_dialog()->isVisible());
+        QCOMPARE(h.window->init_dialog()->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"))->text(),
+                 QStringLiteral("JN18EU"));
+        h.activate_main();
+        QTest::keyClick(h.window.get(), Qt::Key_F4);
+        QVERIFY(!h.window->isVisible());
+        QVERIFY(QFile::exists(h.path(QStringLiteral("Quarbel.ini"))));
+    }
+
+    void azimuth_label_double_click_brings_back_the_earlier_caption()
+    {
+        Harness h;
+        start_in_paris(h);
+        auto *label = h.find<QLabel>("LabelAzimut");
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("Azimuth = (deg)"));
+        h.window->MenuFrancais->trigger();
+        QCOMPARE(label->text(), QStringLiteral("Azimut = (deg)"));
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("Azimuth = (deg)"));
+    }
+
     void close_refused_during_a_conversation()
     {
         Harness h;
