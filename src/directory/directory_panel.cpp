@@ -1,6 +1,57 @@
 #include "directory/directory_panel.h"
 
+#include "directory/dx_line.h"
+#include "directory/list_file.h"
+#include "station/dx_panel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
 #include <QGroupBox>
+#include <QListView>
+
+namespace {
+
+// The longest hint shown in full; a longer row shows its start.
+constexpr qsizetype kHintLength = 1000;
+
+QString hint_for(const QString &row)
+{
+    if (row.size() <= kHintLength)
+        return row;
+    return row.left(kHintLength) + QChar(0x2026);
+}
+
+// Checks `on` and unchecks its partner; the boxes' own handlers keep the
+// pair opposite and, without the focus, do nothing more.
+void set_pair(QCheckBox *on, QCheckBox *off)
+{
+    on->setChecked(true);
+    off->setChecked(false);
+}
+
+} // namespace
+
+int DirectoryRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant DirectoryRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const QString &row = m_rows[index.row()];
+    return row.size() <= kShownLength ? row : row.left(kShownLength);
+}
+
+void DirectoryRows::set_rows(QStringList rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
 
 void DirectoryList::hidePopup()
 {
@@ -39,11 +90,27 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
         lists[n]->setMaxVisibleItems(15);
         lists[n]->setFont(listFont);
         lists[n]->setToolTipDuration(4000);
+        // The width of a list does not follow its rows (a list of many
+        // thousand rows would be measured row by row).
+        lists[n]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_rows[n] = new DirectoryRows(lists[n]);
+        lists[n]->setModel(m_rows[n]);
+        if (auto *view = qobject_cast<QListView *>(lists[n]->view()))
+            view->setUniformItemSizes(true);
 
         prefix_fields[n] = new ChangeEdit(box);
         prefix_fields[n]->setObjectName(QLatin1String(fieldNames[n]));
         prefix_fields[n]->setGeometry(222, y + 15, 57, 22);
     }
+    // The built-in directory holds its stored rows from the start.
+    m_rows[0]->set_rows(builtin_directory_rows());
+
+    for (int n = 0; n < 4; ++n) {
+        connect(lists[n], &QComboBox::activated, this, [this, n] { list_click(n); });
+        connect(prefix_fields[n], &ChangeEdit::changed, this, [this, n] { prefix_search(n); });
+        connect(lists[n], &DirectoryList::closedUp, this, [this, n] { close_up(n); });
+    }
+
     // Keyboard order: each list, then its prefix field.
     for (int n = 0; n < 4; ++n) {
         QWidget::setTabOrder(lists[n], prefix_fields[n]);
@@ -75,8 +142,155 @@ void DirectoryPanel::set_menu_items(QAction *list1, QAction *list2, QAction *lis
     m_menuItems[3] = list3;
 }
 
-void DirectoryPanel::prepare_builtin_directory() {}
-void DirectoryPanel::select_first_rows() {}
-void DirectoryPanel::load_list_file(int) {}
-void DirectoryPanel::MenuListe_click() {}
-void DirectoryPanel::ListePerso_click() {}
+void DirectoryPanel::show_rows(int n, QStringList rows, bool header)
+{
+    m_rows[n]->set_rows(std::move(rows));
+    lists[n]->setCurrentIndex(header ? 0 : -1);
+}
+
+void DirectoryPanel::prepare_builtin_directory()
+{
+    QStringList rows = m_rows[0]->rows();
+    if (!rows.isEmpty() && rows[0].startsWith(u'['))
+        rows[0].prepend(kSortMark);
+    const QChar separator = decimal_separator();
+    if (separator != u',')
+        for (QString &row : rows)
+            row = rerender_builtin_row(row, separator);
+    const bool header = sort_directory(rows);
+    show_rows(0, std::move(rows), header);
+}
+
+void DirectoryPanel::select_first_rows()
+{
+    for (int n = 1; n <= 3; ++n)
+        if (lists[n]->currentText().isEmpty() && lists[n]->count() > 0)
+            lists[n]->setCurrentIndex(0);
+}
+
+void DirectoryPanel::load_list_file(int n)
+{
+    if (n < 1 || n > 3)
+        return;
+    const ListFileBytes file = read_list_file(m_state.list_paths[n]);
+    if (file.error != 0) {
+        m_platform.message(lists[n]->window(), Platform::MessageKind::Plain,
+                           m_state.file_open_error_text + QStringLiteral(" ERR:")
+                               + QString::number(file.error));
+        m_state.list_paths[n].clear();
+        return;
+    }
+    ListFileRows content = list_file_rows(file.bytes);
+    if (!content.has_text)
+        return;  // an empty file: the list keeps its rows
+    if (content.title) {
+        title_labels[n]->setText(*content.title);
+        if (m_menuItems[n])
+            m_menuItems[n]->setText(*content.title);
+    }
+    const bool header = sort_directory(content.rows);
+    show_rows(n, std::move(content.rows), header);
+}
+
+void DirectoryPanel::MenuListe_click()
+{
+    const int n = m_state.current_list;
+    if (n < 1 || n > 3)
+        return;
+    const QString path = m_platform.open_file(
+        lists[n]->window(), QStringLiteral("List/Liste (*.bdx,*.txt)|*.bdx;*.txt|All/Tous|*.*"),
+        m_state.program_directory);
+    if (path.isEmpty())
+        return;
+    m_state.list_paths[n] = path;
+    load_list_file(n);
+}
+
+bool DirectoryPanel::apply_dx_line(const QString &line)
+{
+    DxPanel &dx = *m_dx;
+    const DxLineReading r = read_dx_line(line, decimal_separator());
+    const DxEntry &e = r.entry;
+    if (r.passed(DxLineStep::LatitudeSide)) {
+        if (e.north)
+            set_pair(dx.CheckBoxLattitudeNordDX, dx.CheckBoxLattitudeSudDX);
+        else
+            set_pair(dx.CheckBoxLattitudeSudDX, dx.CheckBoxLattitudeNordDX);
+    }
+    if (r.passed(DxLineStep::LatitudeNumber)) {
+        m_state.dx_position.latitude = e.latitude;
+        dx.LatitudeChange_Noevent(e.latitude_text);
+        dx.EditUTC->write(e.utc);
+    }
+    if (r.passed(DxLineStep::LongitudeSide)) {
+        if (e.east)
+            set_pair(dx.CheckBoxLongitudeEstDX, dx.CheckBoxLongitudeOuestDX);
+        else
+            set_pair(dx.CheckBoxLongitudeOuestDX, dx.CheckBoxLongitudeEstDX);
+    }
+    if (!r.ok()) {
+        dx.erreur_format();
+        return false;
+    }
+    m_state.dx_position.longitude = e.longitude;
+    dx.LongitudeChange_Noevent(e.longitude_text);
+    // Out of range is no failure here: the locator shows its placeholder.
+    dx.calcul_locator_DX();
+    return true;
+}
+
+void DirectoryPanel::list_click(int n)
+{
+    m_state.current_list = n;
+    ListePerso_click();
+}
+
+void DirectoryPanel::ListePerso_click()
+{
+    const int n = m_state.current_list;
+    if (n < 0 || n > 3 || !m_dx)
+        return;
+    const int index = lists[n]->currentIndex();
+    if (index < 0 || index >= rows(n).size())
+        return;
+    const QString row = rows(n)[index];
+    if (row.isEmpty() || row.startsWith(u'['))
+        return;  // a header names its list and is no station
+
+    for (int m = 0; m < 4; ++m)
+        lists[m]->setToolTip(m == n ? hint_for(row) : QString());
+    if (m_state.long_path && long_path_click)
+        long_path_click();
+    if (!apply_dx_line(row))
+        return;
+
+    if (m_searchMark) {
+        m_searchMark = false;  // the field keeps what the user typed
+    } else {
+        // Written back by the program: starts no search.
+        const ChangeEdit::NoEvent quiet(*prefix_fields[n]);
+        prefix_fields[n]->write(row_prefix(row).toString());
+    }
+    for (int m = 0; m < 4; ++m)
+        if (m != n)
+            reset_list(m);
+}
+
+void DirectoryPanel::prefix_search(int n)
+{
+    const QString typed = prefix_fields[n]->text();
+    if (typed.isEmpty())
+        return;
+    lists[n]->setCurrentIndex(int(::prefix_search(rows(n), typed)));
+    m_searchMark = true;
+    list_click(n);
+    // Whatever the pick did, the mark ends with it.
+    m_searchMark = false;
+}
+
+void DirectoryPanel::close_up(int n)
+{
+    if (lists[n]->currentIndex() < 0 && lists[n]->count() > 0
+        && rows(n)[0].startsWith(u'['))
+        lists[n]->setCurrentIndex(0);
+}

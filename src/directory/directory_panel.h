@@ -4,9 +4,11 @@
 #include "shell/module_state.h"
 #include "shell/platform.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QLabel>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class DxPanel;
@@ -22,6 +24,25 @@ public:
     void hidePopup() override;
 signals:
     void closedUp();
+};
+
+// The rows of one directory list. The program works on the full text; the
+// list shows at most kShownLength characters of a row, so that a line of a
+// megabyte costs no more to draw than any other.
+class DirectoryRows : public QAbstractListModel {
+    Q_OBJECT
+public:
+    static constexpr qsizetype kShownLength = 256;
+
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    const QStringList &rows() const { return m_rows; }
+    void set_rows(QStringList rows);
+
+private:
+    QStringList m_rows;
 };
 
 // The four directory lists of the DX group with their title labels and prefix
@@ -51,6 +72,28 @@ public:
     void MenuListe_click();
     // The pick of the selected row of list current_list.
     void ListePerso_click();
+    // Makes the DX station of one directory line; false (after the DX fields
+    // were reset by erreur_format) when the line is malformed.
+    bool apply_dx_line(const QString &line);
+
+    // A user's selection in a list: current_list := n, then the pick.
+    void ComboBoxListDXClick() { list_click(0); }
+    void ComboBoxPerso1Click() { list_click(1); }
+    void ComboBoxPerso2Click() { list_click(2); }
+    void ComboBoxPerso3Click() { list_click(3); }
+    // A change of a prefix field: the prefix search in its list.
+    void EditDXCCChange() { prefix_search(0); }
+    void EditList1Change() { prefix_search(1); }
+    void Editlist2Change() { prefix_search(2); }
+    void EditList3Change() { prefix_search(3); }
+    // A drop-down closing with nothing selected goes back to its header.
+    void ComboBoxListDXCloseUp() { close_up(0); }
+    void ComboBoxPerso1CloseUp() { close_up(1); }
+    void ComboBoxPerso2CloseUp() { close_up(2); }
+    void ComboBoxPerso3CloseUp() { close_up(3); }
+
+    // The full rows of list n, in list order.
+    const QStringList &rows(int n) const { return m_rows[n]->rows(); }
 
     DirectoryList *lists[4];      // ComboBoxListDX, ComboBoxPerso1..3
     QLabel *title_labels[4];      // [0] is Label1 "DXCC"; 1..3 LabelPerso1..3
@@ -58,6 +101,16 @@ public:
     QLabel *prefix_labels[4];     // Label2..Label5 "Prefix"
 
 private:
+    void list_click(int n);
+    void prefix_search(int n);
+    void close_up(int n);
+    // Shows rows in list n; row 0 selected when `header`, else none.
+    void show_rows(int n, QStringList rows, bool header);
+
+    DirectoryRows *m_rows[4];
+    // Set while a pick started by the prefix search runs: the prefix field
+    // then keeps what the user typed.
+    bool m_searchMark = false;
     DxPanel *m_dx = nullptr;
     QAction *m_menuItems[4] = {nullptr, nullptr, nullptr, nullptr};
     ModuleState &m_state;

@@ -1,0 +1,861 @@
+#include "beam/beam_panel.h"
+#include "directory/directory_panel.h"
+#include "station/dx_panel.h"
+#include "support/harness.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kConfiguration = "QRA_LOCATOR=JN18EU\r\n";
+
+// Stored text of the built-in rows.
+QStringList stored_rows()
+{
+    QFile file(QStringLiteral(":/dxcc.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n');
+    rows.removeAll(QString());
+    return rows;
+}
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// The main window with a local station set, driven as a person would.
+struct Window : Harness {
+    void open(const QByteArray &configuration = kConfiguration) { start(&configuration); }
+
+    DirectoryPanel *dir() const { return window->directory_panel(); }
+    DxPanel *dx() const { return window->dx_panel(); }
+    QComboBox *list(int n) const { return dir()->lists[n]; }
+    ChangeEdit *field(int n) const { return dir()->prefix_fields[n]; }
+    QString row(int n) const
+    {
+        const int i = list(n)->currentIndex();
+        return i < 0 ? QString() : dir()->rows(n)[i];
+    }
+    QAction *menu_item(int n) const
+    {
+        QAction *items[4] = {nullptr, window->MenuListe1, window->Menuliste2, window->MenuListe3};
+        return items[n];
+    }
+    QString azimuth() const { return window->beam_panel()->EditAzimut->text(); }
+    QString distance() const { return window->beam_panel()->EditDistance->text(); }
+
+    // "My Lists", list n, and the file chosen in the dialog.
+    void choose(int n, const QString &path)
+    {
+        platform.chosen_files << path;
+        menu_item(n)->trigger();
+    }
+    QString file(const QString &name, const QByteArray &bytes) const
+    {
+        write_file(name, bytes);
+        return path(name);
+    }
+
+    // Opens the drop-down of list n, moves onto the row and presses Return.
+    void pick(int n, int index)
+    {
+        activate_main();
+        QComboBox *combo = list(n);
+        combo->setFocus();
+        combo->showPopup();
+        QAbstractItemView *view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(index, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        QTRY_VERIFY(!view->isVisible());
+    }
+    void pick(int n, const QString &rowText)
+    {
+        const int index = int(dir()->rows(n).indexOf(rowText));
+        QVERIFY2(index >= 0, qPrintable(rowText));
+        pick(n, index);
+    }
+    // Arrow key in the focused, closed list.
+    void key_down(int n)
+    {
+        activate_main();
+        list(n)->setFocus();
+        QTRY_VERIFY(list(n)->hasFocus());
+        QTest::keyClick(list(n), Qt::Key_Down);
+    }
+    // Types after what the field holds.
+    void append(int n, const QString &keys)
+    {
+        activate_main();
+        field(n)->setFocus();
+        QTRY_VERIFY(field(n)->hasFocus());
+        QTest::keyClick(field(n), Qt::Key_End);
+        QTest::keyClicks(field(n), keys);
+    }
+    QString configuration() const
+    {
+        QFile f(path(QStringLiteral("Quarbel.ini")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+const QString kExample = QString::fromUtf8(
+    "[Islands]\r\n"
+    "FO/A\tAustral Is(Oc)\t23S\t150W\tUTC-10\r\n"
+    "VP8\tFalkland (SAm)\t51,75S\t59W\tUTC-3*\r\n"
+    "3Y\tBouvet & Peter (Af)\t54,43S\t3,4E\r\n");
+
+} // namespace
+
+class TestDirectoryWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void builtin_directory_at_start_data();
+    void builtin_directory_at_start();
+    void every_builtin_row_picks();
+    void prefix_search_data();
+    void prefix_search();
+    void header_reached_by_search_then_mouse_pick();
+    void mouse_pick_of_repeated_prefix_starts_no_search();
+    void pick_in_list_2_resets_the_others();
+    void long_path_data();
+    void long_path();
+    void close_up_guard();
+    void apply_dx_line_data();
+    void apply_dx_line();
+
+    void example_list_file();
+    void list_file_contents_data();
+    void list_file_contents();
+    void untitled_file_keeps_the_title();
+    void loading_changes_nothing_else();
+    void cancelled_dialog_changes_nothing();
+    void refused_files_data();
+    void refused_files();
+    void missing_file_at_start_up();
+    void unreadable_file();
+    void write_protected_file();
+    void empty_file_keeps_rows_data();
+    void empty_file_keeps_rows();
+    void binary_garbage();
+    void many_lines();
+    void megabyte_line();
+    void three_lists_found_at_next_start();
+};
+
+void TestDirectoryWindow::builtin_directory_at_start_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("malta");
+    QTest::newRow("point locale")
+        << QLocale(QLocale::English, QLocale::UnitedStates)
+        << QStringLiteral("1A\tMalta (Eu)\t35.83N\t14.58E\tUTC+1*");
+    QTest::newRow("comma locale")
+        << QLocale(QLocale::French, QLocale::France)
+        << QStringLiteral("1A\tMalta (Eu)\t35,83N\t14,58E\tUTC+1*");
+}
+
+void TestDirectoryWindow::builtin_directory_at_start()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, malta);
+    QLocale::setDefault(locale);
+    const bool point = locale.decimalPoint() == u'.';
+
+    // What each stored row must read after start-up: under a point locale the
+    // coordinate tokens carry a point (the stored ones have no trailing zero).
+    QSet<QString> expected;
+    for (const QString &row : stored_rows()) {
+        QStringList f = row.split(u'\t');
+        if (point && f.size() == 5) {
+            f[2].replace(u',', u'.');
+            f[3].replace(u',', u'.');
+        }
+        expected.insert(f.join(u'\t'));
+    }
+
+    Window w;
+    w.open();
+    const QStringList rows = w.dir()->rows(0);
+    QCOMPARE(rows.size(), 542);
+    QCOMPARE(QSet<QString>(rows.begin(), rows.end()), expected);
+    QCOMPARE(rows.first(), QStringLiteral("[DXCC]"));
+    QCOMPARE(w.list(0)->currentIndex(), 0);
+    QCOMPARE(w.list(0)->currentText(), QStringLiteral("[DXCC]"));
+    QVERIFY(rows.contains(malta));
+    for (qsizetype i = 2; i < rows.size(); ++i)
+        QVERIFY2(rows[i - 1].compare(rows[i], Qt::CaseInsensitive) <= 0, qPrintable(rows[i]));
+    for (int n = 0; n < 4; ++n) {
+        QCOMPARE(w.list(n)->toolTip(), QString());
+        QCOMPARE(w.field(n)->text(), QString());
+    }
+}
+
+// Walks the built-in list with the arrow key: each row is picked, applies
+// without a beep and gives a locator, its prefix and its UTC offset.
+void TestDirectoryWindow::every_builtin_row_picks()
+{
+    Window w;
+    w.open();
+    const QStringList rows = w.dir()->rows(0);
+    w.key_down(0);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (i > 1)
+            QTest::keyClick(w.list(0), Qt::Key_Down);
+        QCOMPARE(w.list(0)->currentIndex(), int(i));
+        const QStringList f = rows[i].split(u'\t');
+        QVERIFY2(w.platform.beeps == 0, qPrintable(rows[i]));
+        QCOMPARE(w.dx()->EditDXLocator->text().size(), 6);
+        QCOMPARE(w.dx()->EditUTC->text(), f[4]);
+        QCOMPARE(w.field(0)->text(), f[0]);
+        QCOMPARE(w.list(0)->toolTip(), rows[i]);
+    }
+}
+
+void TestDirectoryWindow::prefix_search_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("station");  // prefix TAB name of the row reached
+
+    QTest::newRow("lower-case f") << "f" << "F\tFrance (Eu)";
+    QTest::newRow("FO: first of its rows") << "FO" << "FO\tFr. Polynesia (Oc)";
+    QTest::newRow("3DB inside a block") << "3DB" << "3DA-3DM\tSwaziland (Af)";
+    QTest::newRow("TX") << "TX" << "TV\tFrance (Eu)";
+    QTest::newRow("Q: no prefix begins with Q") << "Q" << "PZ\tSurinam (SAm)";
+    QTest::newRow("9M2") << "9M2" << "9M\tMalaisia (As)";
+    QTest::newRow("KH7") << "KH7" << "KH7K\tKure (Oc)";
+    QTest::newRow("VP8X: first VP8 row") << "VP8X" << "VP8\tFalkland (SAm)";
+    QTest::newRow("HK") << "HK" << "HK0\tBajo Nuevo (NAm)";
+    QTest::newRow("HJ") << "HJ" << "HJ-HK\tColombia (SAm)";
+    QTest::newRow("HK1: last HK0 row") << "HK1" << "HK0\tSt Andres & Providence(NAm)";
+}
+
+void TestDirectoryWindow::prefix_search()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, station);
+    Window w;
+    w.open();
+    w.type_into(w.field(0), typed);
+
+    const QString row = w.row(0);
+    QVERIFY2(row.startsWith(station + u'\t'), qPrintable(row));
+    QCOMPARE(w.field(0)->text(), typed);  // the user's text stays
+    QCOMPARE(w.dx()->EditUTC->text(), row.section(u'\t', 4));
+    QCOMPARE(w.dx()->EditDXLocator->text().size(), 6);
+    QCOMPARE(w.list(0)->toolTip(), row);
+    QCOMPARE(w.platform.beeps, 0);
+}
+
+void TestDirectoryWindow::header_reached_by_search_then_mouse_pick()
+{
+    Window w;
+    w.open();
+    const QString azimuth = w.azimuth();
+    w.type_into(w.field(0), QStringLiteral("!"));
+    QCOMPARE(w.list(0)->currentIndex(), 0);
+    QCOMPARE(w.list(0)->currentText(), QStringLiteral("[DXCC]"));
+    QCOMPARE(w.field(0)->text(), QStringLiteral("!"));
+    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("locator"));
+    QCOMPARE(w.dx()->EditUTC->text(), QString());
+    QCOMPARE(w.list(0)->toolTip(), QString());
+    QCOMPARE(w.azimuth(), azimuth);
+    QCOMPARE(w.platform.beeps, 0);
+
+    // The search that landed on the header leaves no mark behind.
+    w.pick(0, QStringLiteral("9N\tNepal (As)\t28N\t84E\tUTC+5h45"));
+    QCOMPARE(w.field(0)->text(), QStringLiteral("9N"));
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+}
+
+void TestDirectoryWindow::mouse_pick_of_repeated_prefix_starts_no_search()
+{
+    Window w;
+    w.open();
+    const QString marquises = QStringLiteral("FO\tMarquises Is(Oc)");
+    const QStringList rows = w.dir()->rows(0);
+    const auto it = std::find_if(rows.begin(), rows.end(),
+                                 [&](const QString &r) { return r.startsWith(marquises); });
+    QVERIFY(it != rows.end());
+
+    // Written back, "FO" would find Fr. Polynesia if it searched.
+    w.pick(0, *it);
+    QCOMPARE(w.row(0), *it);
+    QCOMPARE(w.field(0)->text(), QStringLiteral("FO"));
+
+    // Typed FO lands on Fr. Polynesia; Marquises picked from the list keeps
+    // the field at FO; the next keystroke searches as usual.
+    w.type_into(w.field(0), QStringLiteral("FO"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("FO\tFr. Polynesia (Oc)\t")));
+    w.pick(0, *it);
+    QCOMPARE(w.row(0), *it);
+    QCOMPARE(w.field(0)->text(), QStringLiteral("FO"));
+    w.append(0, QStringLiteral("0"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("FO0\tClipperton (NAm)\t")));
+    QCOMPARE(w.field(0)->text(), QStringLiteral("FO0"));
+}
+
+void TestDirectoryWindow::pick_in_list_2_resets_the_others()
+{
+    Window w;
+    w.open();
+    w.choose(1, w.file("one.txt", "[One]\nB1\tBad line\nA1\tAlpha\t10N\t10E\tUTC+1\n"));
+    w.choose(2, w.file("two.txt", "T2\tTwo\t20N\t20E\tUTC+2\n"));
+    w.choose(3, w.file("three.txt", "C3\tThree\t30N\t30E\tUTC+3\n"));
+
+    // List 3 picked; "!" typed in the built-in field reaches its header and
+    // does nothing more; "B" typed for list 1 reaches a bad row, which resets
+    // nothing.
+    w.key_down(3);
+    QCOMPARE(w.field(3)->text(), QStringLiteral("C3"));
+    w.type_into(w.field(0), QStringLiteral("!"));
+    w.type_into(w.field(1), QStringLiteral("B"));
+    QCOMPARE(w.row(1), QStringLiteral("B1\tBad line"));
+    QCOMPARE(w.list(1)->toolTip(), QStringLiteral("B1\tBad line"));
+    QCOMPARE(w.field(0)->text(), QStringLiteral("!"));
+    QCOMPARE(w.row(3), QStringLiteral("C3\tThree\t30N\t30E\tUTC+3"));
+
+    w.key_down(2);
+    QCOMPARE(w.row(2), QStringLiteral("T2\tTwo\t20N\t20E\tUTC+2"));
+    QCOMPARE(w.field(2)->text(), QStringLiteral("T2"));
+    QCOMPARE(w.list(2)->toolTip(), QStringLiteral("T2\tTwo\t20N\t20E\tUTC+2"));
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+2"));
+    QCOMPARE(w.list(0)->currentIndex(), 0);
+    QCOMPARE(w.list(1)->currentIndex(), 0);
+    QCOMPARE(w.list(1)->currentText(), QStringLiteral("[One]"));
+    QCOMPARE(w.list(3)->currentIndex(), -1);  // no header row
+    for (int n : {0, 1, 3}) {
+        QCOMPARE(w.field(n)->text(), QString());
+        QCOMPARE(w.list(n)->toolTip(), QString());
+    }
+}
+
+void TestDirectoryWindow::long_path_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("longPathAfter");
+    QTest::addColumn<int>("beeps");
+    QTest::newRow("station row switches it off") << "9N" << false << 0;
+    QTest::newRow("malformed row switches it off too") << "B" << false << 1;
+    QTest::newRow("header leaves it on") << "!" << true << 0;
+}
+
+void TestDirectoryWindow::long_path()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, longPathAfter);
+    QFETCH(int, beeps);
+    Window w;
+    w.open();
+    w.choose(1, w.file("one.txt", "[One]\nB1\tBad line\n"));
+    const int list = typed == u"B" ? 1 : 0;
+
+    QTest::mouseClick(w.window->beam_panel()->BitBtnLP, Qt::LeftButton);
+    QVERIFY(w.window->state().long_path);
+    w.type_into(w.field(list), typed);
+    QCOMPARE(w.window->state().long_path, longPathAfter);
+    QCOMPARE(w.window->beam_panel()->BitBtnLP->text(),
+             longPathAfter ? QStringLiteral("LP   On") : QStringLiteral("LP   Off"));
+    QCOMPARE(w.platform.beeps, beeps);
+}
+
+void TestDirectoryWindow::close_up_guard()
+{
+    Window w;
+    w.open();
+    QComboBox *combo = w.list(0);
+    combo->setCurrentIndex(-1);  // nothing selected, as no pick leaves it
+
+    combo->setFocus();
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(combo->currentText(), QStringLiteral("[DXCC]"));
+    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("locator"));
+    QCOMPARE(w.field(0)->text(), QString());
+
+    // With a station selected, closing keeps it.
+    w.type_into(w.field(0), QStringLiteral("9N"));
+    const QString nepal = w.row(0);
+    combo->setFocus();
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(w.row(0), nepal);
+}
+
+void TestDirectoryWindow::apply_dx_line_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("failed");     // beep and the DX fields reset
+    QTest::addColumn<bool>("north");
+    QTest::addColumn<bool>("east");
+    QTest::addColumn<double>("latitude");  // dx_position afterwards
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("latitudeField");
+    QTest::addColumn<QString>("longitudeField");
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<QString>("utc");
+    QTest::addColumn<QString>("prefixField");
+
+    const QLocale point(QLocale::English, QLocale::UnitedStates);
+    const QLocale comma(QLocale::French, QLocale::France);
+    // Before each line the station is the base row of list 1: 20 S, 30 E.
+    auto failure = [](const char *line, bool north, bool east, double latitude) {
+        return std::make_tuple(QString::fromUtf8(line), north, east, latitude);
+    };
+    auto failedRow = [&](const char *tag, const std::tuple<QString, bool, bool, double> &f) {
+        QTest::newRow(tag) << point << std::get<0>(f) << true << std::get<1>(f) << std::get<2>(f)
+                           << std::get<3>(f) << 30.0 << "latitude" << "longitude" << "locator"
+                           << "" << "";
+    };
+
+    QTest::newRow("no fifth field")
+        << point << "X\tName\t10N\t20E" << false << true << true << 10.0 << 20.0 << "10" << "20"
+        << "KK00AA" << "" << "X";
+    failedRow("no TAB", failure("X", false, true, 20));
+    failedRow("third TAB missing", failure("X\tName\t10N", false, true, 20));
+    failedRow("lower-case letter", failure("X\tName\t35,83n\t14E", false, true, 20));
+    // The side is set before the marks are looked at.
+    failedRow("both marks", failure("X\tName\t1,5.2N\t14E", true, true, 20));
+    failedRow("10NS: north, then no number", failure("X\tName\t10NS\t14E", true, true, 20));
+    failedRow("longitude without side", failure("X\tName\t10N\t14\tUTC+1", true, true, 10));
+    failedRow("longitude no number", failure("X\tName\t10N\tabcW\tUTC+1", true, false, 10));
+    failedRow("second mark in a token", failure("X\tName\t10N\t1,2,3E", true, true, 10));
+    QTest::newRow("comma token under a point locale")
+        << point << "X\tName\t35,83N\t14,58E\tUTC+1*" << false << true << true << 35.83 << 14.58
+        << "35.83" << "14.58" << "JM75GT" << "UTC+1*" << "X";
+    QTest::newRow("point token under a comma locale")
+        << comma << "X\tName\t35.83N\t14.58E\tUTC+1*" << false << true << true << 35.83 << 14.58
+        << "35,83" << "14,58" << "JM75GT" << "UTC+1*" << "X";
+    QTest::newRow("south and west")
+        << point << "Y\tName\t23S\t150W\tUTC-10" << false << false << false << 23.0 << 150.0
+        << "23" << "150" << "BG57AA" << "UTC-10" << "Y";
+    // Read, but out of range: the locator placeholder and no UTC; no failure.
+    QTest::newRow("90N") << point << "X\tName\t90N\t14E\tUTC+1" << false << true << true << 90.0
+                         << 14.0 << "90" << "14" << "locator" << "" << "X";
+    QTest::newRow("signed latitude") << point << "X\tName\t-10N\t14E\tUTC+1" << false << true
+                                     << true << -10.0 << 14.0 << "-10" << "14" << "locator" << ""
+                                     << "X";
+    QTest::newRow("120-character fifth field")
+        << point << "X\tName\t10N\t20E\t" + QString(120, u'U') << false << true << true << 10.0
+        << 20.0 << "10" << "20" << "KK00AA" << QString(100, u'U') << "X";
+    QTest::newRow("sixth field")
+        << point << "X\tName\t10N\t20E\tUTC+1\tmore" << false << true << true << 10.0 << 20.0
+        << "10" << "20" << "KK00AA" << "UTC+1\tmore" << "X";
+}
+
+// A line in list 2 picked after the base row of list 1.
+void TestDirectoryWindow::apply_dx_line()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, line);
+    QFETCH(bool, failed);
+    QFETCH(bool, north);
+    QFETCH(bool, east);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, latitudeField);
+    QFETCH(QString, longitudeField);
+    QFETCH(QString, locator);
+    QFETCH(QString, utc);
+    QFETCH(QString, prefixField);
+    QLocale::setDefault(locale);
+
+    Window w;
+    w.open();
+    w.choose(1, w.file("base.txt", "B\tBase\t20S\t30E\tUTC+2\n"));
+    w.choose(2, w.file("line.txt", line.toUtf8()));
+    w.key_down(1);
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+2"));
+    QVERIFY(w.dx()->CheckBoxLattitudeSudDX->isChecked());
+    const QString baseAzimuth = w.azimuth();
+    const QString baseDistance = w.distance();
+
+    w.key_down(2);
+    QCOMPARE(w.row(2), line);
+    QCOMPARE(w.platform.beeps, failed ? 1 : 0);
+    QCOMPARE(w.dx()->CheckBoxLattitudeNordDX->isChecked(), north);
+    QCOMPARE(w.dx()->CheckBoxLattitudeSudDX->isChecked(), !north);
+    QCOMPARE(w.dx()->CheckBoxLongitudeEstDX->isChecked(), east);
+    QCOMPARE(w.dx()->CheckBoxLongitudeOuestDX->isChecked(), !east);
+    QCOMPARE(double(w.window->state().dx_position.latitude), latitude);
+    QCOMPARE(double(w.window->state().dx_position.longitude), longitude);
+    QCOMPARE(w.dx()->EditDXLattitude->text(), latitudeField);
+    QCOMPARE(w.dx()->EditDXLongitude->text(), longitudeField);
+    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
+    QCOMPARE(w.dx()->EditUTC->text(), utc);
+    QCOMPARE(w.field(2)->text(), prefixField);
+    QCOMPARE(w.list(2)->toolTip(), line);
+    const ModuleState &s = w.window->state();
+    if (failed) {
+        QCOMPARE(w.azimuth(), s.azimuth_title + u'0');
+        QCOMPARE(w.distance(), s.range_title);
+        QCOMPARE(w.list(1)->currentIndex(), 0);  // not reset by a failed pick
+    } else if (locator == u"locator") {
+        QCOMPARE(w.azimuth(), baseAzimuth);
+        QCOMPARE(w.distance(), baseDistance);
+    } else {
+        QVERIFY(w.azimuth() != baseAzimuth);
+        QCOMPARE(w.list(1)->currentIndex(), -1);
+    }
+}
+
+void TestDirectoryWindow::example_list_file()
+{
+    Window w;
+    w.open();
+    w.choose(1, w.file("islands.bdx", kExample.toUtf8()));
+    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("Islands"));
+    QCOMPARE(w.window->MenuListe1->text(), QStringLiteral("Islands"));
+    QCOMPARE(w.dir()->rows(1), (QStringList{
+                                    "[Islands]",
+                                    "3Y\tBouvet & Peter (Af)\t54,43S\t3,4E",
+                                    "FO/A\tAustral Is(Oc)\t23S\t150W\tUTC-10",
+                                    "VP8\tFalkland (SAm)\t51,75S\t59W\tUTC-3*",
+                                }));
+    QCOMPARE(w.list(1)->currentIndex(), 0);
+    QCOMPARE(w.list(1)->currentText(), QStringLiteral("[Islands]"));
+    QCOMPARE(w.window->state().list_paths[1], w.path("islands.bdx"));
+
+    w.pick(1, 1);
+    QCOMPARE(w.dx()->EditUTC->text(), QString());
+    QCOMPARE(w.dx()->EditDXLattitude->text(), QStringLiteral("54.43"));
+    QCOMPARE(w.dx()->EditDXLongitude->text(), QStringLiteral("3.4"));
+    QVERIFY(w.dx()->CheckBoxLattitudeSudDX->isChecked());
+    QCOMPARE(w.field(1)->text(), QStringLiteral("3Y"));
+    QCOMPARE(w.platform.beeps, 0);
+}
+
+void TestDirectoryWindow::list_file_contents_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("title");
+
+    const QString hawaii = QString::fromUtf8("AH6\tHawaï (Oc)\t20N\t157,75W\tUTC-10");
+    const QString isles = QString::fromUtf8("[Îles]\n") + hawaii + u'\n';
+
+    QTest::newRow("no title") << QByteArray("B\tb\nA\ta\n") << QStringList{"A\ta", "B\tb"} << -1
+                              << "LIST 1";
+    QTest::newRow("two titles") << QByteArray("[B]\nX\tx\n[A]\n")
+                                << QStringList{"[A]", "!!![B]", "X\tx"} << 0 << "A";
+    QTest::newRow("[] gives an empty title")
+        << QByteArray("[]\nX\tx\n") << QStringList{"[]", "X\tx"} << 0 << "";
+    QTest::newRow("title without ]")
+        << QByteArray("[Open\nX\tx\n") << QStringList{"[Open", "X\tx"} << 0 << "";
+    QTest::newRow("CR LF, CR, LF and empty lines")
+        << QByteArray("C\tc\r\n\r\nB\tb\rA\ta\n\n\r\n") << QStringList{"A\ta", "B\tb", "C\tc"}
+        << -1 << "LIST 1";
+    QTest::newRow("NUL ends the text")
+        << QByteArray("B\tb\nA\ta\0Z\tz\n", 12) << QStringList{"A\ta", "B\tb"} << -1 << "LIST 1";
+    QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + isles.toUtf8()
+                                     << QStringList{"[Îles]", hawaii} << 0 << "Îles";
+    QTest::newRow("UTF-8 without mark") << isles.toUtf8() << QStringList{"[Îles]", hawaii} << 0
+                                        << "Îles";
+    QTest::newRow("Windows-1252") << QByteArray("[\xCEles]\nAH6\tHawa\xEF (Oc)\t20N\t157,75W\tUTC-10\n")
+                                  << QStringList{"[Îles]", hawaii} << 0 << "Îles";
+    QTest::newRow("UTF-16 LE") << utf16(isles, QStringConverter::Utf16LE)
+                               << QStringList{"[Îles]", hawaii} << 0 << "Îles";
+    QTest::newRow("UTF-16 BE") << utf16(isles, QStringConverter::Utf16BE)
+                               << QStringList{"[Îles]", hawaii} << 0 << "Îles";
+}
+
+void TestDirectoryWindow::list_file_contents()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, rows);
+    QFETCH(int, selected);
+    QFETCH(QString, title);
+
+    Window w;
+    w.open();
+    w.choose(1, w.file("list.txt", bytes));
+    QCOMPARE(w.dir()->rows(1), rows);
+    QCOMPARE(w.list(1)->currentIndex(), selected);
+    QCOMPARE(w.dir()->title_labels[1]->text(), title);
+    QCOMPARE(w.window->MenuListe1->text(), title == u"LIST 1" ? QStringLiteral("List 1") : title);
+    QVERIFY(w.platform.messages.isEmpty());
+}
+
+void TestDirectoryWindow::untitled_file_keeps_the_title()
+{
+    Window w;
+    w.open();
+    w.choose(3, w.file("mine.txt", "[Mine]\nA\ta\n"));
+    w.choose(3, w.file("plain.txt", "B\tb\n"));
+    QCOMPARE(w.dir()->rows(3), QStringList{"B\tb"});
+    QCOMPARE(w.dir()->title_labels[3]->text(), QStringLiteral("Mine"));
+    QCOMPARE(w.window->MenuListe3->text(), QStringLiteral("Mine"));
+    QCOMPARE(w.list(3)->currentIndex(), -1);
+}
+
+void TestDirectoryWindow::loading_changes_nothing_else()
+{
+    Window w;
+    w.open();
+    w.choose(1, w.file("one.txt", "[One]\nA1\tAlpha\t10N\t10E\tUTC+1\n"));
+    w.type_into(w.field(0), QStringLiteral("9N"));
+    const QString nepal = w.row(0);
+    const QString locator = w.dx()->EditDXLocator->text();
+    const QString azimuth = w.azimuth();
+
+    w.choose(2, w.file("two.txt", "[Two]\nT2\tTwo\t20N\t20E\tUTC+2\n"));
+    QCOMPARE(w.row(0), nepal);
+    QCOMPARE(w.field(0)->text(), QStringLiteral("9N"));
+    QCOMPARE(w.list(0)->toolTip(), nepal);
+    QCOMPARE(w.list(1)->currentText(), QStringLiteral("[One]"));
+    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("One"));
+    QCOMPARE(w.list(3)->count(), 0);
+    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.azimuth(), azimuth);
+    QCOMPARE(w.list(2)->currentText(), QStringLiteral("[Two]"));
+    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
+}
+
+void TestDirectoryWindow::cancelled_dialog_changes_nothing()
+{
+    Window w;
+    w.open();
+    w.choose(2, w.file("two.txt", "[Two]\nT2\tTwo\t20N\t20E\n"));
+    w.window->Menuliste2->trigger();  // no file chosen
+    QCOMPARE(w.dir()->rows(2), (QStringList{"[Two]", "T2\tTwo\t20N\t20E"}));
+    QCOMPARE(w.window->state().list_paths[2], w.path("two.txt"));
+    QVERIFY(w.platform.messages.isEmpty());
+}
+
+void TestDirectoryWindow::refused_files_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "missing.txt" << "Can't open file ERR:2";
+    QTest::newRow("a directory") << "folder" << "Can't open file ERR:21";
+}
+
+void TestDirectoryWindow::refused_files()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    Window w;
+    w.open();
+    QVERIFY(QDir(w.folder.path()).mkdir(QStringLiteral("folder")));
+    w.choose(1, w.file("good.txt", "[Good]\nA\ta\n"));
+
+    w.choose(1, w.path(name));
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, message);
+    QCOMPARE(w.platform.messages[0].kind, Platform::MessageKind::Plain);
+    QCOMPARE(w.window->state().list_paths[1], QString());
+    // The rows stay usable; the list is not saved.
+    QCOMPARE(w.dir()->rows(1), (QStringList{"[Good]", "A\ta"}));
+    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("Good"));
+    w.window->close();
+    QVERIFY(!w.configuration().contains(QStringLiteral("PERSO1")));
+}
+
+void TestDirectoryWindow::missing_file_at_start_up()
+{
+    Window w;
+    const QString missing = w.path(QStringLiteral("gone.bdx"));
+    w.open(kConfiguration + "PERSO2_PATHNAME=" + missing.toUtf8() + "\r\n");
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:2"));
+    QCOMPARE(w.window->state().list_paths[2], QString());
+    QCOMPARE(w.list(2)->count(), 0);
+    w.window->close();
+    QVERIFY(!w.configuration().contains(QStringLiteral("PERSO2")));
+}
+
+void TestDirectoryWindow::unreadable_file()
+{
+    if (::geteuid() == 0)
+        QSKIP("root reads any file");
+    Window w;
+    w.open();
+    const QString path = w.file("secret.txt", "A\ta\n");
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(::chmod(name.constData(), 0200) == 0);
+    w.choose(1, path);
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:13"));
+    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.list(1)->count(), 0);
+    struct stat info;
+    QVERIFY(::stat(name.constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0200));
+}
+
+void TestDirectoryWindow::write_protected_file()
+{
+    Window w;
+    w.open();
+    const QString path = w.file("shared.bdx", "[Shared]\nA\ta\n");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    w.choose(1, path);
+    QVERIFY(w.platform.messages.isEmpty());
+    QCOMPARE(w.dir()->rows(1), (QStringList{"[Shared]", "A\ta"}));
+    QCOMPARE(w.window->state().list_paths[1], path);
+    struct stat info;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0444));
+}
+
+void TestDirectoryWindow::empty_file_keeps_rows_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no bytes") << QByteArray();
+    QTest::newRow("a mark alone") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("NUL first") << QByteArray("\0A\ta\n", 5);
+}
+
+void TestDirectoryWindow::empty_file_keeps_rows()
+{
+    QFETCH(QByteArray, bytes);
+    Window w;
+    w.open();
+    w.choose(1, w.file("good.txt", "[Good]\nA\ta\n"));
+    w.choose(1, w.file("empty.txt", bytes));
+    QVERIFY(w.platform.messages.isEmpty());
+    QCOMPARE(w.dir()->rows(1), (QStringList{"[Good]", "A\ta"}));
+    QCOMPARE(w.list(1)->currentIndex(), 0);
+    QCOMPARE(w.window->state().list_paths[1], w.path("empty.txt"));
+}
+
+// Random bytes without NUL load as rows (Windows-1252 text); picking them and
+// typing afterwards work as ever.
+void TestDirectoryWindow::binary_garbage()
+{
+    QRandomGenerator random(4);
+    QByteArray bytes(256 * 1024, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(1 + random.bounded(255));
+    int lines = 0;
+    for (const QByteArray &piece : QByteArray(bytes).replace("\r\n", "\n").replace('\r', '\n').split('\n'))
+        lines += piece.isEmpty() ? 0 : 1;
+
+    Window w;
+    w.open();
+    w.choose(1, w.file("garbage.bin", bytes));
+    QVERIFY(w.platform.messages.isEmpty());
+    const QStringList rows = w.dir()->rows(1);
+    QCOMPARE(rows.size(), lines);
+    for (const QString &row : rows)
+        QVERIFY(!row.isEmpty() && !row.contains(u'\n') && !row.contains(u'\r'));
+
+    // Garbage holds "[" at line starts: the first such line names the list.
+    QVERIFY(rows[0].startsWith(u'['));
+
+    w.type_into(w.field(1), QStringLiteral("A"));
+    w.type_into(w.field(0), QStringLiteral("9N"));
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.list(1)->currentIndex(), 0);
+}
+
+void TestDirectoryWindow::many_lines()
+{
+    QByteArray bytes;
+    for (int i = 199999; i >= 0; --i)
+        bytes += QByteArray("P") + QByteArray::number(i).rightJustified(6, '0')
+                 + "\tStation\t10N\t20E\tUTC+" + QByteArray::number(i % 12) + "\r\n";
+
+    Window w;
+    w.open();
+    w.choose(1, w.file("big.txt", bytes));
+    const QStringList rows = w.dir()->rows(1);
+    QCOMPARE(rows.size(), 200000);
+    QCOMPARE(rows.first(), QStringLiteral("P000000\tStation\t10N\t20E\tUTC+0"));
+    QCOMPARE(rows.last(), QStringLiteral("P199999\tStation\t10N\t20E\tUTC+7"));
+
+    w.type_into(w.field(1), QStringLiteral("p123457"));
+    QCOMPARE(w.row(1), QStringLiteral("P123457\tStation\t10N\t20E\tUTC+1"));
+    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+1"));
+    w.pick(1, 199998);
+    QCOMPARE(w.field(1)->text(), QStringLiteral("P199998"));
+}
+
+void TestDirectoryWindow::megabyte_line()
+{
+    const QByteArray big = "X\tBig\t10N\t20E\t" + QByteArray(1024 * 1024, 'U');
+    Window w;
+    w.open();
+    w.choose(1, w.file("wide.txt", "[Wide]\n" + big + "\nA\ta\n"));
+    const QStringList rows = w.dir()->rows(1);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2], QString::fromLatin1(big));
+
+    w.pick(1, 2);
+    QCOMPARE(w.dx()->EditUTC->text(), QString(100, u'U'));
+    QCOMPARE(w.field(1)->text(), QStringLiteral("X"));
+    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("KK00AA"));
+    // What the list and its hint show is the start of the row.
+    QVERIFY(w.list(1)->currentText().size() <= 256);
+    QVERIFY(w.list(1)->toolTip().startsWith(QStringLiteral("X\tBig\t10N\t20E\tUUU")));
+    QVERIFY(w.list(1)->toolTip().size() <= 1001);
+}
+
+void TestDirectoryWindow::three_lists_found_at_next_start()
+{
+    Window w;
+    w.open();
+    const QString one = w.file("one.bdx", "[First]\nA1\tAlpha\t10N\t10E\tUTC+1\n");
+    const QString two = w.file("two.txt", "T2\tTwo\t20N\t20E\tUTC+2\nS2\tSecond\t25N\t25E\n");
+    const QString three = w.file("three.txt", "[Third]\nC3\tThree\t30N\t30E\tUTC+3\n");
+    w.choose(1, one);
+    w.choose(2, two);
+    w.choose(3, three);
+    w.window->close();
+    const QString saved = w.configuration();
+    QVERIFY(saved.contains(QStringLiteral("PERSO1_PATHNAME=") + one + QStringLiteral("\r\n")));
+    QVERIFY(saved.contains(QStringLiteral("PERSO2_PATHNAME=") + two + QStringLiteral("\r\n")));
+    QVERIFY(saved.contains(QStringLiteral("PERSO3_PATHNAME=") + three + QStringLiteral("\r\n")));
+    w.window.reset();
+
+    // The next start in the same folder.
+    RecordingPlatform platform;
+    platform.directory = w.folder.path();
+    TForm1 again(platform, w.folder.path());
+    again.show();
+    DirectoryPanel *dir = again.directory_panel();
+    QVERIFY(platform.messages.isEmpty());
+    QCOMPARE(dir->rows(1), (QStringList{"[First]", "A1\tAlpha\t10N\t10E\tUTC+1"}));
+    QCOMPARE(dir->rows(2), (QStringList{"S2\tSecond\t25N\t25E", "T2\tTwo\t20N\t20E\tUTC+2"}));
+    QCOMPARE(dir->rows(3), (QStringList{"[Third]", "C3\tThree\t30N\t30E\tUTC+3"}));
+    QCOMPARE(dir->title_labels[1]->text(), QStringLiteral("First"));
+    QCOMPARE(dir->title_labels[2]->text(), QStringLiteral("LIST 2"));
+    QCOMPARE(dir->title_labels[3]->text(), QStringLiteral("Third"));
+    QCOMPARE(again.MenuListe3->text(), QStringLiteral("Third"));
+    QCOMPARE(dir->lists[1]->currentText(), QStringLiteral("[First]"));
+    QCOMPARE(dir->lists[3]->currentText(), QStringLiteral("[Third]"));
+    // Without a title the first row shows, not applied.
+    QCOMPARE(dir->lists[2]->currentIndex(), 0);
+    QCOMPARE(again.dx_panel()->EditDXLocator->text(), QStringLiteral("locator"));
+    QCOMPARE(again.dx_panel()->EditUTC->text(), QString());
+    QCOMPARE(dir->prefix_fields[2]->text(), QString());
+    QCOMPARE(again.state().list_paths[2], two);
+}
+
+QTEST_MAIN(TestDirectoryWindow)
+#include "tst_directory_window.moc"
