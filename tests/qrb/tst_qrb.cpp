@@ -1,0 +1,321 @@
+// The qrb command run as a user's script runs it: arguments in, one line or
+// one JSON object out, exit status 2 and one line on stderr for bad input.
+
+#include "geodesy/beam.h"
+#include "geodesy/locator.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <cmath>
+
+Q_DECLARE_METATYPE(Coordinates)
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run qrb(const QStringList &args, const QStringList &extraEnvironment = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &assignment : extraEnvironment)
+        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(QRB_PATH), args);
+    Run run;
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Coordinates at(long double lat, long double lon)
+{
+    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+}
+
+Coordinates centre(const char *locator)
+{
+    return locator_to_position(QString::fromLatin1(locator));
+}
+
+// Twelve significant digits at least.
+bool sameTo12Digits(double actual, long double expected)
+{
+    return std::fabs(actual - double(expected)) <= 1e-12 * std::fmax(1.0, std::fabs(double(expected)));
+}
+
+} // namespace
+
+class TestQrb : public QObject {
+    Q_OBJECT
+
+private slots:
+    void beam_data();
+    void beam();
+    void ignoresTheUsersLocale();
+    void conversions_data();
+    void conversions();
+    void positionFeedsBackIntoLocator_data();
+    void positionFeedsBackIntoLocator();
+    void json_data();
+    void json();
+    void jsonOfConversions_data();
+    void jsonOfConversions();
+    void badInput_data();
+    void badInput();
+    void help();
+};
+
+void TestQrb::beam_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("JN18EU to FN42AA") << QStringList{"JN18EU", "FN42AA"} << "292.0 5611.5 km\n";
+    QTest::newRow("lower case") << QStringList{"jn18eu", "fn42aa"} << "292.0 5611.5 km\n";
+    QTest::newRow("miles") << QStringList{"--miles", "JN18EU", "FN42AA"} << "292.0 3487.6 mi\n";
+    QTest::newRow("long path") << QStringList{"--long", "JN18EU", "FN42AA"} << "112.0 34391.7 km\n";
+    QTest::newRow("long path in miles, options last")
+        << QStringList{"JN18EU", "FN42AA", "--miles", "--long"} << "112.0 21374.6 mi\n";
+    QTest::newRow("JN18EU to PM95VQ") << QStringList{"JN18EU", "PM95VQ"} << "33.4 9709.1 km\n";
+    QTest::newRow("JN18EU to PM95VQ long path")
+        << QStringList{"--long", "JN18EU", "PM95VQ"} << "213.4 30294.1 km\n";
+    QTest::newRow("westward to IO91WM") << QStringList{"JN18EU", "IO91WM"} << "330.0 345.6 km\n";
+    QTest::newRow("same locator") << QStringList{"JN18EU", "jn18eu"} << "0.0 0.0 km\n";
+    QTest::newRow("same locator long path")
+        << QStringList{"--long", "JN18EU", "JN18EU"} << "180.0 40003.2 km\n";
+    QTest::newRow("same locator long path in miles")
+        << QStringList{"--long", "--miles", "JN18EU", "JN18EU"} << "180.0 24862.2 mi\n";
+    QTest::newRow("positions for both ends")
+        << QStringList{"48.854166666667,2.375", "42.020833333333,-71.958333333333"}
+        << "292.0 5611.5 km\n";
+    QTest::newRow("negative position first")
+        << QStringList{"-33.9,151.2", "JN18EU"} << "312.4 16949.3 km\n";
+    QTest::newRow("negative position after --")
+        << QStringList{"--long", "--", "-33.9,151.2", "JN18EU"} << "132.4 23053.9 km\n";
+}
+
+void TestQrb::beam()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    const Run run = qrb(args);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 0);
+}
+
+// Scripts must get the point even where the desktop uses the comma.
+void TestQrb::ignoresTheUsersLocale()
+{
+    const Run run = qrb({"JN18EU", "FN42AA"}, {"LC_ALL=de_DE.UTF-8", "LANG=de_DE.UTF-8"});
+    QCOMPARE(run.out, QStringLiteral("292.0 5611.5 km\n"));
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestQrb::conversions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("locator of JN18EU's fields") << QStringList{"--locator", "48.854,2.375"} << "JN18EU\n";
+    QTest::newRow("locator at 89.99 S 180 W") << QStringList{"--locator", "-89.99,-180"} << "AA00AA\n";
+    QTest::newRow("locator at 89.99 N 179.999 E, name=value")
+        << QStringList{"--locator=89.99,179.999"} << "RR99XX\n";
+    QTest::newRow("locator on the equator at 180 W") << QStringList{"--locator", "0,-180"} << "AJ00AA\n";
+    QTest::newRow("locator south and east") << QStringList{"--locator", "-33.9,151.2"} << "QF56OC\n";
+    QTest::newRow("centre of jn18eu") << QStringList{"--position", "jn18eu"} << "48.854167,2.375000\n";
+    QTest::newRow("centre of FN42AA") << QStringList{"--position", "FN42AA"} << "42.020833,-71.958333\n";
+    QTest::newRow("centre of AA00AA") << QStringList{"--position", "AA00AA"} << "-89.979167,-179.958333\n";
+}
+
+void TestQrb::conversions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, expected);
+    const Run run = qrb(args);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, expected);
+    QCOMPARE(run.exitCode, 0);
+}
+
+void TestQrb::positionFeedsBackIntoLocator_data()
+{
+    QTest::addColumn<QString>("locator");
+    for (const char *locator : {"JN18EU", "FN42AA", "AA00AA", "RR99XX", "QF56OD", "IO91WM"})
+        QTest::newRow(locator) << QString::fromLatin1(locator);
+}
+
+// What --position prints is a FROM, TO or --locator argument.
+void TestQrb::positionFeedsBackIntoLocator()
+{
+    QFETCH(QString, locator);
+    const Run position = qrb({"--position", locator});
+    QCOMPARE(position.exitCode, 0);
+    const Run back = qrb({"--locator", position.out.trimmed()});
+    QCOMPARE(back.out, locator + u'\n');
+}
+
+void TestQrb::json_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Coordinates>("from");
+    QTest::addColumn<Coordinates>("to");
+    QTest::addColumn<bool>("longPath");
+    QTest::addColumn<bool>("miles");
+    QTest::addColumn<QJsonValue>("fromLocator");
+    QTest::addColumn<QJsonValue>("toLocator");
+
+    const QJsonValue null(QJsonValue::Null);
+    QTest::newRow("short path in km")
+        << QStringList{"--json", "JN18EU", "FN42AA"} << centre("JN18EU") << centre("FN42AA")
+        << false << false << QJsonValue("JN18EU") << QJsonValue("FN42AA");
+    QTest::newRow("long path in miles, locators upper-cased")
+        << QStringList{"--long", "--miles", "--json", "jn18eu", "fn42aa"} << centre("JN18EU")
+        << centre("FN42AA") << true << true << QJsonValue("JN18EU") << QJsonValue("FN42AA");
+    QTest::newRow("position with a locator, position beyond 89.99 without")
+        << QStringList{"--json", "48.854166666667,2.375", "89.995,-10"}
+        << at(48.854166666667L, 2.375L) << at(89.995L, -10) << false << false
+        << QJsonValue("JN18EU") << null;
+    QTest::newRow("longitude +180 has no locator")
+        << QStringList{"--json", "--long", "0,180", "QF56OD"} << at(0, 180) << centre("QF56OD")
+        << true << false << null << QJsonValue("QF56OD");
+}
+
+void TestQrb::json()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Coordinates, from);
+    QFETCH(Coordinates, to);
+    QFETCH(bool, longPath);
+    QFETCH(bool, miles);
+
+    const Run run = qrb(args);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.endsWith(u'\n') && run.out.count(u'\n') == 1, qPrintable(run.out));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(doc.isObject());
+    const QJsonObject o = doc.object();
+
+    QStringList keys = o.keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"azimuth_deg", "distance", "distance_km", "from_locator", "path",
+                                "to_locator", "unit"}));
+
+    BeamResult expected = great_circle_beam(from, to);
+    if (longPath)
+        expected = to_long_path(expected);
+    const double azimuth = o["azimuth_deg"].toDouble(-1);
+    const double km = o["distance_km"].toDouble(-1);
+    const double distance = o["distance"].toDouble(-1);
+    QVERIFY2(sameTo12Digits(azimuth, expected.azimuth), qPrintable(QString::number(azimuth, 'g', 17)));
+    QVERIFY2(sameTo12Digits(km, expected.distance_km), qPrintable(QString::number(km, 'g', 17)));
+    QVERIFY2(sameTo12Digits(distance, expected.distance_km * (miles ? kMileFactor : 1.0L)),
+             qPrintable(QString::number(distance, 'g', 17)));
+    QCOMPARE(o["unit"], QJsonValue(miles ? "mi" : "km"));
+    QCOMPARE(o["path"], QJsonValue(longPath ? "long" : "short"));
+    QTEST(o["from_locator"], "fromLocator");
+    QTEST(o["to_locator"], "toLocator");
+}
+
+void TestQrb::jsonOfConversions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<Coordinates>("position");
+    QTest::newRow("position of FN42AA") << QStringList{"--json", "--position", "fn42aa"} << "FN42AA"
+                                        << centre("FN42AA");
+    QTest::newRow("locator of a southern position")
+        << QStringList{"--locator", "-33.9,151.2", "--json"} << "QF56OC" << at(-33.9L, 151.2L);
+}
+
+void TestQrb::jsonOfConversions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, locator);
+    QFETCH(Coordinates, position);
+
+    const Run run = qrb(args);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QStringList keys = o.keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"latitude", "locator", "longitude"}));
+    QCOMPARE(o["locator"].toString(), locator);
+    QVERIFY(sameTo12Digits(o["latitude"].toDouble(), position.signed_latitude()));
+    QVERIFY(sameTo12Digits(o["longitude"].toDouble(), position.signed_longitude()));
+}
+
+void TestQrb::badInput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("named");  // what the message must name
+
+    QTest::newRow("no arguments") << QStringList{} << "FROM";
+    QTest::newRow("TO missing") << QStringList{"JN18EU"} << "TO";
+    QTest::newRow("TO missing after options") << QStringList{"--long", "--json", "JN18EU"} << "TO";
+    QTest::newRow("locator of five characters") << QStringList{"JN18EU", "FN42A"} << "\"FN42A\"";
+    QTest::newRow("locator of seven characters") << QStringList{"JN18EUX", "FN42AA"} << "\"JN18EUX\"";
+    QTest::newRow("S in the longitude field") << QStringList{"SN18EU", "FN42AA"} << "\"SN18EU\"";
+    QTest::newRow("letter in the latitude square") << QStringList{"JN18EU", "FN4BAA"} << "\"FN4BAA\"";
+    QTest::newRow("Y in the longitude subsquare") << QStringList{"JN18EU", "FN42YA"} << "\"FN42YA\"";
+    QTest::newRow("empty argument") << QStringList{"JN18EU", ""} << "TO \"\"";
+    QTest::newRow("latitude above 90") << QStringList{"JN18EU", "90.5,0"} << "\"90.5,0\"";
+    QTest::newRow("latitude below -90") << QStringList{"-91,0", "JN18EU"} << "\"-91,0\"";
+    QTest::newRow("longitude beyond 180") << QStringList{"JN18EU", "0,180.01"} << "\"0,180.01\"";
+    QTest::newRow("comma as decimal mark") << QStringList{"48,854,2,375", "JN18EU"} << "\"48,854,2,375\"";
+    QTest::newRow("latitude not a number") << QStringList{"JN18EU", "north,2"} << "\"north,2\"";
+    QTest::newRow("longitude missing") << QStringList{"48.8,", "JN18EU"} << "\"48.8,\"";
+    QTest::newRow("three stations") << QStringList{"JN18EU", "FN42AA", "IO91WM"} << "\"IO91WM\"";
+    QTest::newRow("unknown option") << QStringList{"--km", "JN18EU", "FN42AA"} << "\"--km\"";
+    QTest::newRow("option with a value it does not take")
+        << QStringList{"--json=yes", "JN18EU", "FN42AA"} << "\"--json=yes\"";
+    QTest::newRow("--locator without its position") << QStringList{"--locator"} << "--locator";
+    QTest::newRow("--locator beyond 89.99") << QStringList{"--locator", "89.995,0"} << "\"89.995,0\"";
+    QTest::newRow("--locator at longitude +180") << QStringList{"--locator", "0,180"} << "\"0,180\"";
+    QTest::newRow("--locator of a locator") << QStringList{"--locator", "JN18EU"} << "\"JN18EU\"";
+    QTest::newRow("--position of a bad locator") << QStringList{"--position", "JN18EZ"} << "\"JN18EZ\"";
+    QTest::newRow("--position with --long") << QStringList{"--long", "--position", "JN18EU"} << "--long";
+    QTest::newRow("--position with a station too")
+        << QStringList{"--position", "JN18EU", "FN42AA"} << "\"FN42AA\"";
+}
+
+void TestQrb::badInput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, named);
+
+    const Run run = qrb(args);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(u"qrb: ") && run.err.endsWith(u'\n') && run.err.count(u'\n') == 1,
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+}
+
+void TestQrb::help()
+{
+    const Run run = qrb({"--help"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QVERIFY(run.out.startsWith(u"usage: qrb [--long] [--miles] [--json] FROM TO\n"));
+    for (const char *option : {"--long", "--miles", "--json", "--locator LAT,LON", "--position LOCATOR",
+                               "azimuth_deg", "distance_km", "from_locator", "to_locator", "292.0 5611.5 km"})
+        QVERIFY2(run.out.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestQrb)
+#include "tst_qrb.moc"
