@@ -17,9 +17,9 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     // x = sin phi1 sin phi2 + cos phi1 cos phi2 cos dLambda is the cosine of the
     // arc. Formed that way, 1 - x (short paths) and 1 + x (near the antipode)
     // lose most of their digits to cancellation, and the azimuth below inherits
-    // the error of d (up to 1e-5 degree a kilometre from the antipode). Both
-    // factors are built instead from sums of squares, the haversines of the arc
-    // to the DX station and to its antipode:
+    // the error of d (over 1e-5 degree for stations a few kilometres apart, or
+    // from each other's antipode). Both factors are built instead from sums of
+    // squares, the haversines of the arc to the DX station and to its antipode:
     //   (1 - x) / 2 = sin^2(dPhi / 2) + cos phi1 cos phi2 sin^2(dLambda / 2)
     //   (1 + x) / 2 = sin^2(sPhi / 2) + cos phi1 cos phi2 cos^2(dLambda / 2)
     // with dPhi = phi2 - phi1 and sPhi = phi1 + phi2.
@@ -46,10 +46,10 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     // Half-angle form of cos A = (sin phi2 - sin phi1 cos d) / (cos phi1 sin d),
     // which keeps its accuracy for short paths:
     //   t = sin^2(A / 2) = (sin(phi1 + d) - sin phi2) / (2 cos phi1 sin d).
-    // The two sines nearly cancel when the DX station lies close to due north
-    // or south, where A = 2 asin(sqrt t) magnifies every error of t; their
-    // difference is taken as the equal product 2 cos(S / 2) sin(D / 2), with
-    // S = phi1 + phi2 + d and D = phi1 - phi2 + d, which has no cancellation.
+    // On short paths the two sines nearly cancel, and near due north or south
+    // A = 2 asin(sqrt t) magnifies every error of t; their difference is taken
+    // as the equal product 2 cos(S / 2) sin(D / 2), with S = phi1 + phi2 + d
+    // and D = phi1 - phi2 + d, which has no cancellation.
     const long double denominator = 2 * std::cos(phi1) * std::sin(d);
     long double t = 0;
     if (denominator != 0) {
