@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -56,6 +57,39 @@ QString rerender_token(QStringView token, QChar first, QChar second, QChar separ
     if (!value)
         return token.toString();
     return format_general(*value, separator) + letter;
+}
+
+// Code-unit order, between rows that differ only in case.
+std::u16string_view units(const QString &text)
+{
+    return {reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())};
+}
+
+// Case-folded order, one UTF-16 unit at a time; ASCII, nearly all of any
+// directory, without the table lookup.
+char16_t fold(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+int compare_folded(const QString &a, const QString &b)
+{
+    const QChar *p = a.constData();
+    const QChar *q = b.constData();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = p[i].unicode();
+        const char16_t y = q[i].unicode();
+        if (x == y)
+            continue;
+        const char16_t fx = fold(x);
+        const char16_t fy = fold(y);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -126,21 +160,36 @@ QStringView row_prefix(QStringView row)
 
 bool sort_directory(QStringList &rows)
 {
+    // The first eight folded units of each row travel with its key, so that
+    // most comparisons never touch the rows themselves.
     struct Key {
+        quint64 head[2];
+        quint32 index;
         bool marked;
-        QString folded;
-        qsizetype index;
     };
     std::vector<Key> keys;
     keys.reserve(size_t(rows.size()));
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        keys.push_back({rows[i].startsWith(kSortMark), rows[i].toCaseFolded(), i});
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString &row = rows[i];
+        Key key{{0, 0}, quint32(i), row.startsWith(kSortMark)};
+        for (qsizetype u = 0; u < 8; ++u) {
+            const quint64 unit = u < row.size() ? fold(row[u].unicode()) : 0;
+            key.head[u / 4] = key.head[u / 4] << 16 | unit;
+        }
+        keys.push_back(key);
+    }
     std::stable_sort(keys.begin(), keys.end(), [&rows](const Key &a, const Key &b) {
         if (a.marked != b.marked)
             return a.marked;
-        if (const int c = QStringView(a.folded).compare(b.folded); c != 0)
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        const QString &x = rows[a.index];
+        const QString &y = rows[b.index];
+        if (const int c = compare_folded(x, y); c != 0)
             return c < 0;
-        return QStringView(rows[a.index]).compare(rows[b.index]) < 0;
+        return units(x) < units(y);
     });
     QStringList sorted;
     sorted.reserve(rows.size());
