@@ -680,7 +680,8 @@ void TestDirectoryWindow::missing_file_at_start_up()
 {
     Window w;
     const QString missing = w.path(QStringLiteral("gone.bdx"));
-    w.open(kConfiguration + "PERSO2_PATHNAME=" + missing.toUtf8() + "\r\n");
+    // The interface language is installed only after the lists are loaded.
+    w.open(kConfiguration + "LANGUAGE=FRENCH\r\nPERSO2_PATHNAME=" + missing.toUtf8() + "\r\n");
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:2"));
     QCOMPARE(w.window->state().list_paths[2], QString());
