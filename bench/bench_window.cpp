@@ -2,7 +2,8 @@
 // memory, measured offscreen in one run:
 //   start-up   from constructing the main window to its first painted frame
 //   keystroke  the sixth character of a DX locator typed into the focused
-//              field, through the beam computation and the dial redraw
+//              field, through the beam computation and the dial redraw;
+//              then the same until the window has painted the result
 // Prints medians; no goal is checked here.
 
 #include "shell/main_window.h"
@@ -76,6 +77,7 @@ int main(int argc, char **argv)
     }
 
     std::vector<double> keystrokes;
+    std::vector<double> painted;
     {
         QTemporaryDir dir;
         write_settings(dir);
@@ -94,8 +96,11 @@ int main(int argc, char **argv)
             timer.start();
             QTest::keyClick(locator, i % 2 ? 'A' : 'B');
             keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+            // The fields and the dial painted on screen.
+            QCoreApplication::processEvents();
+            painted.push_back(timer.nsecsElapsed() / 1e6);
             QTest::keyClick(locator, Qt::Key_Backspace);
-            QCoreApplication::processEvents();  // let the dial repaint
+            QCoreApplication::processEvents();
         }
         window.close();
     }
@@ -106,6 +111,7 @@ int main(int argc, char **argv)
                 startups.size());
     std::printf("locator keystroke (beam and dial): median %.4f ms over %zu keys\n",
                 median(keystrokes), keystrokes.size());
+    std::printf("locator keystroke until painted: median %.4f ms\n", median(painted));
     std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

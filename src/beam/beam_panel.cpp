@@ -114,8 +114,10 @@ void BeamPanel::azim_dist()
     m_state.current_distance = shortPath.distance_km;
 
     AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
-    // The azimuth is painted first, before the rest is worked out.
-    EditAzimut->repaint();
+    // The rest of the work takes a small fraction of a frame, so the new
+    // azimuth is painted in the same frame as the distance and the dial;
+    // forcing a paint of its own here would cost more than the whole keystroke.
+    EditAzimut->update();
     publish(m_state.current_azimuth);
     show_distance();
     cadran();
