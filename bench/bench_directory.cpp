@@ -68,7 +68,8 @@ int main(int argc, char **argv)
     TForm1 window(platform, dir.path());
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window))
+        qFatal("the window did not become active");
     DirectoryPanel *panel = window.directory_panel();
 
     // Keystrokes: the field's text selected, then one character replacing it.

@@ -86,7 +86,8 @@ int main(int argc, char **argv)
         TForm1 window(platform, dir.path());
         window.show();
         window.activateWindow();
-        QTest::qWaitForWindowActive(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qFatal("the window did not become active");
         auto *locator = window.findChild<QLineEdit *>(QStringLiteral("EditDXLocator"));
         locator->setFocus();
         locator->selectAll();

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 void DblClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
@@ -75,7 +77,7 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     BitBtnLP->setObjectName(QStringLiteral("BitBtnLP"));
     BitBtnLP->setGeometry(118, 92, 88, 26);
     BitBtnLP->setToolTip(QStringLiteral("Long pass"));
-    BitBtnLP->setFocusPolicy(Qt::TabFocus);
+    BitBtnLP->setToolTipDuration(4000);
 
     connect(EditAzimut, &ChangeEdit::changed, this, &BeamPanel::EditAzimutChange);
     connect(UpDownAzimut, &UpDown::clicked, this, &BeamPanel::UpDownAzimutClick);
@@ -104,7 +106,11 @@ void BeamPanel::publish(long double azimuth)
 void BeamPanel::azim_dist()
 {
     const QString dxLocator = dx_locator_text ? dx_locator_text() : QString();
-    if (m_state.local_locator.isEmpty() || dxLocator.isEmpty() || dxLocator == kPlaceholderLocator)
+    // A DX locator of other than six characters (the user is still typing it)
+    // is no station either: the panel shows 0 for it, and an activation of the
+    // window must not bring back the beam of the station it replaced.
+    if (m_state.local_locator.isEmpty() || dxLocator.isEmpty() || dxLocator == kPlaceholderLocator
+        || dxLocator.size() != 6)
         return;
 
     BeamResult shortPath;
@@ -151,8 +157,11 @@ void BeamPanel::AzimutChange_Noevent(const QString &texte)
 {
     const ChangeEdit::NoEvent quiet(*EditAzimut);
     if (!texte.isEmpty()) {
-        if (const auto value = parse_decimal(texte, decimal_separator()))
-            UpDownAzimut->set_position(int(std::trunc(*value)));
+        if (const auto value = parse_decimal(texte, decimal_separator())) {
+            // Clamped first: a typed exponent can make the number huge.
+            const long double whole = std::trunc(std::clamp(*value, -1e9L, 1e9L));
+            UpDownAzimut->set_position(int(whole));
+        }
     }
     EditAzimut->write(m_state.azimuth_title + texte);
     EditAzimut->caret_to_end();

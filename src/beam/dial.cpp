@@ -56,6 +56,16 @@ QImage make_dial_picture()
     return image;
 }
 
+QImage program_icon()
+{
+    QImage icon = make_dial_picture();
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPoint(34, 34), needle_end(45));
+    return icon;
+}
+
 QPoint needle_end(long double azimuth)
 {
     const long double a = azimuth * 3.14159L / 180;

@@ -8,6 +8,9 @@
 // head in each corner. It carries no needle.
 QImage make_dial_picture();
 
+// The program's icon: the card with its needle to the north-east.
+QImage program_icon();
+
 // End of the needle drawn from the centre for an azimuth in degrees: the
 // card is 68 px wide and the needle 22 px long. Uses 3.14159 for pi, as the
 // card has always been drawn.

@@ -4,6 +4,9 @@
 
 ChangeEdit::ChangeEdit(QWidget *parent) : QLineEdit(parent)
 {
+    // A drop edits the text without giving the field the focus, so the
+    // handlers would never see it; typing and pasting are the ways in.
+    setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (!m_suspended)
             emit changed();

@@ -1,12 +1,16 @@
+#include "beam/dial.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
     TForm1 window(platform, QCoreApplication::applicationDirPath());
     window.show();

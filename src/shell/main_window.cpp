@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "beam/beam_panel.h"
+#include "beam/dial.h"
 #include "directory/directory_panel.h"
 #include "geodesy/converter_dialog.h"
 #include "geodesy/degrees.h"
@@ -13,6 +14,7 @@
 #include "station/local_dialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -47,12 +49,23 @@ QFrame *panel(const char *name, const QRect &geometry, QWidget *parent)
     return frame;
 }
 
-// The locale's long time format without a time-zone name.
+// The locale's long time format without its time-zone name: unquoted "t"
+// fields go, with the brackets or blank that held them.
 QString long_time_format()
 {
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(u't');
-    return format.trimmed();
+    const QString format = QLocale().timeFormat(QLocale::LongFormat);
+    QString out;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (!quoted && c == u't')
+            continue;
+        out.append(c);
+    }
+    out.replace(QStringLiteral("()"), QString());
+    out.replace(QStringLiteral("[]"), QString());
+    return out.simplified();
 }
 
 } // namespace
@@ -170,6 +183,15 @@ void TForm1::build_menu()
     connect_radio_item(MenuMile, [this] { m_beam->MenuMileClick(); });
     connect_radio_item(MenuEnglish, [this] { MenuEnglishClick(); });
     connect_radio_item(MenuFrancais, [this] { MenuFrancaisClick(); });
+    // Radio marks; which item is checked is still the handlers' decision.
+    const std::pair<QAction *, QAction *> pairs[] = {
+        {MenuTimeLocal, MenuTimeUTC}, {MenuKm, MenuMile}, {MenuEnglish, MenuFrancais}};
+    for (const auto &[first, second] : pairs) {
+        auto *group = new QActionGroup(this);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        group->addAction(first);
+        group->addAction(second);
+    }
     MenuTimeLocal->setChecked(true);
     MenuKm->setChecked(true);
     MenuEnglish->setChecked(true);
@@ -203,7 +225,8 @@ void TForm1::build_layout()
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
-    icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
+    icon->setPixmap(QPixmap::fromImage(program_icon().scaled(32, 32, Qt::KeepAspectRatio,
+                                                              Qt::SmoothTransformation)));
     LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
     LabelTitre->setGeometry(44, 4, 176, 36);
@@ -235,7 +258,7 @@ void TForm1::build_layout()
     }
     LabelZ = new QLabel(QStringLiteral("L"), central);
     LabelZ->setObjectName(QStringLiteral("LabelZ"));
-    LabelZ->setGeometry(506, 58, 17, 17);
+    LabelZ->setGeometry(512, 58, 17, 17);
     LabelZ->setAlignment(Qt::AlignCenter);
     LabelZ->setFont(clockFont);
 

@@ -63,6 +63,7 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
     BitBtnConv->setGeometry(263, 30, 19, 21);
     BitBtnConv->setToolTip(QStringLiteral("Conversion"));
+    BitBtnConv->setToolTipDuration(4000);
 
     LabelUTc = new QLabel(QStringLiteral("UTC"), box);
     LabelUTc->setObjectName(QStringLiteral("LabelUTc"));

@@ -161,9 +161,15 @@ private slots:
         h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
         azimuth(h)->setFocus();
         QTRY_VERIFY(azimuth(h)->hasFocus());
-        QTest::mouseClick(h.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
+        // A click takes the focus to the button; the picks run the toggle
+        // without moving the focus.
+        h.window->beam_panel()->BitBtnLPClick();
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("112.0"));
         QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
+        // A click converts both and leaves them on the same path.
+        QTest::mouseClick(h.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("292.0"));
+        QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("34391.7"));
     }
 
     void unit_switch_without_a_distance_changes_only_the_label()
@@ -238,6 +244,20 @@ private slots:
         QCOMPARE(distance(h)->text(), kRangeTitle);
         QCOMPARE(h.window->state().dx_position.latitude, 0.0L);
         QCOMPARE(h.window->state().dx_position.longitude, 0.0L);
+    }
+
+    void activation_with_a_partial_locator_shows_no_beam()
+    {
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("FN42AA"));
+        QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
+        h.window->converter()->show();
+        h.window->converter()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        h.activate_main();
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
+        QCOMPARE(distance(h)->text(), kRangeTitle);
     }
 
     void latitude_out_of_range_keeps_the_beam()
@@ -642,6 +662,36 @@ private slots:
         QCOMPARE(label->text(), QStringLiteral("Azimut = (deg)"));
         QTest::mouseDClick(label, Qt::LeftButton);
         QCOMPARE(label->text(), QStringLiteral("Azimuth = (deg)"));
+    }
+
+    void clock_tick_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("utc");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("local, British") << "en_GB" << false << " 14:05:09" << " 19/12/2025";
+        QTest::newRow("UTC, British") << "en_GB" << true << " 13:05:09" << " 19/12/2025";
+        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/25";
+    }
+
+    void clock_tick()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, utc);
+        QFETCH(QString, time);
+        QFETCH(QString, date);
+        QLocale::setDefault(QLocale(locale));
+        Harness h;
+        start_in_paris(h);
+        if (utc)
+            h.window->MenuTimeUTC->trigger();
+        QCOMPARE(h.find<QLabel>("LabelZ")->text(), utc ? QStringLiteral("Z") : QStringLiteral("L"));
+        h.window->TimerSecondeTimer();
+        QCOMPARE(h.find<TEdit>("EditTime")->text(), time);
+        QCOMPARE(h.find<TEdit>("EditDate")->text(), date);
+        QCOMPARE(h.find<TEdit>("EditTime")->palette().color(QPalette::Text),
+                 utc ? QColor(Qt::red) : QColor(Qt::black));
     }
 
     void close_refused_during_a_conversation()
