@@ -8,17 +8,37 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListView>
+#include <QTextDocument>
 
 namespace {
 
 // The longest hint shown in full; a longer row shows its start.
 constexpr qsizetype kHintLength = 1000;
 
+// Tool tips take text that looks like markup as rich text; a row is shown
+// as the plain text it is.
 QString hint_for(const QString &row)
 {
-    if (row.size() <= kHintLength)
-        return row;
-    return row.left(kHintLength) + QChar(0x2026);
+    QString shown = row;
+    if (shown.size() > kHintLength) {
+        qsizetype cut = kHintLength;
+        if (shown[cut - 1].isHighSurrogate())
+            --cut;
+        shown = shown.left(cut) + QChar(0x2026);
+    }
+    if (!Qt::mightBeRichText(shown))
+        return shown;
+    return QStringLiteral("<p style='white-space:pre'>") + shown.toHtmlEscaped()
+           + QStringLiteral("</p>");
+}
+
+// A title as the label and the menu item show it: at most as long as a row
+// is shown, and with "&" kept as a character in the menu.
+QString shown_title(const QString &title)
+{
+    if (title.size() <= DirectoryRows::kShownLength)
+        return title;
+    return title.left(DirectoryRows::kShownLength) + QChar(0x2026);
 }
 
 // Checks `on` and unchecks its partner; the boxes' own handlers keep the
@@ -53,10 +73,23 @@ void DirectoryRows::set_rows(QStringList rows)
     endResetModel();
 }
 
+void DirectoryList::showPopup()
+{
+    m_indexAtPopup = currentIndex();
+    QComboBox::showPopup();
+}
+
 void DirectoryList::hidePopup()
 {
     QComboBox::hidePopup();
     emit closedUp();
+}
+
+int DirectoryList::take_index_at_popup()
+{
+    const int index = m_indexAtPopup;
+    m_indexAtPopup = -2;
+    return index;
 }
 
 DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox *box)
@@ -79,6 +112,7 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
         title_labels[n] = new QLabel(QLatin1String(titleTexts[n]), box);
         title_labels[n]->setObjectName(QLatin1String(titleNames[n]));
         title_labels[n]->setGeometry(8, y, 200, 14);
+        title_labels[n]->setTextFormat(Qt::PlainText);  // a list title is no markup
         prefix_labels[n] = new QLabel(QStringLiteral("Prefix"), box);
         prefix_labels[n]->setObjectName(QLatin1String(prefixLabelNames[n]));
         prefix_labels[n]->setGeometry(222, y, 57, 14);
@@ -106,7 +140,12 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
     m_rows[0]->set_rows(builtin_directory_rows());
 
     for (int n = 0; n < 4; ++n) {
-        connect(lists[n], &QComboBox::activated, this, [this, n] { list_click(n); });
+        // A pick runs when the user changes the row; choosing the row that is
+        // already selected in the drop-down changes nothing.
+        connect(lists[n], &QComboBox::activated, this, [this, n](int index) {
+            if (lists[n]->take_index_at_popup() != index)
+                list_click(n);
+        });
         connect(prefix_fields[n], &ChangeEdit::changed, this, [this, n] { prefix_search(n); });
         connect(lists[n], &DirectoryList::closedUp, this, [this, n] { close_up(n); });
     }
@@ -184,9 +223,10 @@ void DirectoryPanel::load_list_file(int n)
     if (!content.has_text)
         return;  // an empty file: the list keeps its rows
     if (content.title) {
-        title_labels[n]->setText(*content.title);
+        const QString title = shown_title(*content.title);
+        title_labels[n]->setText(title);
         if (m_menuItems[n])
-            m_menuItems[n]->setText(*content.title);
+            m_menuItems[n]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     }
     const bool header = sort_directory(content.rows);
     show_rows(n, std::move(content.rows), header);

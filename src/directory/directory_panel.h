@@ -21,9 +21,16 @@ class DirectoryList : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    void showPopup() override;
     void hidePopup() override;
+    // The row that was selected when the drop-down opened, once; -2 when the
+    // last choice did not come through the drop-down.
+    int take_index_at_popup();
 signals:
     void closedUp();
+
+private:
+    int m_indexAtPopup = -2;
 };
 
 // The rows of one directory list. The program works on the full text; the

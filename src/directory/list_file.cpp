@@ -26,6 +26,10 @@ ListFileBytes read_list_file(const QString &path)
         file.error = EISDIR;
     } else if (!S_ISREG(info.st_mode)) {
         file.error = EINVAL;
+    } else if (info.st_size > kListFileLimit) {
+        // A list of 100,000 stations is a few megabytes; a file this large is
+        // no list, and reading it could exhaust the memory.
+        file.error = EFBIG;
     } else {
         file.bytes.reserve(qsizetype(info.st_size));
         char buffer[65536];

@@ -13,10 +13,13 @@ struct ListFileBytes {
     QByteArray bytes;
 };
 
+// Largest list file read: 256 MiB, far beyond any real list.
+inline constexpr long long kListFileLimit = 256LL * 1024 * 1024;
+
 // Opens the file for reading (all the program does with it; its permissions
 // are never touched) and reads it whole. A directory gives EISDIR, any other
 // file that is not a regular one (a pipe, a device) EINVAL, so that nothing
-// can block or read forever.
+// can block or read forever, and a file above kListFileLimit EFBIG.
 ListFileBytes read_list_file(const QString &path);
 
 struct ListFileRows {

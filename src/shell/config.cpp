@@ -172,10 +172,16 @@ QStringList configuration_lines(const ModuleState &state, const ConfigurationCho
                  + format_degrees(position.latitude, separator);
     lines << QStringLiteral("LONGITUDE=") + QChar(position.east ? u'E' : u'W')
                  + format_degrees(position.longitude, separator);
-    if (!state.pivotrak_path.isEmpty())
+    // A path holding a line end would end its line early and the rest would be
+    // read back as other settings; such a path is not kept.
+    auto storable = [](const QString &path) {
+        return !path.isEmpty() && !path.contains(u'\r') && !path.contains(u'\n')
+               && !path.contains(QChar(0));
+    };
+    if (storable(state.pivotrak_path))
         lines << QStringLiteral("PIVOTRAKPATH=") + state.pivotrak_path;
     for (int n = 1; n <= 3; ++n)
-        if (!state.list_paths[n].isEmpty())
+        if (storable(state.list_paths[n]))
             lines << QStringLiteral("PERSO%1_PATHNAME=").arg(n) + state.list_paths[n];
     lines << (choices.mile ? QStringLiteral("UNIT=MILE") : QStringLiteral("UNIT=KM"));
     if (choices.utc)
@@ -288,7 +294,18 @@ void init_configuration_paths(ModuleState &state, const QString &programDirector
     const QDir dir(folder);
     state.configuration_path = dir.filePath(fileName);
     state.temporary_path = dir.filePath(temporaryName);
+    state.configuration_read_path = state.configuration_path;
 
-    const QFileInfo info(state.configuration_path);  // follows links
-    state.configuration_existed = info.exists() && !info.isDir();
+    auto is_file = [](const QString &path) {
+        const QFileInfo info(path);  // follows links
+        return info.exists() && !info.isDir();
+    };
+    state.configuration_existed = is_file(state.configuration_path);
+    // Settings left beside a copy whose folder became read-only are read from
+    // there until the first save writes the user's own file.
+    const QString besideProgram = QDir(directory).filePath(fileName);
+    if (!state.configuration_existed && folder != directory && is_file(besideProgram)) {
+        state.configuration_read_path = besideProgram;
+        state.configuration_existed = true;
+    }
 }

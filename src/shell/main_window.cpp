@@ -313,7 +313,7 @@ void TForm1::FormCreate()
     m_state.vertical_scale = m_beam->Image1->height() / 68.0L;
 
     if (m_state.configuration_existed) {
-        const ConfigurationFile file = read_configuration_file(m_state.configuration_path);
+        const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
         m_configurationEncoding = file.encoding;
         ConfigurationActions actions;
         actions.beep = [this] { m_platform.beep(); };

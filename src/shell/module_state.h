@@ -11,6 +11,9 @@ struct ModuleState {
     // Files
     QString program_directory;
     QString configuration_path;   // program directory + "/Quarbel.ini"
+    // Where start-up reads the settings: the configuration path, or the file
+    // beside the executable while the user's folder has none yet.
+    QString configuration_read_path;
     QString temporary_path;       // program directory + "/Quarbel.~in"
     bool configuration_existed = false;
     QString version_text = QStringLiteral(" V1.5.7");

@@ -1,5 +1,6 @@
 #include "beam/beam_panel.h"
 #include "directory/directory_panel.h"
+#include "directory/list_file.h"
 #include "station/dx_panel.h"
 #include "support/harness.h"
 
@@ -138,6 +139,9 @@ private slots:
     void long_path_data();
     void long_path();
     void close_up_guard();
+    void choosing_the_selected_row_again_changes_nothing();
+    void markup_in_a_list_is_shown_as_text();
+    void oversized_file_is_refused();
     void apply_dx_line_data();
     void apply_dx_line();
 
@@ -674,6 +678,48 @@ void TestDirectoryWindow::refused_files()
     QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("Good"));
     w.window->close();
     QVERIFY(!w.configuration().contains(QStringLiteral("PERSO1")));
+}
+
+void TestDirectoryWindow::choosing_the_selected_row_again_changes_nothing()
+{
+    Window w;
+    w.open();
+    w.type_into(w.field(0), QStringLiteral("9M2"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("9M\tMalaisia (As)\t")));
+    const int beeps = w.platform.beeps;
+    w.pick(0, w.row(0));
+    // No pick ran: the prefix field keeps what the user typed.
+    QCOMPARE(w.field(0)->text(), QStringLiteral("9M2"));
+    QCOMPARE(w.platform.beeps, beeps);
+}
+
+void TestDirectoryWindow::markup_in_a_list_is_shown_as_text()
+{
+    Window w;
+    w.open();
+    w.choose(1, w.file("markup.txt", "[<b>Bold</b> & co]\nX\t<img src=x>\t10N\t20E\n"));
+    QLabel *title = w.dir()->title_labels[1];
+    QCOMPARE(title->text(), QStringLiteral("<b>Bold</b> & co"));
+    QCOMPARE(title->textFormat(), Qt::PlainText);
+    QCOMPARE(w.menu_item(1)->text(), QStringLiteral("<b>Bold</b> && co"));
+    w.pick(1, QStringLiteral("X\t<img src=x>\t10N\t20E"));
+    QCOMPARE(w.list(1)->toolTip(),
+             QStringLiteral("<p style='white-space:pre'>X\t&lt;img src=x&gt;\t10N\t20E</p>"));
+}
+
+void TestDirectoryWindow::oversized_file_is_refused()
+{
+    Window w;
+    w.open();
+    // Sparse: the size is there without the bytes.
+    QFile big(w.path(QStringLiteral("video.mkv")));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(kListFileLimit + 1));
+    big.close();
+    w.choose(1, big.fileName());
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:27"));
+    QCOMPARE(w.window->state().list_paths[1], QString());
 }
 
 void TestDirectoryWindow::missing_file_at_start_up()

@@ -353,6 +353,17 @@ void TestConfig::writtenLines_data()
                        "UNIT=MILE",
                        "UTC=Y"};
 
+    // A line end inside a path would let the rest of it pass for settings.
+    ModuleState injected;
+    injected.pivotrak_path = QStringLiteral("/opt/p\r\nLANGUAGE=FRENCH");
+    injected.list_paths[1] = QStringLiteral("/tmp/my\nUTC=Y\nlist.txt");
+    injected.list_paths[2] = QStringLiteral("/tmp/ok.txt");
+    injected.list_paths[3] = QStringLiteral("/tmp/nul") + QChar(0) + QStringLiteral("x");
+    QTest::newRow("paths holding line ends are not kept")
+        << injected << ConfigurationChoices() << QChar(u'.')
+        << QStringList{header, "LANGUAGE=ENGLISH", "QRA_LOCATOR=", "LATTITUDE=N0.000",
+                       "LONGITUDE=E0.000", "PERSO2_PATHNAME=/tmp/ok.txt", "UNIT=KM"};
+
     ModuleState second;
     second.list_paths[2] = QStringLiteral("/lists/two.bdx");
     QTest::newRow("only list 2, UTC in km")
@@ -874,8 +885,10 @@ void TestConfig::userFolderWhenProgramFolderCannotBeWritten_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("program folder gone") << "missing";
-    if (!running_as_root())
+    if (!running_as_root()) {
         QTest::newRow("read-only program folder") << "read-only";
+        QTest::newRow("read-only program folder with settings") << "read-only with settings";
+    }
 }
 
 // An installed copy: the executable's folder stays the program directory
@@ -886,8 +899,14 @@ void TestConfig::userFolderWhenProgramFolderCannotBeWritten()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString program = dir.filePath("bin");
-    if (kind == "read-only") {
+    const bool settings = kind == "read-only with settings";
+    if (kind.startsWith("read-only")) {
         QVERIFY(QDir(dir.path()).mkdir("bin"));
+        if (settings) {
+            QFile old(QDir(program).filePath("Quarbel.ini"));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("QRA_LOCATOR=JN18EU\r\n");
+        }
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
@@ -900,7 +919,10 @@ void TestConfig::userFolderWhenProgramFolderCannotBeWritten()
     QCOMPARE(state.program_directory, program);
     QCOMPARE(state.configuration_path, QDir(user).filePath("Quarbel.ini"));
     QCOMPARE(state.temporary_path, QDir(user).filePath("Quarbel.~in"));
-    QVERIFY(!state.configuration_existed);
+    // Settings beside the program are read until the user's own file exists.
+    QCOMPARE(state.configuration_existed, settings);
+    QCOMPARE(state.configuration_read_path,
+             settings ? QDir(program).filePath("Quarbel.ini") : state.configuration_path);
     QVERIFY(QFileInfo(user).isDir());
 
     // And the save lands there.
