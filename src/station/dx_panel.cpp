@@ -12,52 +12,51 @@ const QString kLongitude = QStringLiteral("longitude");
 
 // Only the letter of a hemisphere box shows; the rest of its caption is a
 // longer text further right, cut off by the box's width.
-QCheckBox *hemisphere_box(const char *name, const QString &caption, QWidget *parent)
+QCheckBox *hemisphere_box(const char *name, const QString &caption, const QRect &at, QWidget *parent)
 {
     auto *box = new QCheckBox(caption, parent);
     box->setObjectName(QLatin1String(name));
+    box->setGeometry(at);
     return box;
+}
+
+QLabel *label(const char *name, const QString &caption, const QRect &at, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(at);
+    return l;
+}
+
+TEdit *edit(const char *name, const QString &text, const QRect &at, QWidget *parent)
+{
+    auto *e = new TEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(at);
+    e->setText(text);
+    return e;
 }
 } // namespace
 
 DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
     : QObject(box), m_state(state), m_platform(platform)
 {
-    LabelDXLocator = new QLabel(QStringLiteral("Locator"), box);
-    LabelDXLocator->setObjectName(QStringLiteral("LabelDXLocator"));
-    LabelDXLocator->setGeometry(8, 15, 60, 14);
-    EditDXLocator = new TEdit(box);
-    EditDXLocator->setObjectName(QStringLiteral("EditDXLocator"));
-    EditDXLocator->setGeometry(8, 30, 62, 21);
-    EditDXLocator->setText(kLocator);
+    LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 15, 60, 14}, box);
+    EditDXLocator = edit("EditDXLocator", kLocator, {8, 30, 62, 21}, box);
 
-    LabelDXLattitude = new QLabel(QStringLiteral("Latitude (dec)"), box);
-    LabelDXLattitude->setObjectName(QStringLiteral("LabelDXLattitude"));
-    LabelDXLattitude->setGeometry(92, 15, 80, 14);
-    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX",
-                                             QStringLiteral("N        north latitude"), box);
-    CheckBoxLattitudeNordDX->setGeometry(76, 21, 32, 15);
-    EditDXLattitude = new TEdit(box);
-    EditDXLattitude->setObjectName(QStringLiteral("EditDXLattitude"));
-    EditDXLattitude->setGeometry(108, 30, 56, 21);
-    EditDXLattitude->setText(kLatitude);
-    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX",
-                                            QStringLiteral("S        south latitude"), box);
-    CheckBoxLattitudeSudDX->setGeometry(76, 38, 32, 15);
+    LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 15, 80, 14}, box);
+    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", QStringLiteral("N        north latitude"),
+                                             {76, 21, 32, 15}, box);
+    EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 30, 56, 21}, box);
+    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", QStringLiteral("S        south latitude"),
+                                            {76, 38, 32, 15}, box);
 
-    LabelDXLongitude = new QLabel(QStringLiteral("Longitude (dec)"), box);
-    LabelDXLongitude->setObjectName(QStringLiteral("LabelDXLongitude"));
-    LabelDXLongitude->setGeometry(186, 15, 86, 14);
+    LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 15, 86, 14}, box);
     CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX",
-                                              QStringLiteral("W        west longitude"), box);
-    CheckBoxLongitudeOuestDX->setGeometry(168, 21, 32, 15);
-    EditDXLongitude = new TEdit(box);
-    EditDXLongitude->setObjectName(QStringLiteral("EditDXLongitude"));
-    EditDXLongitude->setGeometry(200, 30, 60, 21);
-    EditDXLongitude->setText(kLongitude);
-    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX",
-                                            QStringLiteral("E        east longitude"), box);
-    CheckBoxLongitudeEstDX->setGeometry(168, 38, 32, 15);
+                                              QStringLiteral("W        west longitude"), {168, 21, 32, 15}, box);
+    EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 30, 60, 21}, box);
+    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", QStringLiteral("E        east longitude"),
+                                            {168, 38, 32, 15}, box);
 
     BitBtnConv = new QPushButton(QStringLiteral("?"), box);
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
@@ -65,12 +64,8 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
     BitBtnConv->setToolTip(QStringLiteral("Conversion"));
     BitBtnConv->setToolTipDuration(4000);
 
-    LabelUTc = new QLabel(QStringLiteral("UTC"), box);
-    LabelUTc->setObjectName(QStringLiteral("LabelUTc"));
-    LabelUTc->setGeometry(190, 232, 60, 14);
-    EditUTC = new TEdit(box);
-    EditUTC->setObjectName(QStringLiteral("EditUTC"));
-    EditUTC->setGeometry(190, 247, 89, 24);
+    LabelUTc = label("LabelUTc", QStringLiteral("UTC"), {190, 232, 60, 14}, box);
+    EditUTC = edit("EditUTC", QString(), {190, 247, 89, 24}, box);
     EditUTC->setReadOnly(true);
     QFont utcFont(QStringLiteral("Arial"));
     utcFont.setPointSize(10);
