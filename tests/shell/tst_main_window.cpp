@@ -499,6 +499,8 @@ private slots:
         QVERIFY(again.MenuTimeUTC->isChecked());
         QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelZ"))->text(), QStringLiteral("Z"));
         QVERIFY(!again.init_dialog()->isVisible());
+        // A station is known: the directory list has the keyboard.
+        QCOMPARE(again.focusWidget(), again.findChild<QWidget *>(QStringLiteral("ComboBoxListDX")));
         QVERIFY(again.close());  // the read-only file is replaced normally
         QCOMPARE(read_all(ini).count("UNIT=MILE"), 1);
     }
