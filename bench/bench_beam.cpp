@@ -4,6 +4,7 @@
 // in each repetition so that a change of clock speed touches both alike.
 // No goal is checked here.
 
+#include "bench_support.h"
 #include "geodesy/beam.h"
 
 #include <hamlib/rotator.h>
@@ -44,13 +45,6 @@ std::vector<Pair> fixed_pairs()
         pairs.push_back({at(lat1, lon1), at(lat2, lon2), lat1, lon1, lat2, lon2});
     }
     return pairs;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The results are summed into a volatile so that no call can be left out.

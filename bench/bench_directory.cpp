@@ -6,6 +6,7 @@
 //              menu: read, decoded, sorted and shown
 // Prints medians; no goal is checked here.
 
+#include "bench_support.h"
 #include "directory/directory_panel.h"
 #include "shell/main_window.h"
 #include "shell/recording_platform.h"
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void write(const QString &path, const QByteArray &bytes)
 {

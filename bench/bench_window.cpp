@@ -6,6 +6,7 @@
 //              then the same until the window has painted the result
 // Prints medians; no goal is checked here.
 
+#include "bench_support.h"
 #include "shell/main_window.h"
 #include "shell/recording_platform.h"
 
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // Notes when the window paints for the first time.
 class FirstPaint : public QObject {

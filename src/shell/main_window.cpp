@@ -268,10 +268,7 @@ void TForm1::build_layout()
     m_beam->dx_locator_text = [this] { return m_dx->EditDXLocator->text(); };
     m_beam->dx_coordinates = [this] { return m_dx->dx_coordinates(); };
     m_beam->forget_dx_station = [this] {
-        m_dx->LocatorChange_Noevent(QStringLiteral("locator"));
-        m_dx->LatitudeChange_Noevent(QStringLiteral("latitude"));
-        m_dx->LongitudeChange_Noevent(QStringLiteral("longitude"));
-        m_dx->EditUTC->write(QString());
+        m_dx->show_placeholders();
         m_directory->reset_directory_selection();
     };
     m_directory->set_dx_panel(m_dx);

@@ -131,17 +131,22 @@ void DxPanel::calcul_locator_DX()
         azim_dist();
 }
 
-void DxPanel::erreur_format()
+void DxPanel::show_placeholders()
 {
-    m_platform.beep();
     LocatorChange_Noevent(kLocator);
     LatitudeChange_Noevent(kLatitude);
     LongitudeChange_Noevent(kLongitude);
+    EditUTC->write(QString());
+}
+
+void DxPanel::erreur_format()
+{
+    m_platform.beep();
+    show_placeholders();
     if (AzimutChange_Noevent)
         AzimutChange_Noevent(QStringLiteral("0"));
     if (show_distance_title)
         show_distance_title();
-    EditUTC->write(QString());
 }
 
 void DxPanel::EditDXLocatorChange()

@@ -33,6 +33,9 @@ public:
     void LongitudeChange_Noevent(const QString &texte);
     void calcul_locator_DX();
     void erreur_format();
+    // The three placeholders, written without change events, and the UTC
+    // field emptied: no DX station is shown.
+    void show_placeholders();
     // dx_position with the hemisphere of the check boxes.
     Coordinates dx_coordinates() const;
 
