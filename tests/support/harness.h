@@ -39,7 +39,7 @@ struct Harness {
         }
     }
 
-    // Focuses a field of the main window (activating it first) and types.
+    // A control of the main window by its object name.
     template <typename W>
     W *find(const char *name) const
     {
@@ -55,7 +55,7 @@ struct Harness {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
-    // Clicks into a field (which selects its text) and types over it.
+    // Activates the window, focuses a field, selects its text and types over it.
     void type_into(QWidget *field, const QString &keys)
     {
         activate_main();
