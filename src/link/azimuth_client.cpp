@@ -60,6 +60,7 @@ ServerLine read_server_line(const QString &line, const QString &item)
 {
     ServerLine r;
     auto unreadable = [&](const QString &why) {
+        r = ServerLine{};
         r.kind = ServerLine::Unreadable;
         r.message = why;
         return r;

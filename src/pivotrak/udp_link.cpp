@@ -1,6 +1,8 @@
 #include "pivotrak/udp_link.h"
 
 #include <QHostInfo>
+#include <cerrno>
+#include <cstring>
 
 namespace quarbel {
 
@@ -68,10 +70,22 @@ void UdpLink::resolved(const QHostAddress &address)
 bool UdpLink::send_target(int azimuth)
 {
     if (m_address.isNull())
-        return !m_lookup_failed && false;  // sent once the host is known
+        return false;  // sent once the host is known
     const QByteArray datagram = m_format == Pst ? pst_datagram(azimuth) : n1mm_datagram(m_rotor, azimuth);
+    errno = 0;
     if (m_socket.write(datagram) != datagram.size()) {
-        set_status(LinkStatus::Error, QStringLiteral("Cannot send to %1: %2").arg(where(), m_socket.errorString()));
+        // Qt names few of a datagram socket's errors; the system's number says more.
+        const int e = errno;
+        if (e == ECONNREFUSED)
+            on_error(QAbstractSocket::ConnectionRefusedError);
+        else if (e == EHOSTUNREACH || e == ENETUNREACH)
+            set_status(LinkStatus::Error, QStringLiteral("The host %1 cannot be reached: %2.")
+                                              .arg(m_host, QString::fromLocal8Bit(std::strerror(e))));
+        else if (e != 0 && m_socket.error() == QAbstractSocket::UnknownSocketError)
+            set_status(LinkStatus::Error, QStringLiteral("Cannot send to %1: %2.")
+                                              .arg(where(), QString::fromLocal8Bit(std::strerror(e))));
+        else
+            on_error(m_socket.error());
         return false;
     }
     set_status(LinkStatus::Connected);
