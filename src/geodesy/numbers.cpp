@@ -1,7 +1,9 @@
 #include "geodesy/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -100,10 +102,20 @@ std::optional<int> parse_integer(QStringView text)
 
 QString format_fixed(long double value, int decimals, QChar separator)
 {
-    char buffer[128];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    // Room for the largest extended value written out in full: its whole
+    // digits, a sign, the separator and the decimals asked for.
+    constexpr int kWholeDigits = std::numeric_limits<long double>::max_exponent10 + 1;
+    std::string buffer(size_t(kWholeDigits + 2 + decimals), '\0');
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                       std::chars_format::fixed, decimals);
-    const char *begin = buffer;
+    if (result.ec != std::errc())
+        return QStringLiteral("nan");  // not reached: the buffer holds any finite value
+    const char *begin = buffer.data();
     // "-0.000": a value that rounds to zero is shown without a sign.
     if (*begin == '-') {
         bool allZero = true;

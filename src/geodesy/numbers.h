@@ -17,8 +17,12 @@ std::optional<long double> parse_decimal(QStringView text, QChar separator);
 std::optional<int> parse_integer(QStringView text);
 
 // Fixed notation with exactly `decimals` digits after the separator,
-// correctly rounded from the extended value. A result that rounds to zero
-// carries no minus sign.
+// correctly rounded from the extended value, for every finite value up to the
+// largest (4933 whole digits). A result that rounds to zero carries no minus
+// sign. Not-a-number reads "nan" and the infinities "inf" and "-inf", texts
+// that parse_decimal refuses. `decimals` is taken between 0 and
+// kMaxFixedDecimals.
+inline constexpr int kMaxFixedDecimals = 100;
 QString format_fixed(long double value, int decimals, QChar separator);
 
 // General notation: at most 15 significant digits, no trailing zeros, no

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -92,6 +94,9 @@ class TestGeodesy : public QObject {
 private slots:
     void formatDegrees_data();
     void formatDegrees();
+    void formatFixed_data();
+    void formatFixed();
+    void formatFixedWritesEveryMagnitudeInFull();
     void parseDegreeEntry_data();
     void parseDegreeEntry();
     void repairedEntryIsAcceptedAtOnce_data();
@@ -158,6 +163,68 @@ void TestGeodesy::formatDegrees()
     QFETCH(QChar, separator);
     QFETCH(QString, expected);
     QCOMPARE(format_degrees(value, separator), expected);
+}
+
+void TestGeodesy::formatFixed_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one decimal, comma stays a point here") << 5611.46L << 1 << "5611.5";
+    QTest::newRow("no decimals") << 2.5L << 0 << "2";
+    QTest::newRow("negative decimals count as none") << 7.25L << -3 << "7";
+    QTest::newRow("2^420, 127 digits, at three decimals")
+        << std::ldexp(1.0L, 420) << 3
+        << "2707685248164858261307045101702230179137145581421695874189921465443966120903931272"
+           "499975005961073806735733604454495675614232576.000";
+    QTest::newRow("-2^200 at one decimal")
+        << -std::ldexp(1.0L, 200) << 1
+        << "-1606938044258990275541962092341162602522202993782792835301376.0";
+    QTest::newRow("smallest subnormal rounds to zero") << std::numeric_limits<long double>::denorm_min()
+                                                       << 6 << "0.000000";
+    QTest::newRow("negative subnormal shows no minus") << -std::numeric_limits<long double>::denorm_min()
+                                                       << 3 << "0.000";
+    QTest::newRow("not a number") << std::numeric_limits<long double>::quiet_NaN() << 3 << "nan";
+    QTest::newRow("infinity") << std::numeric_limits<long double>::infinity() << 1 << "inf";
+    QTest::newRow("minus infinity") << -std::numeric_limits<long double>::infinity() << 1 << "-inf";
+}
+
+void TestGeodesy::formatFixed()
+{
+    QFETCH(long double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(format_fixed(value, decimals, u'.'), expected);
+}
+
+// Every power of ten up to the largest extended value, both signs, against
+// the C library's own fixed notation: the text is the whole number, never a
+// cut-off or uninitialised buffer.
+void TestGeodesy::formatFixedWritesEveryMagnitudeInFull()
+{
+    std::vector<long double> values{std::numeric_limits<long double>::max(),
+                                    std::numeric_limits<long double>::min()};
+    // Every seventh power, and the last few before the top.
+    const int top = std::numeric_limits<long double>::max_exponent10;
+    for (int k = 0; k <= top; k += k < top - 10 ? 7 : 1)
+        values.push_back(std::pow(10.0L, k) * 1.1875L);
+    std::vector<char> reference(6000);
+    for (const long double magnitude : values)
+        for (const long double value : {magnitude, -magnitude})
+            for (const int decimals : {1, 3, 6}) {
+                const int length = std::snprintf(reference.data(), reference.size(), "%.*Lf",
+                                                 decimals, value);
+                QVERIFY(length > 0 && size_t(length) < reference.size());
+                QString expected = QString::fromLatin1(reference.data(), length).replace(u'.', u',');
+                if (expected.startsWith(u"-0,") && expected.count(u'0') == expected.size() - 2)
+                    expected.remove(0, 1);  // rounds to zero: no sign
+                const QString text = format_fixed(value, decimals, u',');
+                char message[160];
+                std::snprintf(message, sizeof message, "%.21Lg with %d decimals: %d characters, expected %d",
+                              value, decimals, int(text.size()), length);
+                QVERIFY2(text == expected, message);
+            }
 }
 
 void TestGeodesy::parseDegreeEntry_data()
