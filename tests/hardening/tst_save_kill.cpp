@@ -42,9 +42,14 @@ void tst_save_kill::killed_at_random_instants()
         QProcess child;
         child.start(driver, {folder.path()});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-        // From just after the start (the first save not yet begun) to well
-        // into the loop.
-        QThread::usleep(random.bounded(3000u));
+        // Half the kills fall during the start (before any save or in the
+        // first), half inside the loop of saves.
+        if (random.bounded(2u)) {
+            QVERIFY(child.waitForReadyRead());
+            QThread::usleep(random.bounded(5000u));
+        } else {
+            QThread::usleep(random.bounded(3000u));
+        }
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
