@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+using namespace quarbel;
+
 namespace {
 
 constexpr int kPairs = 4096;        // fits the first-level caches with room

@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "directory/directory_panel.h"
 #include "shell/main_window.h"
-#include "shell/recording_platform.h"
+#include "controls/recording_platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace quarbel;
 
 namespace {
 

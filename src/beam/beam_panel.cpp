@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace quarbel {
+
 void DblClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
@@ -63,11 +65,6 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
 
     m_clean = make_dial_picture();
     m_canvas = m_clean;
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(128, 16, 68, 68);
-    Image2->setPixmap(QPixmap::fromImage(m_clean));
-    Image2->hide();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(128, 16, 68, 68);
@@ -99,13 +96,16 @@ QString BeamPanel::azimuth_text(long double value) const
 void BeamPanel::publish(long double azimuth)
 {
     m_state.published_azimuth = rounded_integer_text(azimuth);
-    ++m_state.publications;
-    emit azimuth_published(m_state.published_azimuth);
 }
 
-void BeamPanel::azim_dist()
+void BeamPanel::clear_beam(const QString &azimuth)
 {
-    const QString dxLocator = dx_locator_text ? dx_locator_text() : QString();
+    AzimutChange_Noevent(azimuth);
+    show_distance_title();
+}
+
+void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
+{
     // A DX locator of other than six characters (the user is still typing it)
     // is no station either: the panel shows 0 for it, and an activation of the
     // window must not bring back the beam of the station it replaced.
@@ -115,7 +115,7 @@ void BeamPanel::azim_dist()
 
     BeamResult shortPath;
     if (m_state.local_locator != dxLocator)
-        shortPath = great_circle_beam(m_state.local_position, dx_coordinates());
+        shortPath = great_circle_beam(m_state.local_position, dx);
     m_state.current_azimuth = shortPath.azimuth;
     m_state.current_distance = shortPath.distance_km;
 
@@ -259,8 +259,7 @@ void BeamPanel::EditAzimutChange()
             AzimutChange_Noevent(EditAzimut->text());
     }
 
-    if (forget_dx_station)
-        forget_dx_station();
+    emit dx_station_forgotten();
     show_distance_title();
 
     text = EditAzimut->text();
@@ -325,3 +324,5 @@ void BeamPanel::LabelAzimutDblClick()
         LabelAzimut->setText(m_savedCaption);
     }
 }
+
+} // namespace quarbel

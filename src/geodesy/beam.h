@@ -2,6 +2,8 @@
 
 #include "geodesy/coordinates.h"
 
+namespace quarbel {
+
 // The Earth is a sphere on which one minute of arc is one nautical mile
 // (1.852 km): radius 180 * 60 * 1.852 / pi = 6366.707 km.
 inline constexpr long double kNauticalMileKm = 1.852L;
@@ -16,3 +18,5 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
 // The other way round the globe: azimuth + 180 (mod 360), circumference less
 // the distance. Applied twice it gives back its argument.
 BeamResult to_long_path(const BeamResult &shortPath);
+
+} // namespace quarbel

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quarbel {
+
 // A station position in decimal degrees. The fields normally hold magnitudes
 // and the flags the hemisphere; a signed value with its flag true denotes the
 // same place (the local station recomputed from its locator at start-up is
@@ -23,3 +25,5 @@ struct BeamResult {
 
     friend bool operator==(const BeamResult &, const BeamResult &) = default;
 };
+
+} // namespace quarbel

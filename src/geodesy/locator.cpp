@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quarbel {
+
 namespace {
 
 // Characters allowed at 1-based position pos of a locator.
@@ -97,3 +99,5 @@ std::optional<QString> position_to_locator(const Coordinates &c)
     locator[5] = QChar(u'A' + int(t));
     return locator;
 }
+
+} // namespace quarbel

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace quarbel {
+
 // Text and caret of a locator field after the typing rule.
 struct LocatorEdit {
     QString text;
@@ -31,3 +33,5 @@ bool locator_range_ok(const Coordinates &c);
 
 // Six-character locator of a position, or nothing outside that range.
 std::optional<QString> position_to_locator(const Coordinates &c);
+
+} // namespace quarbel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+namespace quarbel {
+
 namespace {
 
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -134,3 +136,5 @@ QString rounded_integer_text(long double value)
 {
     return QString::number(static_cast<long long>(round_half_even(value)));
 }
+
+} // namespace quarbel

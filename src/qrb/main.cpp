@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <optional>
 
+using namespace quarbel;
+
 namespace {
 
 constexpr int kExitBadInput = 2;

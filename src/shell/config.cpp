@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quarbel {
+
 namespace {
 
 // A real Quarbel.ini holds a few hundred bytes. Anything much larger is not
@@ -309,3 +311,5 @@ void init_configuration_paths(ModuleState &state, const QString &programDirector
         state.configuration_existed = true;
     }
 }
+
+} // namespace quarbel

@@ -1,5 +1,7 @@
 #include "shell/language.h"
 
+namespace quarbel {
+
 namespace {
 
 LanguageTexts make_english()
@@ -89,3 +91,5 @@ const LanguageTexts &french_texts()
     static const LanguageTexts texts = make_french();
     return texts;
 }
+
+} // namespace quarbel

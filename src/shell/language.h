@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quarbel {
+
 // Every text the language switch sets, in English and in French.
 struct LanguageTexts {
     QString quit, my_lists, time, unit, language, azimuth_label, about, help;
@@ -16,3 +18,5 @@ struct LanguageTexts {
 
 const LanguageTexts &english_texts();
 const LanguageTexts &french_texts();
+
+} // namespace quarbel

@@ -3,12 +3,12 @@
 #include "beam/beam_panel.h"
 #include "beam/dial.h"
 #include "directory/directory_panel.h"
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 #include "shell/config.h"
-#include "shell/edit.h"
+#include "controls/edit.h"
 #include "shell/language.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+
+namespace quarbel {
 
 namespace {
 
@@ -208,8 +210,12 @@ void TForm1::build_layout()
     GroupBoxDX = new QGroupBox(QStringLiteral("DX"), central);
     GroupBoxDX->setObjectName(QStringLiteral("GroupBoxDX"));
     GroupBoxDX->setGeometry(10, 8, 287, 281);
+    // The DX panel covers the group; the directory panel lies above it in
+    // the gap between the DX field rows.
     m_dx = new DxPanel(m_state, m_platform, GroupBoxDX);
+    m_dx->setGeometry(0, 0, 287, 281);
     m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
+    m_directory->setGeometry(0, 56, 287, 166);
     // Keyboard order of the group: the DX fields, the lists, then EditUTC.
     QWidget::setTabOrder(m_dx->EditDXLocator, m_dx->CheckBoxLattitudeNordDX);
     QWidget::setTabOrder(m_dx->CheckBoxLattitudeNordDX, m_dx->EditDXLattitude);
@@ -265,20 +271,7 @@ void TForm1::build_layout()
     m_beam = new BeamPanel(m_state, m_platform, central);
     m_beam->setGeometry(304, 80, 225, 133);
     m_beam->set_unit_actions(MenuKm, MenuMile);
-    m_beam->dx_locator_text = [this] { return m_dx->EditDXLocator->text(); };
-    m_beam->dx_coordinates = [this] { return m_dx->dx_coordinates(); };
-    m_beam->forget_dx_station = [this] {
-        m_dx->show_placeholders();
-        m_directory->reset_directory_selection();
-    };
-    m_directory->set_dx_panel(m_dx);
     m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
-    m_directory->long_path_click = [this] { m_beam->BitBtnLPClick(); };
-    m_dx->azim_dist = [this] { m_beam->azim_dist(); };
-    m_dx->reset_directory_selection = [this] { m_directory->reset_directory_selection(); };
-    m_dx->AzimutChange_Noevent = [this](const QString &t) { m_beam->AzimutChange_Noevent(t); };
-    m_dx->show_distance_title = [this] { m_beam->show_distance_title(); };
-    m_dx->show_converter = [this] { menuconvertClick(); };
 
     QFrame *lampe = panel("PanelLampe", QRect(304, 218, 225, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
@@ -298,6 +291,24 @@ void TForm1::build_layout()
     TimerSeconde->setInterval(1000);
     connect(TimerSeconde, &QTimer::timeout, this, &TForm1::TimerSecondeTimer);
     TimerSeconde->start();
+
+    wire_panels();
+}
+
+void TForm1::wire_panels()
+{
+    // The DX station typed in: the beam follows, the lists let go of their row.
+    connect(m_dx, &DxPanel::beam_needed, m_beam, &BeamPanel::azim_dist);
+    connect(m_dx, &DxPanel::beam_cleared, m_beam, &BeamPanel::clear_beam);
+    connect(m_dx, &DxPanel::station_edited, m_directory, &DirectoryPanel::reset_directory_selection);
+    connect(m_dx, &DxPanel::conversion_requested, this, &TForm1::menuconvertClick);
+    // A directory row picked: the long path goes off, the DX panel shows the row.
+    connect(m_directory, &DirectoryPanel::long_path_off_wanted, m_beam, &BeamPanel::BitBtnLPClick);
+    connect(m_directory, &DirectoryPanel::dx_line_read, m_dx, &DxPanel::apply_dx_line);
+    // An azimuth set by hand: no DX station any more.
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
+            &DirectoryPanel::reset_directory_selection);
 }
 
 void TForm1::FormCreate()
@@ -380,7 +391,7 @@ void TForm1::FormActivate()
     update_status_line();
 
     if (m_init->dialog_locator().size() == 6 || m_state.local_locator.size() == 6) {
-        m_beam->azim_dist();
+        m_beam->azim_dist(m_dx->dx_coordinates(), m_dx->locator_text());
     } else {
         m_beam->AzimutChange_Noevent(QStringLiteral("0"));
         m_beam->show_distance_title();
@@ -554,3 +565,5 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_beam->EditDistance->setText(t.range_title + distanceText);
     m_beam->EditDistance->caret_to_end();
 }
+
+} // namespace quarbel

@@ -3,7 +3,8 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 
-#include <QGroupBox>
+
+namespace quarbel {
 
 namespace {
 const QString kLocator = QStringLiteral("locator");
@@ -38,9 +39,11 @@ TEdit *edit(const char *name, const QString &text, const QRect &at, QWidget *par
 }
 } // namespace
 
-DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
-    : QObject(box), m_state(state), m_platform(platform)
+DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
+    : QWidget(parent), m_state(state), m_platform(platform)
 {
+    setObjectName(QStringLiteral("DxPanel"));
+    QWidget *box = this;
     LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 15, 60, 14}, box);
     EditDXLocator = edit("EditDXLocator", kLocator, {8, 30, 62, 21}, box);
 
@@ -127,8 +130,7 @@ void DxPanel::calcul_locator_DX()
     }
     m_state.dx_locator = *position_to_locator(c);
     EditDXLocator->write(m_state.dx_locator);
-    if (azim_dist)
-        azim_dist();
+    emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
 void DxPanel::show_placeholders()
@@ -143,10 +145,7 @@ void DxPanel::erreur_format()
 {
     m_platform.beep();
     show_placeholders();
-    if (AzimutChange_Noevent)
-        AzimutChange_Noevent(QStringLiteral("0"));
-    if (show_distance_title)
-        show_distance_title();
+    emit beam_cleared(QStringLiteral("0"));
 }
 
 void DxPanel::EditDXLocatorChange()
@@ -154,8 +153,7 @@ void DxPanel::EditDXLocatorChange()
     if (!EditDXLocator->hasFocus())
         return;
     EditUTC->write(QString());
-    if (reset_directory_selection)
-        reset_directory_selection();
+    emit station_edited();
 
     const LocatorEdit filtered = filter_locator_keystroke(EditDXLocator->text(), EditDXLocator->caret());
     if (filtered.text != EditDXLocator->text()) {
@@ -170,19 +168,13 @@ void DxPanel::EditDXLocatorChange()
         m_state.dx_position.latitude = 0;
         LongitudeChange_Noevent(kLongitude);
         m_state.dx_position.longitude = 0;
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QString());
-        if (show_distance_title)
-            show_distance_title();
+        emit beam_cleared(QString());
         return;
     }
     if (filtered.text.size() != 6) {
         LongitudeChange_Noevent(kLongitude);
         LatitudeChange_Noevent(kLatitude);
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QStringLiteral("0"));
-        if (show_distance_title)
-            show_distance_title();
+        emit beam_cleared(QStringLiteral("0"));
         return;
     }
 
@@ -196,8 +188,7 @@ void DxPanel::EditDXLocatorChange()
     CheckBoxLattitudeSudDX->setChecked(!p.north);
     m_state.dx_position.latitude = p.latitude;
     EditDXLattitude->write(format_degrees(p.latitude, separator));
-    if (azim_dist)
-        azim_dist();
+    emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
 void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value)
@@ -207,12 +198,8 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
     if (field->text().isEmpty()) {
         LocatorChange_Noevent(kLocator);
         EditUTC->write(QString());
-        if (reset_directory_selection)
-            reset_directory_selection();
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QStringLiteral("0"));
-        if (show_distance_title)
-            show_distance_title();
+        emit station_edited();
+        emit beam_cleared(QStringLiteral("0"));
         return;
     }
     const DegreeEntry entry = parse_degree_entry(field->text(), field->caret(), decimal_separator());
@@ -226,8 +213,7 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
     }
     m_state.dx_position.*value = entry.value;
     EditUTC->write(QString());
-    if (reset_directory_selection)
-        reset_directory_selection();
+    emit station_edited();
     calcul_locator_DX();
 }
 
@@ -247,8 +233,7 @@ void DxPanel::hemisphere_clicked(QCheckBox *box, QCheckBox *partner)
     partner->setChecked(!box->isChecked());
     if (box->hasFocus()) {
         EditUTC->write(QString());
-        if (reset_directory_selection)
-            reset_directory_selection();
+        emit station_edited();
         calcul_locator_DX();
     }
 }
@@ -279,6 +264,43 @@ void DxPanel::EditDXLongitudeClick() { EditDXLongitude->select_whole(); }
 
 void DxPanel::BitBtnConvClick()
 {
-    if (show_converter)
-        show_converter();
+    emit conversion_requested();
 }
+
+void DxPanel::apply_dx_line(const DxLineReading &r)
+{
+    // Checking one box of a pair unchecks its partner through the boxes' own
+    // handlers, which do nothing more without the focus.
+    auto set_pair = [](QCheckBox *on, QCheckBox *off) {
+        on->setChecked(true);
+        off->setChecked(false);
+    };
+    const DxEntry &e = r.entry;
+    if (r.passed(DxLineStep::LatitudeSide)) {
+        if (e.north)
+            set_pair(CheckBoxLattitudeNordDX, CheckBoxLattitudeSudDX);
+        else
+            set_pair(CheckBoxLattitudeSudDX, CheckBoxLattitudeNordDX);
+    }
+    if (r.passed(DxLineStep::LatitudeNumber)) {
+        m_state.dx_position.latitude = e.latitude;
+        LatitudeChange_Noevent(e.latitude_text);
+        EditUTC->write(e.utc);
+    }
+    if (r.passed(DxLineStep::LongitudeSide)) {
+        if (e.east)
+            set_pair(CheckBoxLongitudeEstDX, CheckBoxLongitudeOuestDX);
+        else
+            set_pair(CheckBoxLongitudeOuestDX, CheckBoxLongitudeEstDX);
+    }
+    if (!r.ok()) {
+        erreur_format();
+        return;
+    }
+    m_state.dx_position.longitude = e.longitude;
+    LongitudeChange_Noevent(e.longitude_text);
+    // Out of range is no failure here: the locator shows its placeholder.
+    calcul_locator_DX();
+}
+
+} // namespace quarbel

@@ -3,9 +3,9 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +17,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+namespace quarbel {
 
 namespace {
 
@@ -399,3 +401,5 @@ void TFormInit::EditLocalLocatorClick() { EditLocalLocator->select_whole(); }
 void TFormInit::EditLocalLattitudeClick() { EditLocalLattitude->select_whole(); }
 
 void TFormInit::EditLocalLongitudeClick() { EditLocalLongitude->select_whole(); }
+
+} // namespace quarbel

@@ -6,12 +6,15 @@
 #include <array>
 #include <functional>
 
-class ChangeEdit;
-class Platform;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace quarbel {
+
+class ChangeEdit;
+class Platform;
 struct ModuleState;
 
 // The local-station dialog: the operator's own station as a locator or as a
@@ -98,3 +101,5 @@ private:
     bool m_scaled = false;             // the first activation has scaled the size
     QString m_close_question = QStringLiteral("Locator is empty ! Do you really want to close?");
 };
+
+} // namespace quarbel

@@ -1,6 +1,6 @@
 #include "beam/beam_panel.h"
 #include "directory/directory_panel.h"
-#include "directory/list_file.h"
+#include "formats/list_file.h"
 #include "station/dx_panel.h"
 #include "support/harness.h"
 
@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quarbel;
 
 namespace {
 

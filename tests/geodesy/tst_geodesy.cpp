@@ -15,6 +15,8 @@
 #include <numbers>
 #include <random>
 
+using namespace quarbel;
+
 using Outcome = DegreeEntry::Outcome;
 
 Q_DECLARE_METATYPE(long double)

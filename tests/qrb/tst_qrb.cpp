@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+using namespace quarbel;
+
 Q_DECLARE_METATYPE(Coordinates)
 
 namespace {

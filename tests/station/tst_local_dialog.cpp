@@ -1,8 +1,8 @@
 #include "station/local_dialog.h"
 
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/recording_platform.h"
+#include "controls/edit.h"
+#include "controls/module_state.h"
+#include "controls/recording_platform.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace quarbel;
 
 using Answer = Platform::Answer;
 

@@ -1,15 +1,17 @@
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 
 #include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
-#include "shell/edit.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/platform.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 
 #include <optional>
+
+namespace quarbel {
 
 namespace {
 
@@ -123,3 +125,5 @@ void TFormConv::field_changed(Field &field)
 
     m_result->write(format_fixed(dms_to_decimal(*deg, *min, *sec, *mil), 6, decimal_separator()));
 }
+
+} // namespace quarbel

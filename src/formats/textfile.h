@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quarbel {
+
 // How a text file was stored, so that a file can be written back the way it
 // was found.
 enum class TextEncoding {
@@ -33,3 +35,5 @@ QByteArray encode_text(const QString &text, TextEncoding encoding);
 // end after the last line adds no empty line. With nulEndsText the first NUL
 // character ends the text.
 QStringList split_lines(const QString &text, bool nulEndsText);
+
+} // namespace quarbel

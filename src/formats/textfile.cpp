@@ -1,7 +1,9 @@
-#include "shell/textfile.h"
+#include "formats/textfile.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+namespace quarbel {
 
 namespace {
 
@@ -142,3 +144,5 @@ QStringList split_lines(const QString &text, bool nulEndsText)
         lines.append(rest.sliced(start).toString());
     return lines;
 }
+
+} // namespace quarbel

@@ -1,13 +1,15 @@
-#include "directory/list_file.h"
+#include "formats/list_file.h"
 
-#include "directory/dx_line.h"
-#include "shell/textfile.h"
+#include "formats/dx_line.h"
+#include "formats/textfile.h"
 
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace quarbel {
 
 ListFileBytes read_list_file(const QString &path)
 {
@@ -68,3 +70,5 @@ ListFileRows list_file_rows(const QByteArray &bytes)
     }
     return content;
 }
+
+} // namespace quarbel

@@ -1,7 +1,7 @@
 // The degree converter window, driven through its fields as a user would:
 // focus a field, select its text, type, then read the result field.
 
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace quarbel;
 
 class TestConverter : public QObject {
     Q_OBJECT

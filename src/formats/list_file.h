@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace quarbel {
+
 // Personal list files: any text file of directory lines, with an optional
 // title line "[Title]".
 
@@ -33,3 +35,5 @@ struct ListFileRows {
 // drops empty lines. A title line's title is the text between its "[" and
 // its first "]", empty when there is no "]".
 ListFileRows list_file_rows(const QByteArray &bytes);
+
+} // namespace quarbel

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QWidget>
 
-class ChangeEdit;
 class QLabel;
+
+namespace quarbel {
+
+class ChangeEdit;
 
 // Degrees, minutes, seconds and milliseconds of arc to decimal degrees,
 // recomputed after every keystroke. The result is only shown, for the user to
@@ -45,3 +48,5 @@ private:
     QLabel *m_result_heading = nullptr;
     ChangeEdit *m_result = nullptr;
 };
+
+} // namespace quarbel
