@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     DirectoryPanel *panel = window.directory_panel();
 
     // Keystrokes: the field's text selected, then one character replacing it.
-    ChangeEdit *field = panel->prefix_fields[0];
+    auto *field = window.findChild<ChangeEdit *>(QStringLiteral("EditDXCC"));
     field->setFocus();
     QApplication::processEvents();
     const char keys[] = "9FKVZ3HPOEJRU";

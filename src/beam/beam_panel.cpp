@@ -62,6 +62,8 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     EditDistance->setFont(result_font());
     EditDistance->setReadOnly(true);
     EditDistance->setText(QStringLiteral("0"));
+    EditAzimut->SetAlignment(TEdit::TAlignment::Right);
+    EditDistance->SetAlignment(TEdit::TAlignment::Right);
 
     m_clean = make_dial_picture();
     m_canvas = m_clean;
@@ -96,6 +98,39 @@ QString BeamPanel::azimuth_text(long double value) const
 void BeamPanel::publish(long double azimuth)
 {
     m_state.published_azimuth = rounded_integer_text(azimuth);
+}
+
+QSize BeamPanel::dial_size() const
+{
+    return Image1->size();
+}
+
+void BeamPanel::set_start_titles(const LanguageTexts &t)
+{
+    m_state.azimuth_title = t.azimuth_title;
+    m_state.range_title = t.range_title;
+    BitBtnLP->setText(t.long_path_off);
+}
+
+void BeamPanel::set_texts(const LanguageTexts &t)
+{
+    LabelAzimut->setText(t.azimuth_label);
+    const QString oldAzimuthTitle = m_state.azimuth_title;
+    const QString oldRangeTitle = m_state.range_title;
+    m_state.azimuth_title = t.azimuth_title;
+    m_state.range_title = t.range_title;
+    m_state.long_path_on_text = t.long_path_on;
+    m_state.long_path_off_text = t.long_path_off;
+
+    QString azimuthText = EditAzimut->text();
+    if (azimuthText.startsWith(oldAzimuthTitle))
+        azimuthText.remove(0, oldAzimuthTitle.size());
+    AzimutChange_Noevent(azimuthText);
+    QString distanceText = EditDistance->text();
+    if (distanceText.startsWith(oldRangeTitle))
+        distanceText.remove(0, oldRangeTitle.size());
+    EditDistance->setText(t.range_title + distanceText);
+    EditDistance->caret_to_end();
 }
 
 void BeamPanel::clear_beam(const QString &azimuth)

@@ -2,6 +2,7 @@
 
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
+#include "controls/language.h"
 #include "controls/module_state.h"
 #include "controls/platform.h"
 #include "controls/updown.h"
@@ -57,13 +58,14 @@ public:
     // Sets the published azimuth item to the rounded value.
     void publish(long double azimuth);
 
-    TEdit *EditAzimut;
-    TEdit *EditDistance;
-    UpDown *UpDownAzimut;
-    DblClickLabel *LabelAzimut;
-    QLabel *LabelDistance;
-    QLabel *Image1;
-    QPushButton *BitBtnLP;
+    // The language's label, field titles and long-path captions; the fields
+    // keep their values under the new titles.
+    void set_texts(const LanguageTexts &texts);
+    // At start-up, before any language is applied: the field titles and the
+    // long-path caption of the language read from the settings.
+    void set_start_titles(const LanguageTexts &texts);
+    // Size of the dial as laid out (the display scale is measured on it).
+    QSize dial_size() const;
 
     // Where the needle was last drawn (the centre before the first drawing).
     QPoint needle() const { return m_needle; }
@@ -75,6 +77,14 @@ signals:
     void dx_station_forgotten();
 
 private:
+    TEdit *EditAzimut;
+    TEdit *EditDistance;
+    UpDown *UpDownAzimut;
+    DblClickLabel *LabelAzimut;
+    QLabel *LabelDistance;
+    QLabel *Image1;
+    QPushButton *BitBtnLP;
+
     QString azimuth_text(long double value) const;
     void apply_long_path_look();
 

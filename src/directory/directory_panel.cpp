@@ -164,6 +164,26 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
     }
 }
 
+void DirectoryPanel::set_texts(const LanguageTexts &t)
+{
+    m_state.file_open_error_text = t.file_open_error;
+}
+
+void DirectoryPanel::focus_builtin_list()
+{
+    lists[0]->setFocus();
+}
+
+QWidget *DirectoryPanel::tab_first() const
+{
+    return lists[0];
+}
+
+QWidget *DirectoryPanel::tab_last() const
+{
+    return prefix_fields[3];
+}
+
 void DirectoryPanel::reset_list(int n)
 {
     DirectoryList *list = lists[n];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/edit.h"
+#include "controls/language.h"
 #include "controls/module_state.h"
 #include "controls/platform.h"
 #include "formats/dx_line.h"
@@ -98,10 +99,13 @@ public:
     // The full rows of list n, in list order.
     const QStringList &rows(int n) const { return m_rows[n]->rows(); }
 
-    DirectoryList *lists[4];      // ComboBoxListDX, ComboBoxPerso1..3
-    QLabel *title_labels[4];      // [0] is Label1 "DXCC"; 1..3 LabelPerso1..3
-    ChangeEdit *prefix_fields[4]; // EditDXCC, EditList1, Editlist2, EditList3
-    QLabel *prefix_labels[4];     // Label2..Label5 "Prefix"
+    // The message of a list file that cannot be opened, from `texts`.
+    void set_texts(const LanguageTexts &texts);
+    // The keyboard goes to the built-in directory.
+    void focus_builtin_list();
+    // First and last widget of the panel in keyboard order.
+    QWidget *tab_first() const;
+    QWidget *tab_last() const;
 
 signals:
     // A station row was picked and read; `reading` says how far it read.
@@ -110,6 +114,11 @@ signals:
     void long_path_off_wanted();
 
 private:
+    DirectoryList *lists[4];      // ComboBoxListDX, ComboBoxPerso1..3
+    QLabel *title_labels[4];      // [0] is Label1 "DXCC"; 1..3 LabelPerso1..3
+    ChangeEdit *prefix_fields[4]; // EditDXCC, EditList1, Editlist2, EditList3
+    QLabel *prefix_labels[4];     // Label2..Label5 "Prefix"
+
     void list_click(int n);
     void prefix_search(int n);
     void close_up(int n);

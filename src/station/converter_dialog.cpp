@@ -81,20 +81,14 @@ TFormConv::TFormConv(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_sec.edit, &ChangeEdit::changed, this, &TFormConv::EditSecChange);
     connect(m_mil.edit, &ChangeEdit::changed, this, &TFormConv::EditMilChange);
 
-    set_texts(false);
+    set_texts(english_texts());
 }
 
-void TFormConv::set_texts(bool french)
+void TFormConv::set_texts(const LanguageTexts &t)
 {
-    if (french) {
-        setWindowTitle(QStringLiteral("Convertir Deg/Min/Sec => Decimal"));
-        m_heading->setText(QStringLiteral("Degrés   Min     Sec    msec"));
-        m_result_heading->setText(QStringLiteral("Deg. décimaux"));
-    } else {
-        setWindowTitle(QStringLiteral("Convert Deg/Min/Sec => Decimal"));
-        m_heading->setText(QStringLiteral("Degree   Min     Sec     msec"));
-        m_result_heading->setText(QStringLiteral("Decimal deg."));
-    }
+    setWindowTitle(t.converter_caption);
+    m_heading->setText(t.converter_heading);
+    m_result_heading->setText(t.converter_result);
 }
 
 void TFormConv::EditDegChange() { field_changed(m_deg); }

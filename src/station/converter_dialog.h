@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/language.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -19,8 +21,8 @@ class TFormConv : public QWidget {
 public:
     explicit TFormConv(QWidget *parent = nullptr);
 
-    // Caption and headings in English or in French; the fields are untouched.
-    void set_texts(bool french);
+    // Caption and headings of `texts`; the fields are untouched.
+    void set_texts(const LanguageTexts &texts);
 
 private:
     // One input field: its exclusive upper limit and the last text it held

@@ -48,18 +48,15 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
     EditDXLocator = edit("EditDXLocator", kLocator, {8, 30, 62, 21}, box);
 
     LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 15, 80, 14}, box);
-    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", QStringLiteral("N        north latitude"),
-                                             {76, 21, 32, 15}, box);
+    const LanguageTexts &english = english_texts();
+    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", english.north, {76, 21, 32, 15}, box);
     EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 30, 56, 21}, box);
-    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", QStringLiteral("S        south latitude"),
-                                            {76, 38, 32, 15}, box);
+    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 38, 32, 15}, box);
 
     LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 15, 86, 14}, box);
-    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX",
-                                              QStringLiteral("W        west longitude"), {168, 21, 32, 15}, box);
+    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 21, 32, 15}, box);
     EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 30, 60, 21}, box);
-    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", QStringLiteral("E        east longitude"),
-                                            {168, 38, 32, 15}, box);
+    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 38, 32, 15}, box);
 
     BitBtnConv = new QPushButton(QStringLiteral("?"), box);
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
@@ -89,6 +86,27 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
     connect(CheckBoxLongitudeOuestDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeOuestDXClick);
     connect(CheckBoxLongitudeEstDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeEstDXClick);
     connect(BitBtnConv, &QPushButton::clicked, this, &DxPanel::BitBtnConvClick);
+}
+
+void DxPanel::set_texts(const LanguageTexts &t)
+{
+    CheckBoxLattitudeNordDX->setText(t.north);
+    CheckBoxLattitudeSudDX->setText(t.south);
+    CheckBoxLongitudeEstDX->setText(t.east);
+    CheckBoxLongitudeOuestDX->setText(t.west);
+}
+
+void DxPanel::chain_tab_order(QWidget *first, QWidget *last)
+{
+    QWidget::setTabOrder(EditDXLocator, CheckBoxLattitudeNordDX);
+    QWidget::setTabOrder(CheckBoxLattitudeNordDX, EditDXLattitude);
+    QWidget::setTabOrder(EditDXLattitude, CheckBoxLattitudeSudDX);
+    QWidget::setTabOrder(CheckBoxLattitudeSudDX, CheckBoxLongitudeOuestDX);
+    QWidget::setTabOrder(CheckBoxLongitudeOuestDX, EditDXLongitude);
+    QWidget::setTabOrder(EditDXLongitude, CheckBoxLongitudeEstDX);
+    QWidget::setTabOrder(CheckBoxLongitudeEstDX, BitBtnConv);
+    QWidget::setTabOrder(BitBtnConv, first);
+    QWidget::setTabOrder(last, EditUTC);
 }
 
 void DxPanel::LocatorChange_Noevent(const QString &texte)

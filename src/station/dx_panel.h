@@ -2,6 +2,7 @@
 
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
+#include "controls/language.h"
 #include "controls/module_state.h"
 #include "controls/platform.h"
 #include "formats/dx_line.h"
@@ -38,6 +39,11 @@ public:
     // before a malformed part are applied, then erreur_format resets the
     // rest.
     void apply_dx_line(const DxLineReading &reading);
+    // The hemisphere box captions of `texts`.
+    void set_texts(const LanguageTexts &texts);
+    // Keyboard order of the group: the DX fields, then the widgets from
+    // `first` to `last` (the directory lists), then the UTC field.
+    void chain_tab_order(QWidget *first, QWidget *last);
 
     void EditDXLocatorChange();
     void EditDXLattitudeChange();
@@ -51,6 +57,18 @@ public:
     void EditDXLongitudeClick();
     void BitBtnConvClick();
 
+signals:
+    // A complete DX station is shown: the beam from the local station to it.
+    void beam_needed(const Coordinates &dx, const QString &dxLocator);
+    // No DX station: the beam panel shows `azimuth` and its distance title.
+    void beam_cleared(const QString &azimuth);
+    // The user changed the DX station by hand: the directory lists let go
+    // of the row they showed.
+    void station_edited();
+    // BitBtnConv clicked: the degree converter is wanted.
+    void conversion_requested();
+
+private:
     QLabel *LabelDXLocator;
     TEdit *EditDXLocator;
     QCheckBox *CheckBoxLattitudeNordDX;
@@ -65,18 +83,6 @@ public:
     QLabel *LabelUTc;
     TEdit *EditUTC;
 
-signals:
-    // A complete DX station is shown: the beam from the local station to it.
-    void beam_needed(const Coordinates &dx, const QString &dxLocator);
-    // No DX station: the beam panel shows `azimuth` and its distance title.
-    void beam_cleared(const QString &azimuth);
-    // The user changed the DX station by hand: the directory lists let go
-    // of the row they showed.
-    void station_edited();
-    // BitBtnConv clicked: the degree converter is wanted.
-    void conversion_requested();
-
-private:
     void degree_field_changed(TEdit *field, long double Coordinates::*value);
     void hemisphere_clicked(QCheckBox *box, QCheckBox *partner);
 

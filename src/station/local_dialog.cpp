@@ -212,13 +212,23 @@ void TFormInit::FormActivate()
         resize(int(round_half_even(width() * m_state.horizontal_scale)),
                int(round_half_even(height() * m_state.vertical_scale)));
     }
-    if (hemisphere_captions) {
-        const std::array<QString, 4> captions = hemisphere_captions();  // N, S, E, W
-        CheckBoxLattitudeNord->setText(captions[0]);
-        CheckBoxLattitudeSud->setText(captions[1]);
-        CheckBoxLongitudeEst->setText(captions[2]);
-        CheckBoxLongitudeOuest->setText(captions[3]);
+    if (m_captions) {
+        CheckBoxLattitudeNord->setText((*m_captions)[0]);
+        CheckBoxLattitudeSud->setText((*m_captions)[1]);
+        CheckBoxLongitudeEst->setText((*m_captions)[2]);
+        CheckBoxLongitudeOuest->setText((*m_captions)[3]);
     }
+}
+
+void TFormInit::set_texts(const LanguageTexts &t)
+{
+    m_close_question = t.close_question;
+    set_hemisphere_captions(t);
+}
+
+void TFormInit::set_hemisphere_captions(const LanguageTexts &t)
+{
+    m_captions = std::array<QString, 4>{t.north, t.south, t.east, t.west};
 }
 
 bool TFormInit::FormClose()
@@ -227,8 +237,7 @@ bool TFormInit::FormClose()
         && m_platform.message(this, Platform::MessageKind::Confirmation, m_close_question)
                == Platform::Answer::No)
         return false;
-    if (on_closed)
-        on_closed();
+    emit closed();
     return true;
 }
 

@@ -311,8 +311,8 @@ void TestConverter::texts()
 
     enter_all("71", "57", "30", "0");
     // Switch away first, so that each row proves its own language.
-    m_form->set_texts(!french);
-    m_form->set_texts(french);
+    m_form->set_texts(!french ? french_texts() : english_texts());
+    m_form->set_texts(french ? french_texts() : english_texts());
 
     QCOMPARE(m_form->windowTitle(), caption);
     QCOMPARE(m_form->findChild<QLabel *>("LabelDegMinSec")->text(), heading);

@@ -4,7 +4,9 @@
 
 namespace quarbel {
 
-// Every text the language switch sets, in English and in French.
+// Every text the language switch sets. The main window hands the chosen table
+// to each panel and dialog, which apply their own part of it; the English
+// table also gives the texts the windows start with.
 struct LanguageTexts {
     QString quit, my_lists, time, unit, language, azimuth_label, about, help;
     QString save_error, file_open_error, dde_busy;

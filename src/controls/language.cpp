@@ -1,4 +1,4 @@
-#include "shell/language.h"
+#include "controls/language.h"
 
 namespace quarbel {
 
