@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "geodesy/beam.h"
+#include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
 
 #include <QAction>
@@ -236,14 +237,15 @@ void BeamPanel::BitBtnLPClick()
     if (EditAzimut->text() == m_state.azimuth_title)
         return;
 
-    m_state.current_azimuth += 180;
-    if (m_state.current_azimuth >= 360)
-        m_state.current_azimuth -= 360;
+    // The azimuth always turns round; the distance only when one is shown
+    // and the azimuth was not typed (a typed azimuth has no distance).
+    const BeamResult other = to_long_path({m_state.current_azimuth, m_state.current_distance});
+    m_state.current_azimuth = other.azimuth;
     AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
     publish(m_state.current_azimuth);
 
     if (!EditAzimut->hasFocus() && EditDistance->text() != m_state.range_title) {
-        m_state.current_distance = kEarthCircumferenceKm - m_state.current_distance;
+        m_state.current_distance = other.distance_km;
         show_distance();
     }
     cadran();
@@ -312,18 +314,18 @@ void BeamPanel::EditAzimutChange()
     };
 
     if (!value) {
-        const int comma = int(text.indexOf(u',')) + 1;
-        const int point = int(text.indexOf(u'.')) + 1;
-        if ((comma || point) && !text.contains(separator) && comma + point <= text.size()) {
-            // The other decimal mark was typed: turn it into ours.
-            const int n = comma + point;
-            QString repaired = text;
-            repaired[n - 1] = separator;
-            EditAzimut->write(repaired);
-            EditAzimut->set_caret(n);
-        } else {
+        // The whole field does not read either (its title holds letters), so
+        // the entry is repaired (the other decimal mark typed: ours put in its
+        // place) or refused (the typed character taken out again).
+        const DegreeEntry entry = parse_degree_entry(text, EditAzimut->caret(), separator);
+        if (entry.outcome == DegreeEntry::Outcome::Accepted) {
             remove_typed_character();
+            return;
         }
+        if (entry.outcome == DegreeEntry::Outcome::Refused)
+            m_platform.beep();
+        EditAzimut->write(entry.text);
+        EditAzimut->set_caret(entry.caret);
         return;
     }
     if (*value < 0 || *value >= 360) {

@@ -3,53 +3,13 @@
 #include "formats/dx_line.h"
 #include "formats/textfile.h"
 
-#include <QFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace quarbel {
 
 ListFileBytes read_list_file(const QString &path)
 {
-    ListFileBytes file;
-    // Non-blocking: a pipe at the path must not hold the program up.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        file.error = errno;
-        return file;
-    }
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        file.error = errno;
-    } else if (S_ISDIR(info.st_mode)) {
-        file.error = EISDIR;
-    } else if (!S_ISREG(info.st_mode)) {
-        file.error = EINVAL;
-    } else if (info.st_size > kListFileLimit) {
-        // A list of 100,000 stations is a few megabytes; a file this large is
-        // no list, and reading it could exhaust the memory.
-        file.error = EFBIG;
-    } else {
-        file.bytes.reserve(qsizetype(info.st_size));
-        char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                file.bytes.append(buffer, got);
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                file.error = errno;
-                file.bytes.clear();
-                break;
-            }
-        }
-    }
-    ::close(fd);
-    return file;
+    // A list of 100,000 stations is a few megabytes; a file above the limit
+    // is no list, and reading it could exhaust the memory.
+    return read_regular_file(path, kListFileLimit);
 }
 
 ListFileRows list_file_rows(const QByteArray &bytes)

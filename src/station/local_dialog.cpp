@@ -363,43 +363,37 @@ void TFormInit::calcul_locator()
     m_state.local_position.longitude = m_longitude;
 }
 
-// Each pair behaves as a radio pair; the flag follows at once, and a click
-// by the user (the box has the focus) recomputes the locator.
+// Each pair behaves as a radio pair; the hemisphere flag follows at once
+// (true when the north or east box is ticked), and a click by the user (the
+// box has the focus) recomputes the locator.
+void TFormInit::hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &flag, bool boxIsPositive)
+{
+    // Setting the partner runs its handler, which finds the pair opposite.
+    const bool ticked = box->isChecked();
+    partner->setChecked(!ticked);
+    flag = boxIsPositive ? ticked : !ticked;
+    if (box->hasFocus())
+        calcul_locator();
+}
 
 void TFormInit::CheckBoxLattitudeNordClick()
 {
-    const bool ticked = CheckBoxLattitudeNord->isChecked();
-    CheckBoxLattitudeSud->setChecked(!ticked);
-    m_state.local_position.north = ticked;
-    if (CheckBoxLattitudeNord->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLattitudeNord, CheckBoxLattitudeSud, m_state.local_position.north, true);
 }
 
 void TFormInit::CheckBoxLattitudeSudClick()
 {
-    const bool ticked = CheckBoxLattitudeSud->isChecked();
-    CheckBoxLattitudeNord->setChecked(!ticked);
-    m_state.local_position.north = !ticked;
-    if (CheckBoxLattitudeSud->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLattitudeSud, CheckBoxLattitudeNord, m_state.local_position.north, false);
 }
 
 void TFormInit::CheckBoxLongitudeOuestClick()
 {
-    const bool ticked = CheckBoxLongitudeOuest->isChecked();
-    CheckBoxLongitudeEst->setChecked(!ticked);
-    m_state.local_position.east = !ticked;
-    if (CheckBoxLongitudeOuest->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLongitudeOuest, CheckBoxLongitudeEst, m_state.local_position.east, false);
 }
 
 void TFormInit::CheckBoxLongitudeEstClick()
 {
-    const bool ticked = CheckBoxLongitudeEst->isChecked();
-    CheckBoxLongitudeOuest->setChecked(!ticked);
-    m_state.local_position.east = ticked;
-    if (CheckBoxLongitudeEst->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLongitudeEst, CheckBoxLongitudeOuest, m_state.local_position.east, true);
 }
 
 // A click selects the whole field, so that the next key replaces it

@@ -76,6 +76,7 @@ private:
     void EditLocalLattitudeClick();
     void EditLocalLongitudeClick();
     void calcul_locator();
+    void hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &flag, bool boxIsPositive);
 
     // The shared handling of the latitude and longitude fields.
     void degree_field_changed(ChangeEdit *field, long double &dialog_value,

@@ -43,7 +43,7 @@ namespace {
 // hemisphere flags.
 Coordinates at(long double lat, long double lon)
 {
-    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    return Coordinates::from_signed(lat, lon);
 }
 
 // What the beam panel shows: one decimal.
