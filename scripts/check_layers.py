@@ -7,6 +7,7 @@ do not include each other. A folder missing from LAYERS fails the check, so
 a new folder is placed in the table when it is made.
 
 Usage: check_layers.py [SRC]   (SRC defaults to the src/ beside this script)
+       check_layers.py --self-test   (the check run on small made-up trees)
 """
 import pathlib
 import re
@@ -64,7 +65,42 @@ def problems(src: pathlib.Path):
                 yield f"{rel}:{number}: include \"{target}\" points sideways from {own} to {other}"
 
 
+def self_test():
+    """Each kind of fault is reported, and a sound tree passes."""
+    import tempfile
+
+    cases = {
+        # file -> its text, and the fault expected for the tree (None: none)
+        "upward": ({"geodesy/a.h": '#include "controls/edit.h"\n'}, "points up from geodesy to controls"),
+        "sideways": ({"directory/d.cpp": '#include "station/dx_panel.h"\n'},
+                     "points sideways from directory to station"),
+        "executables sideways": ({"qrb/main.cpp": '#  include "pivotrak/x.h"\n'},
+                                 "points sideways from qrb to pivotrak"),
+        "unknown folder": ({"extra/x.cpp": '#include "geodesy/beam.h"\n'}, "folder 'extra' is not in the layer table"),
+        "unknown target": ({"shell/x.cpp": '#include "nowhere/y.h"\n'}, "folder 'nowhere' is not in the layer table"),
+        "bare name": ({"shell/x.cpp": '#include "missing.h"\n'}, "names no folder"),
+        "sound": ({"shell/x.cpp": '#include "shell/y.h"\n#include "beam/dial.h"\n#include "geodesy/beam.h"\n'
+                   '#include <QWidget>\n#include "x.moc"\n',
+                   "shell/y.h": "", "beam/dial.h": "", "geodesy/beam.h": "",
+                   "link/server.h": '#include "controls/platform.h"\n', "controls/platform.h": ""}, None),
+    }
+    failed = 0
+    for name, (files, expected) in cases.items():
+        with tempfile.TemporaryDirectory() as root:
+            for rel, text in files.items():
+                path = pathlib.Path(root, rel)
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text(text)
+            found = list(problems(pathlib.Path(root)))
+        ok = (not found) if expected is None else (len(found) == 1 and expected in found[0])
+        print(f"{'ok  ' if ok else 'FAIL'} {name}: {found}")
+        failed += not ok
+    return 1 if failed else 0
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return self_test()
     src = pathlib.Path(argv[1]) if len(argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "src"
     if not src.is_dir():
         print(f"check_layers: {src} is not a folder", file=sys.stderr)
@@ -73,7 +109,7 @@ def main(argv):
     for p in found:
         print(p)
     if found:
-        print(f"check_layers: {len(found)} include(s) break the layering", file=sys.stderr)
+        print(f"check_layers: {len(found)} include(s) break the layering")
         return 1
     print("check_layers: every include points to a lower layer")
     return 0
