@@ -23,6 +23,7 @@ class DxPanel;
 class TEdit;
 class TFormConv;
 class TFormInit;
+class TFormMap;
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -41,6 +42,8 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    // The map window, made when the menu first opens it.
+    TFormMap *map_window() const { return m_map; }
 
     void FormCreate();
     void FormShow();
@@ -52,13 +55,16 @@ public:
     void MenuEnglishClick();
     void MenuFrancaisClick();
     void menuconvertClick();
+    void MenuMapClick();
+    // The map shows the stations the window shows now.
+    void update_map();
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
 
     QAction *MenuQuitter, *MenuInit, *MenuListe1, *Menuliste2, *MenuListe3, *MenuTimeLocal,
         *MenuTimeUTC, *MenuKm, *MenuMile, *MenuPivotrak, *MenuEnglish, *MenuFrancais, *MenuAide,
-        *MenuAPropos, *menuconvert;
+        *MenuAPropos, *menuconvert, *MenuMap;
     QMenu *MenuListe, *MenuTime, *MenuUnit, *MenuLangue, *MenuHelp;
     QGroupBox *GroupBoxDX;
     QLabel *LabelEtatLocal;
@@ -89,6 +95,7 @@ private:
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
+    TFormMap *m_map = nullptr;
     bool m_shown = false;
 };
 
