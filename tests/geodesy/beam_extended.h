@@ -1,0 +1,6 @@
+#pragma once
+
+#include "geodesy/coordinates.h"
+
+// Short path in extended precision, by the same formulas as great_circle_beam.
+BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx);
