@@ -5,7 +5,7 @@
 #include "fuzz_support.h"
 
 #include "formats/cty.h"
-#include "directory/dx_line.h"
+#include "formats/dx_line.h"
 
 #include <cmath>
 #include <optional>
