@@ -1,6 +1,8 @@
 #include "formats/cty.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 #include <cerrno>
@@ -421,6 +423,32 @@ CtyLookup CountryFile::lookup(QStringView typed) const
     result.status = CtyStatus::NoEntity;
     result.searched = searched;
     return result;
+}
+
+QStringList country_file_locations()
+{
+    QStringList locations;
+    // The configuration folder of "Quarbel" whichever program asks (qrb too).
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty())
+        locations.append(config + QStringLiteral("/Quarbel/cty.dat"));
+    locations.append(QString::fromLatin1(kSystemCountryFile));
+    return locations;
+}
+
+CountryFileChoice choose_country_file(const QStringList &locations)
+{
+    CountryFileChoice choice;
+    for (const QString &path : locations) {
+        if (!QFileInfo::exists(path))
+            continue;
+        choice.path = path;
+        choice.file = CountryFile::load(path, &choice.error);
+        return choice;
+    }
+    choice.error = QStringLiteral("no country file: none of %1 exists")
+                       .arg(locations.join(QStringLiteral(", ")));
+    return choice;
 }
 
 QString describe_failure(const CtyLookup &result, QStringView call)

@@ -1,5 +1,6 @@
 #include "formats/cty.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,6 +42,7 @@ private slots:
     void truncated_system_file();
     void garbage();
     void oversized_and_odd_paths();
+    void choosing_the_file();
 
 private:
     std::optional<CountryFile> m_file;
@@ -333,6 +335,46 @@ void TestCty::oversized_and_odd_paths()
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(!CountryFile::load(fifo, &message));
     QCOMPARE(message, fifo + QStringLiteral(": not a regular file"));
+}
+
+void TestCty::choosing_the_file()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+    const QString user = dir.filePath(QStringLiteral("Quarbel/cty.dat"));
+    QCOMPARE(country_file_locations(), QStringList({user, kSystemFile}));
+
+    // No user copy: the system's file.
+    CountryFileChoice choice = choose_country_file(country_file_locations());
+    QCOMPARE(choice.path, kSystemFile);
+    QVERIFY2(choice.file, qPrintable(choice.error));
+
+    // A user copy is preferred.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Quarbel"))));
+    QFile f(user);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(kSmall);
+    f.close();
+    choice = choose_country_file(country_file_locations());
+    QCOMPARE(choice.path, user);
+    QVERIFY2(choice.file, qPrintable(choice.error));
+    QCOMPARE(choice.file->lookup(u"GG1A").place.name, QStringLiteral("Gamma"));
+
+    // A damaged user copy is refused, not passed over for the system's.
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n  AA,AB\n");
+    f.close();
+    choice = choose_country_file(country_file_locations());
+    QCOMPARE(choice.path, user);
+    QVERIFY(!choice.file);
+    QCOMPARE(choice.error, user + QStringLiteral(": ends inside the list of \"Alpha\" (line 1): no ';'"));
+
+    const QString a = dir.filePath(QStringLiteral("a.dat")), b = dir.filePath(QStringLiteral("b.dat"));
+    choice = choose_country_file({a, b});
+    QVERIFY(!choice.file);
+    QVERIFY(choice.path.isEmpty());
+    QCOMPARE(choice.error, QStringLiteral("no country file: none of %1, %2 exists").arg(a, b));
 }
 
 QTEST_GUILESS_MAIN(TestCty)
