@@ -20,6 +20,46 @@ QString with_separator(const char *begin, const char *end, QChar separator)
     return out;
 }
 
+// Whether a number text that checked well ("digits.digits" with an optional
+// "e[sign]digits") lies below 1 in magnitude, told from its decimal exponent
+// alone; an all-zero mantissa counts as below. Overflow and underflow are
+// told apart by this.
+bool below_one(const std::string &ascii)
+{
+    long long position = 0;  // decimal exponent of the first nonzero digit, before "e"
+    bool seenPoint = false, seenNonzero = false;
+    long long wholeDigits = 0, leadingFractionZeros = 0;
+    size_t i = 0;
+    for (; i < ascii.size() && ascii[i] != 'e'; ++i) {
+        const char c = ascii[i];
+        if (c == '.') {
+            seenPoint = true;
+        } else if (!seenNonzero && c == '0') {
+            if (seenPoint)
+                ++leadingFractionZeros;
+        } else if (!seenNonzero) {
+            seenNonzero = true;
+            if (!seenPoint)
+                ++wholeDigits;
+        } else if (!seenPoint) {
+            ++wholeDigits;
+        }
+    }
+    if (!seenNonzero)
+        return true;
+    position = wholeDigits > 0 ? wholeDigits - 1 : -(leadingFractionZeros + 1);
+    long long exponent = 0;
+    bool exponentNegative = false;
+    if (i < ascii.size()) {
+        ++i;
+        if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-'))
+            exponentNegative = ascii[i++] == '-';
+        for (; i < ascii.size(); ++i)
+            exponent = std::min(exponent * 10 + (ascii[i] - '0'), 1'000'000'000'000LL);
+    }
+    return position + (exponentNegative ? -exponent : exponent) < 0;
+}
+
 } // namespace
 
 std::optional<long double> parse_decimal(QStringView text, QChar separator)
@@ -71,7 +111,9 @@ std::optional<long double> parse_decimal(QStringView text, QChar separator)
 
     long double value = 0;
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))
+    if (ec == std::errc::result_out_of_range && below_one(ascii))
+        value = 0;  // smaller than the smallest extended value: as good as 0
+    else if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
     return negative ? -value : value;
 }
@@ -144,5 +186,7 @@ long double round_half_even(long double value)
 
 QString rounded_integer_text(long double value)
 {
-    return QString::number(static_cast<long long>(round_half_even(value)));
+    // Through the fixed formatter, not a 64-bit integer: any finite value
+    // gives its text, and -0 none of its sign.
+    return format_fixed(round_half_even(value), 0, u'.');
 }

@@ -10,7 +10,9 @@
 // The one reader of decimal numbers: surrounding blanks, an optional sign,
 // digits with at most one decimal separator (the one given, no other), and an
 // optional exponent (e or E, optional sign, digits). At least one mantissa
-// digit is needed. Anything else, and values that do not fit, read as nothing.
+// digit is needed. Anything else, and values too large for the type, read as
+// nothing; a value too small for it (1e-99999, and the subnormal range) reads
+// as 0 with its sign.
 std::optional<long double> parse_decimal(QStringView text, QChar separator);
 
 // A whole number: an optional sign and decimal digits, nothing else.
