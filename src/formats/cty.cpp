@@ -353,7 +353,11 @@ std::optional<CtyLookup> CountryFile::longest_prefix(const QString &text) const
 CtyLookup CountryFile::lookup(QStringView typed) const
 {
     CtyLookup result;
-    const QString call = typed.trimmed().toString().toUpper();
+    // Only a to z are upper-cased: a ligature or a dotless i is no letter of a call.
+    QString call = typed.trimmed().toString();
+    for (QChar &c : call)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
     result.searched = call;
     if (call.isEmpty() || call.size() > kLongestCall)
         return result;
