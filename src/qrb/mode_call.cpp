@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-namespace qrb {
+namespace quarbel::qrb {
 
 namespace {
 
@@ -36,20 +36,20 @@ int run_call(const Options &o, Output &out)
     const Station from = read_station(QStringLiteral("FROM"), o.operands[0]);
 
     const std::optional<QString> given = o.value("--cty");
-    quarbel::CountryFileChoice choice;
+    CountryFileChoice choice;
     if (given) {
         choice.path = *given;
-        choice.file = quarbel::CountryFile::load(*given, &choice.error);
+        choice.file = CountryFile::load(*given, &choice.error);
     } else {
-        choice = quarbel::choose_country_file(quarbel::country_file_locations());
+        choice = choose_country_file(country_file_locations());
     }
     if (!choice.file)
         throw BadInput{choice.error};
 
-    const quarbel::CtyLookup found = choice.file->lookup(call);
-    if (found.status != quarbel::CtyStatus::Found)
-        throw BadInput{quarbel::describe_failure(found, call)};
-    const quarbel::CtyPlace &place = found.place;
+    const CtyLookup found = choice.file->lookup(call);
+    if (found.status != CtyStatus::Found)
+        throw BadInput{describe_failure(found, call)};
+    const CtyPlace &place = found.place;
 
     Station to;
     to.position = Coordinates{as_in_row(place.latitude), place.latitude >= 0,
@@ -59,7 +59,7 @@ int run_call(const Options &o, Output &out)
     const BeamStyle style{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
     std::string beam;
     append_beam(beam, style, from, to);
-    const QString utc = quarbel::utc_offset_text(place.utc_offset);
+    const QString utc = utc_offset_text(place.utc_offset);
     if (style.json) {
         const QJsonObject entity{
             {"call", call.trimmed()},
@@ -95,4 +95,4 @@ int run_call(const Options &o, Output &out)
     return 0;
 }
 
-} // namespace qrb
+} // namespace quarbel::qrb
