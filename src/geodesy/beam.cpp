@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <numbers>
 
+namespace quarbel {
+
 namespace {
 
 constexpr long double kPi = std::numbers::pi_v<long double>;
@@ -173,3 +175,5 @@ BeamResult to_long_path(const BeamResult &shortPath)
     result.distance_km = kEarthCircumferenceKm - shortPath.distance_km;
     return result;
 }
+
+} // namespace quarbel

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace quarbel {
+
 // Sine and cosine of one angle of at most a few turns of pi in magnitude
 // (latitudes and longitude differences in radians), in one inline step that
 // the compiler can interleave for several angles. Accurate to about one unit
@@ -45,3 +47,5 @@ inline SineCosine sine_cosine(double x)
     const std::uint64_t cosBits = (cBits ^ swap) ^ (((q + 1) & 2) << 62);
     return {std::bit_cast<double>(sinBits), std::bit_cast<double>(cosBits)};
 }
+
+} // namespace quarbel

@@ -1,10 +1,12 @@
 #include "beam/dial.h"
 #include "shell/main_window.h"
-#include "shell/platform.h"
+#include "controls/platform.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+
+using namespace quarbel;
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace quarbel {
+
 namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;
 }
@@ -78,3 +80,4 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
     return result;
 }
 
+} // namespace quarbel

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <random>
 
+using namespace quarbel;
+
 Q_DECLARE_METATYPE(long double)
 
 namespace {
