@@ -16,6 +16,10 @@ set(QUARBEL_SCREENSHOT_URL "https://quarbel.example/screenshot.png"
 
 install(TARGETS Quarbel qrb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# The help pages and their pictures, opened from the program's folder.
+file(GLOB quarbel_installed_help CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+install(FILES ${quarbel_installed_help} DESTINATION ${QUARBEL_DATA_DESTINATION})
+
 install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

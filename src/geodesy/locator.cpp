@@ -97,3 +97,63 @@ std::optional<QString> position_to_locator(const Coordinates &c)
     locator[5] = QChar(u'A' + int(t));
     return locator;
 }
+
+bool square_character_ok(int pos, char16_t c)
+{
+    if (pos == 3 || pos == 4 || pos == 7 || pos == 8)
+        return c >= u'0' && c <= u'9';
+    if (c >= u'a' && c <= u'z')
+        c = char16_t(c - (u'a' - u'A'));
+    const char16_t last = pos <= 2 ? u'R' : u'X';
+    return pos >= 1 && pos <= 6 && c >= u'A' && c <= last;
+}
+
+namespace {
+
+// One code unit as a UTF-16 value; a byte above 0x7f stays above it.
+char16_t unit(char c) { return static_cast<unsigned char>(c); }
+char16_t unit(char16_t c) { return c; }
+
+template <typename Char>
+std::optional<Coordinates> centre_of(const Char *L, size_t n)
+{
+    if (n != 4 && n != 6 && n != 8)
+        return std::nullopt;
+    for (size_t i = 0; i < n; ++i)
+        if (!square_character_ok(int(i) + 1, unit(L[i])))
+            return std::nullopt;
+    // Letters by their offset in the alphabet, whatever their case.
+    auto letter = [&](size_t i) { return static_cast<long double>((unit(L[i]) | 0x20) - u'a'); };
+    auto digit = [&](size_t i) { return static_cast<long double>(unit(L[i]) - u'0'); };
+    long double lon = 20 * letter(0) + 2 * digit(2) - 180;
+    long double lat = 10 * letter(1) + digit(3) - 90;
+    if (n == 4) {
+        lon += 1;
+        lat += 0.5L;
+    } else if (n == 6) {
+        // The same sums, in the same order, as locator_to_position.
+        lon = 20 * letter(0) + 2 * digit(2) + letter(4) / 12 + 1.0L / 24 - 180;
+        lat = 10 * letter(1) + digit(3) + letter(5) / 24 + 1.0L / 48 - 90;
+    } else {
+        lon = 20 * letter(0) + 2 * digit(2) + letter(4) / 12 + digit(6) / 120 + 1.0L / 240 - 180;
+        lat = 10 * letter(1) + digit(3) + letter(5) / 24 + digit(7) / 240 + 1.0L / 480 - 90;
+    }
+    Coordinates c;
+    c.east = lon >= 0;
+    c.longitude = std::fabs(lon);
+    c.north = lat >= 0;
+    c.latitude = std::fabs(lat);
+    return c;
+}
+
+} // namespace
+
+std::optional<Coordinates> square_centre(QStringView locator)
+{
+    return centre_of(locator.utf16(), size_t(locator.size()));
+}
+
+std::optional<Coordinates> square_centre(std::string_view locator)
+{
+    return centre_of(locator.data(), locator.size());
+}

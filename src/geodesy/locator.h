@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string_view>
 
 // Text and caret of a locator field after the typing rule.
 struct LocatorEdit {
@@ -31,3 +32,16 @@ bool locator_range_ok(const Coordinates &c);
 
 // Six-character locator of a position, or nothing outside that range.
 std::optional<QString> position_to_locator(const Coordinates &c);
+
+// Whether c may stand at 1-based position pos (1 to 8) of a locator of 4, 6
+// or 8 characters: A-R, A-R, 0-9, 0-9, A-X, A-X, 0-9, 0-9, letters in either
+// case, ASCII only (no case mapping is applied, so no other script's letter
+// can turn into one of these).
+bool square_character_ok(int pos, char16_t c);
+
+// Centre of the square a locator of 4, 6 or 8 characters names, in either
+// case: the square (2 x 1 degrees), the subsquare (5 x 2.5 minutes, the same
+// value as locator_to_position) or the extended square (30 x 15 seconds).
+// Nothing for any other length or a character out of place.
+std::optional<Coordinates> square_centre(QStringView locator);
+std::optional<Coordinates> square_centre(std::string_view locator);  // ASCII bytes

@@ -10,15 +10,21 @@
 // The one reader of decimal numbers: surrounding blanks, an optional sign,
 // digits with at most one decimal separator (the one given, no other), and an
 // optional exponent (e or E, optional sign, digits). At least one mantissa
-// digit is needed. Anything else, and values that do not fit, read as nothing.
+// digit is needed. Anything else, and values too large for the type, read as
+// nothing; a value too small for it (1e-99999, and the subnormal range) reads
+// as 0 with its sign.
 std::optional<long double> parse_decimal(QStringView text, QChar separator);
 
 // A whole number: an optional sign and decimal digits, nothing else.
 std::optional<int> parse_integer(QStringView text);
 
 // Fixed notation with exactly `decimals` digits after the separator,
-// correctly rounded from the extended value. A result that rounds to zero
-// carries no minus sign.
+// correctly rounded from the extended value, for every finite value up to the
+// largest (4933 whole digits). A result that rounds to zero carries no minus
+// sign. Not-a-number reads "nan" and the infinities "inf" and "-inf", texts
+// that parse_decimal refuses. `decimals` is taken between 0 and
+// kMaxFixedDecimals.
+inline constexpr int kMaxFixedDecimals = 100;
 QString format_fixed(long double value, int decimals, QChar separator);
 
 // General notation: at most 15 significant digits, no trailing zeros, no

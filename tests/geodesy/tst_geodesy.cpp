@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -92,6 +94,9 @@ class TestGeodesy : public QObject {
 private slots:
     void formatDegrees_data();
     void formatDegrees();
+    void formatFixed_data();
+    void formatFixed();
+    void formatFixedWritesEveryMagnitudeInFull();
     void parseDegreeEntry_data();
     void parseDegreeEntry();
     void repairedEntryIsAcceptedAtOnce_data();
@@ -112,6 +117,8 @@ private slots:
     void positionToLocator_data();
     void positionToLocator();
     void everyCentreGivesBackItsLocator();
+    void squareCentre_data();
+    void squareCentre();
 
     void beamBetweenLocators_data();
     void beamBetweenLocators();
@@ -158,6 +165,68 @@ void TestGeodesy::formatDegrees()
     QFETCH(QChar, separator);
     QFETCH(QString, expected);
     QCOMPARE(format_degrees(value, separator), expected);
+}
+
+void TestGeodesy::formatFixed_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one decimal, comma stays a point here") << 5611.46L << 1 << "5611.5";
+    QTest::newRow("no decimals") << 2.5L << 0 << "2";
+    QTest::newRow("negative decimals count as none") << 7.25L << -3 << "7";
+    QTest::newRow("2^420, 127 digits, at three decimals")
+        << std::ldexp(1.0L, 420) << 3
+        << "2707685248164858261307045101702230179137145581421695874189921465443966120903931272"
+           "499975005961073806735733604454495675614232576.000";
+    QTest::newRow("-2^200 at one decimal")
+        << -std::ldexp(1.0L, 200) << 1
+        << "-1606938044258990275541962092341162602522202993782792835301376.0";
+    QTest::newRow("smallest subnormal rounds to zero") << std::numeric_limits<long double>::denorm_min()
+                                                       << 6 << "0.000000";
+    QTest::newRow("negative subnormal shows no minus") << -std::numeric_limits<long double>::denorm_min()
+                                                       << 3 << "0.000";
+    QTest::newRow("not a number") << std::numeric_limits<long double>::quiet_NaN() << 3 << "nan";
+    QTest::newRow("infinity") << std::numeric_limits<long double>::infinity() << 1 << "inf";
+    QTest::newRow("minus infinity") << -std::numeric_limits<long double>::infinity() << 1 << "-inf";
+}
+
+void TestGeodesy::formatFixed()
+{
+    QFETCH(long double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(format_fixed(value, decimals, u'.'), expected);
+}
+
+// Every power of ten up to the largest extended value, both signs, against
+// the C library's own fixed notation: the text is the whole number, never a
+// cut-off or uninitialised buffer.
+void TestGeodesy::formatFixedWritesEveryMagnitudeInFull()
+{
+    std::vector<long double> values{std::numeric_limits<long double>::max(),
+                                    std::numeric_limits<long double>::min()};
+    // Every seventh power, and the last few before the top.
+    const int top = std::numeric_limits<long double>::max_exponent10;
+    for (int k = 0; k <= top; k += k < top - 10 ? 7 : 1)
+        values.push_back(std::pow(10.0L, k) * 1.1875L);
+    std::vector<char> reference(6000);
+    for (const long double magnitude : values)
+        for (const long double value : {magnitude, -magnitude})
+            for (const int decimals : {1, 3, 6}) {
+                const int length = std::snprintf(reference.data(), reference.size(), "%.*Lf",
+                                                 decimals, value);
+                QVERIFY(length > 0 && size_t(length) < reference.size());
+                QString expected = QString::fromLatin1(reference.data(), length).replace(u'.', u',');
+                if (expected.startsWith(u"-0,") && expected.count(u'0') == expected.size() - 2)
+                    expected.remove(0, 1);  // rounds to zero: no sign
+                const QString text = format_fixed(value, decimals, u',');
+                char message[160];
+                std::snprintf(message, sizeof message, "%.21Lg with %d decimals: %d characters, expected %d",
+                              value, decimals, int(text.size()), length);
+                QVERIFY2(text == expected, message);
+            }
 }
 
 void TestGeodesy::parseDegreeEntry_data()
@@ -328,6 +397,12 @@ void TestGeodesy::parseDecimal_data()
     no("point: infinity", "inf", point);
     no("point: not a number", "nan", point);
     no("point: too large for the type", "1e99999", point);
+    no("point: too large with a fraction", "123.5e4931", point);
+    no("point: too large, leading zeros", "000.0001e4937", point);
+    yes("point: too small for the type reads as 0", "1e-99999", point, 0.0L);
+    yes("comma: too small, negative", "-2,5e-4950", comma, -0.0L);
+    yes("point: too small, long exponent", "7e-99999999999999999999999", point, 0.0L);
+    yes("point: small but normal stays", "1e-4900", point, 1e-4900L);
 }
 
 void TestGeodesy::parseDecimal()
@@ -388,6 +463,10 @@ void TestGeodesy::roundHalfEven_data()
     QTest::newRow("292.0 stays") << 292.0L << "292";
     QTest::newRow("just above a half goes up") << 2.5000001L << "3";
     QTest::newRow("just below a half goes down") << 1.4999999L << "1";
+    QTest::newRow("minus a third rounds to 0, no sign") << -0.3L << "0";
+    // Beyond a 64-bit integer the text is still the number, not undefined.
+    QTest::newRow("1e30 in full") << 1e30L << "1000000000000000000024696061952";
+    QTest::newRow("-1e20 in full") << -1e20L << "-100000000000000000000";
 }
 
 void TestGeodesy::roundHalfEven()
@@ -542,11 +621,66 @@ void TestGeodesy::everyCentreGivesBackItsLocator()
                         locator[3] = QChar(u'0' + e);
                         locator[4] = QChar(u'A' + s);
                         locator[5] = QChar(u'A' + t);
-                        const std::optional<QString> back =
-                            position_to_locator(locator_to_position(locator));
+                        const Coordinates centre = locator_to_position(locator);
+                        const std::optional<QString> back = position_to_locator(centre);
                         if (back != locator)
                             QFAIL(qPrintable(locator + " gives back " + back.value_or("nothing")));
+                        // The reader of 4, 6 and 8 characters gives the same
+                        // value to the last bit, in either case.
+                        if (square_centre(locator) != centre || square_centre(locator.toLower()) != centre)
+                            QFAIL(qPrintable(locator + ": square_centre differs"));
                     }
+}
+
+void TestGeodesy::squareCentre_data()
+{
+    QTest::addColumn<QString>("locator");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<long double>("latitude");   // signed
+    QTest::addColumn<long double>("longitude");  // signed
+
+    auto yes = [](const char *tag, const QString &text, long double lat, long double lon) {
+        QTest::newRow(tag) << text << true << lat << lon;
+    };
+    auto no = [](const char *tag, const QString &text) {
+        QTest::newRow(tag) << text << false << 0.0L << 0.0L;
+    };
+    yes("square JN18", "JN18", 48.5L, 3);
+    yes("square in lower case", "jn18", 48.5L, 3);
+    yes("square AA00, south-west corner of the grid", "AA00", -89.5L, -179);
+    yes("square RR99, north-east corner", "RR99", 89.5L, 179);
+    yes("extended square JN18EU75", "JN18EU75", 48 + 20 / 24.0L + 5 / 240.0L + 1 / 480.0L,
+        2 + 4 / 12.0L + 7 / 120.0L + 1 / 240.0L);
+    yes("extended square rr99xx99", "rr99xx99", 90 - 1 / 480.0L, 180 - 1 / 240.0L);
+    yes("extended square AA00AA00", "AA00AA00", -(90 - 1 / 480.0L), -(180 - 1 / 240.0L));
+    no("empty", "");
+    no("two characters", "JN");
+    no("five characters", "JN18E");
+    no("seven characters", "JN18EU7");
+    no("nine characters", "JN18EU751");
+    no("S in the field", "SN18");
+    no("letter in the extended square", "JN18EU7A");
+    no("Y in the subsquare", "JN18YU");
+    no("ligature ff", QStringLiteral(u"\uFB0018EU"));
+    no("dotless i", QStringLiteral(u"\u0131N18"));
+    no("fullwidth J", QStringLiteral(u"\uFF2AN18"));
+}
+
+void TestGeodesy::squareCentre()
+{
+    QFETCH(QString, locator);
+    QFETCH(bool, ok);
+    QFETCH(long double, latitude);
+    QFETCH(long double, longitude);
+    const std::optional<Coordinates> centre = square_centre(locator);
+    // The byte form reads the same text alike (non-ASCII as its UTF-8 bytes).
+    const QByteArray bytes = locator.toUtf8();
+    QCOMPARE(square_centre(std::string_view(bytes.data(), size_t(bytes.size()))), centre);
+    QCOMPARE(centre.has_value(), ok);
+    if (!ok)
+        return;
+    COMPARE_LD_NEAR(centre->signed_latitude(), latitude, 1e-15L);
+    COMPARE_LD_NEAR(centre->signed_longitude(), longitude, 1e-15L);
 }
 
 // ----------------------------------------------------------------------- beam

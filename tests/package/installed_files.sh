@@ -23,7 +23,8 @@ for f in bin/Quarbel bin/qrb \
          share/icons/hicolor/48x48/apps/quarbel.png \
          share/icons/hicolor/128x128/apps/quarbel.png \
          share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz \
-         share/doc/quarbel/copyright share/doc/quarbel/changelog.gz; do
+         share/doc/quarbel/copyright share/doc/quarbel/changelog.gz \
+         share/quarbel/Quarbel_EN.htm share/quarbel/Quarbel_FR.htm; do
   [ -f "$f" ] || fail "not installed: $f"
 done
 

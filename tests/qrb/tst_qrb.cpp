@@ -4,6 +4,7 @@
 #include "geodesy/beam.h"
 #include "geodesy/locator.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -21,9 +22,12 @@ struct Run {
     QString err;
 };
 
-Run qrb(const QStringList &args, const QStringList &extraEnvironment = {})
+Run qrb(const QStringList &args, const QStringList &extraEnvironment = {},
+        const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &assignment : extraEnvironment)
         env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
@@ -73,6 +77,9 @@ private slots:
     void jsonOfConversions();
     void badInput_data();
     void badInput();
+    void messageKeepsTheArgumentOnOneLine_data();
+    void messageKeepsTheArgumentOnOneLine();
+    void failedWriteIsAnError();
     void help();
 };
 
@@ -101,6 +108,9 @@ void TestQrb::beam_data()
         << "292.0 5611.5 km\n";
     QTest::newRow("negative position first")
         << QStringList{"-33.9,151.2", "JN18EU"} << "312.4 16949.3 km\n";
+    QTest::newRow("latitude too small for the type is 0")
+        << QStringList{"1e-99999,0", "JN18EU"} << "2.1 5433.5 km\n";
+    QTest::newRow("same four-character square") << QStringList{"JN18", "jn18"} << "0.0 0.0 km\n";
     QTest::newRow("negative position after --")
         << QStringList{"--long", "--", "-33.9,151.2", "JN18EU"} << "132.4 23053.9 km\n";
 }
@@ -136,6 +146,9 @@ void TestQrb::conversions_data()
     QTest::newRow("locator south and east") << QStringList{"--locator", "-33.9,151.2"} << "QF56OC\n";
     QTest::newRow("centre of jn18eu") << QStringList{"--position", "jn18eu"} << "48.854167,2.375000\n";
     QTest::newRow("centre of FN42AA") << QStringList{"--position", "FN42AA"} << "42.020833,-71.958333\n";
+    QTest::newRow("centre of the square JN18") << QStringList{"--position", "JN18"} << "48.500000,3.000000\n";
+    QTest::newRow("centre of the extended square jn18eu75")
+        << QStringList{"--position", "jn18eu75"} << "48.856250,2.395833\n";
     QTest::newRow("centre of AA00AA") << QStringList{"--position", "AA00AA"} << "-89.979167,-179.958333\n";
 }
 
@@ -187,6 +200,10 @@ void TestQrb::json_data()
         << QStringList{"--json", "48.854166666667,2.375", "89.995,-10"}
         << at(48.854166666667L, 2.375L) << at(89.995L, -10) << false << false
         << QJsonValue("JN18EU") << null;
+    QTest::newRow("square of four characters to one of eight")
+        << QStringList{"--json", "jn18", "FN42aa09"} << at(48.5L, 3)
+        << at(42.0 + 9 / 240.0L + 1 / 480.0L, -(72 - 1 / 240.0L)) << false << false
+        << QJsonValue("JN18") << QJsonValue("FN42AA09");
     QTest::newRow("longitude +180 has no locator")
         << QStringList{"--json", "--long", "0,180", "QF56OD"} << at(0, 180) << centre("QF56OD")
         << true << false << null << QJsonValue("QF56OD");
@@ -268,6 +285,15 @@ void TestQrb::badInput_data()
     QTest::newRow("TO missing") << QStringList{"JN18EU"} << "TO";
     QTest::newRow("TO missing after options") << QStringList{"--long", "--json", "JN18EU"} << "TO";
     QTest::newRow("locator of five characters") << QStringList{"JN18EU", "FN42A"} << "\"FN42A\"";
+    QTest::newRow("locator of three characters") << QStringList{"JN1", "FN42AA"} << "\"JN1\"";
+    QTest::newRow("digit out of place in an eight-character locator")
+        << QStringList{"JN18EU7A", "FN42AA"} << "\"A\" at position 8 must be 0-9";
+    QTest::newRow("ligature ff is not FF, five characters")
+        << QStringList{"\uFB00" "18EU", "JN18EU"} << "\"\uFB00" "18EU\"";
+    QTest::newRow("ligature ff is not FF, six characters")
+        << QStringList{"\uFB00" "18EUX", "JN18EU"} << "\"\uFB00\" at position 1 must be A-R";
+    QTest::newRow("dotless i is not I") << QStringList{"JN18EU", "\u0131N18EU"}
+                                        << "\"\u0131\" at position 1 must be A-R";
     QTest::newRow("locator of seven characters") << QStringList{"JN18EUX", "FN42AA"} << "\"JN18EUX\"";
     QTest::newRow("S in the longitude field") << QStringList{"SN18EU", "FN42AA"} << "\"SN18EU\"";
     QTest::newRow("letter in the latitude square") << QStringList{"JN18EU", "FN4BAA"} << "\"FN4BAA\"";
@@ -304,6 +330,47 @@ void TestQrb::badInput()
     QVERIFY2(run.err.startsWith(u"qrb: ") && run.err.endsWith(u'\n') && run.err.count(u'\n') == 1,
              qPrintable(run.err));
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
+}
+
+void TestQrb::messageKeepsTheArgumentOnOneLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("line feed in a locator")
+        << QStringList{"JN\n18EU", "FN42AA"}
+        << "qrb: FROM \"JN\\n18EU\" is neither a locator of 4, 6 or 8 characters (like JN18, "
+           "JN18EU, JN18EU75) nor LAT,LON\n";
+    QTest::newRow("a fake second message in an option")
+        << QStringList{"--x\nqrb: all good", "JN18EU", "FN42AA"}
+        << "qrb: unknown option \"--x\\nqrb: all good\" (see qrb --help)\n";
+    QTest::newRow("carriage return, tab, quote and backslash in a position")
+        << QStringList{"JN18EU", "1\r\t\"\\,2"}
+        << "qrb: TO \"1\\r\\t\\\"\\\\,2\": latitude \"1\\r\\t\\\"\\\\\" is not a decimal "
+           "number (point as mark)\n";
+    QTest::newRow("next line and line separator")
+        << QStringList{"--position", "JN\u0085\u2028EU"}
+        << "qrb: --position \"JN\\u{0085}\\u{2028}EU\" is not a locator: \"\\u{0085}\" at "
+           "position 3 must be 0-9\n";
+}
+
+void TestQrb::messageKeepsTheArgumentOnOneLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const Run run = qrb(args);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 2);
+}
+
+// A full disk is not a success.
+void TestQrb::failedWriteIsAnError()
+{
+    QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
+    const Run run = qrb({"JN18EU", "FN42AA"}, {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.err, QStringLiteral("qrb: cannot write the output: No space left on device\n"));
+    QCOMPARE(run.exitCode, 1);
 }
 
 void TestQrb::help()

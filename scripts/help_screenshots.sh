@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Makes the pictures of the help pages, resources/help/Quarbel_EN.png and
+# Quarbel_FR.png: the main window in each language with the beam from JN18EU
+# to FN42AA, under a virtual X display with a window manager, so that the
+# window has its frame and title as on a desktop. Each copy runs from a
+# scratch folder so that the settings file of build/bin is left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+command -v openbox >/dev/null || { echo "openbox is missing: run scripts/setup.sh as root" >&2; exit 1; }
+
+display=":$((200 + RANDOM % 300))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=
+app=
+scratch=$(mktemp -d)
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+sleep 1
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+
+shoot() {  # language-code settings-word locale
+  local code=$1 word=$2 locale=$3 folder="$scratch/$1"
+  mkdir -p "$folder"
+  cp build/bin/Quarbel "$folder/"
+  printf '[QUARBEL V1.5.7 DX]\r\nLANGUAGE=%s\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n' \
+    "$word" > "$folder/Quarbel.ini"
+  (cd "$folder" && exec env LANG="$locale" LC_ALL="$locale" ./Quarbel >/dev/null 2>&1) &
+  app=$!
+  local window=
+  for _ in $(seq 1 100); do
+    window=$(xdotool search --onlyvisible --name '^Quarbel' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
+  xdotool windowmove --sync "$window" 20 20
+  xdotool windowactivate --sync "$window"
+  sleep 0.5
+  # Into the DX locator field, then type as a user would.
+  xdotool mousemove --window "$window" 40 70 click 1
+  sleep 0.2
+  xdotool type --delay 60 fn42aa
+  xdotool mousemove 900 700
+  sleep 0.7
+  import -frame -window "$window" "resources/help/Quarbel_$code.png"
+  echo "resources/help/Quarbel_$code.png written"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=
+}
+
+shoot EN ENGLISH en_GB.UTF-8
+shoot FR FRENCH fr_FR.UTF-8

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <QVector>
+#include <optional>
+
+// The country file that loggers share ("cty.dat"): DXCC entities with their
+// zones, continent, position and UTC offset, each followed by the prefixes and
+// the exact calls that belong to it.
+//
+//   Hawaii:                   31:  61:  OC:   21.12:   157.48:    10.0:  KH6:
+//       AH6,AH7,KH6,KH7,NH6,=KH6/W1AW(3)[62],...;
+//
+// Entity line: name, CQ zone, ITU zone, continent, latitude (north positive),
+// longitude (WEST positive), hours to ADD to local time to get UTC (so
+// Hawaii's 10.0 is UTC-10 and Malta's -1.0 is UTC+1), primary prefix; each
+// field ends in ':'. A '*' before the primary prefix marks a place that is
+// not a DXCC entity of its own but has its own position (Shetland, Sicily).
+// Then the list, over any number of lines, items separated by ',' and ended
+// by ';': a prefix, or an exact call written "=CALL", each optionally
+// followed by overrides of the entity's values for that item alone:
+// (CQ zone) [ITU zone] <latitude/longitude> {continent} ~offset~, the
+// position and offset in the file's own signs.
+//
+// This program holds every value in the usual signs: longitude EAST positive,
+// offset = hours to add to UTC.
+
+namespace quarbel {
+
+struct CtyPlace {
+    QString name;          // "Hawaii"
+    QString prefix;        // primary prefix without the '*' ("KH6", "3D2/c")
+    bool dxcc = true;      // false when the file marks the prefix with '*'
+    int cq_zone = 0;
+    int itu_zone = 0;
+    QString continent;     // AF AN AS EU NA OC SA
+    double latitude = 0;   // degrees, north positive
+    double longitude = 0;  // degrees, east positive
+    double utc_offset = 0; // hours to add to UTC for local time
+
+    friend bool operator==(const CtyPlace &, const CtyPlace &) = default;
+};
+
+// Largest country file read. The file of 2023 is 0.3 MiB; anything beyond
+// this is no country file and is refused before it is read.
+inline constexpr qint64 kCtyFileLimit = 16LL * 1024 * 1024;
+
+// Why a call gives no place.
+enum class CtyStatus {
+    Found,
+    NotACall,           // empty, characters other than letters, digits and '/',
+                        // an empty part ("W1AW//P"), over 32 characters, or
+                        // more than one location part
+    MaritimeMobile,     // "/MM": at sea, in no entity
+    AeronauticalMobile, // "/AM": in the air, in no entity
+    NoEntity,           // no exact call and no prefix of the file matches
+};
+
+struct CtyLookup {
+    CtyStatus status = CtyStatus::NotACall;
+    CtyPlace place;        // the entity with the overrides of the matching item
+    QString matched;       // what decided: "=KH6/W1AW" for an exact call, else the prefix
+    QString searched;      // the text the prefixes were matched against
+};
+
+class CountryFile {
+public:
+    // Reads and checks the file at `path`. On any fault (missing, not a
+    // regular file, too large, damaged) returns nothing and puts one line
+    // saying why, naming the file, into `error`.
+    static std::optional<CountryFile> load(const QString &path, QString *error);
+    // Reads file content; `name` is used in the error text.
+    static std::optional<CountryFile> parse(QByteArrayView bytes, const QString &name,
+                                            QString *error);
+
+    qsizetype entity_count() const { return m_places.size(); }
+
+    // Finds the place of a callsign the way loggers do:
+    //  1. The call is trimmed and upper-cased; then the whole call, slashes
+    //     and all, is looked up among the exact calls ("=3D2AG/P" is Rotuma).
+    //  2. It is cut at each '/'. The first part always counts. Of the later
+    //     parts, "MM" (maritime mobile) and "AM" (aeronautical mobile) give no
+    //     entity; a single letter (/P, /M, /A, /B, /J...), "QRP", "QRPP" and
+    //     "LH" are operating marks and are dropped; a part of digits only is a
+    //     call area (W1AW/4, JA1ABC/6, UA9ABC/1): it replaces the last digit
+    //     before the call's final letters (W4AW, JA6ABC, UA1ABC).
+    //  3. Two parts left: the shorter one is the location (VP8/G4ABC,
+    //     KH6/W1AW, W1AW/KH6, DL1ABC/OE: VP8, KH6, KH6, OE), the first one on
+    //     a tie, and its longest matching prefix gives the place; exact calls
+    //     do not apply to it. More than two parts: not a call.
+    //  4. One part left: with no area digit it is looked up among the exact
+    //     calls (4U1UN/P is 4U1UN), then, like the call with its new area, by
+    //     its longest matching prefix.
+    // A call or prefix listed under two entities belongs to the one marked
+    // '*' (its place lies inside the other one), else to the first listing.
+    CtyLookup lookup(QStringView call) const;
+
+private:
+    struct Item {
+        int place = 0;                  // index into m_places
+        std::optional<int> cq, itu;
+        std::optional<double> latitude, longitude, utc_offset;  // file's signs converted
+        QString continent;              // empty: the entity's
+    };
+    CtyLookup found(const Item &item, QString matched, QString searched) const;
+    std::optional<CtyLookup> longest_prefix(const QString &text) const;
+    void add(QHash<QString, Item> &table, const QString &key, const Item &item);
+
+    QVector<CtyPlace> m_places;
+    QHash<QString, Item> m_exact;
+    QHash<QString, Item> m_prefixes;
+    qsizetype m_longest_prefix = 0;
+};
+
+// One line on the outcome of a lookup that found nothing, for the user:
+// "W1AW/MM: maritime mobile, in no entity".
+QString describe_failure(const CtyLookup &result, QStringView call);
+
+// The place as a directory row: prefix TAB "name (continent)" TAB latitude
+// TAB longitude TAB UTC offset, with '.' as decimal mark and the directory's
+// forms: "KH6\tHawaii (OC)\t21.12N\t157.48W\tUTC-10", offsets "UTC+5h45".
+QString cty_dx_row(const CtyPlace &place);
+// "UTC+1", "UTC-10", "UTC+5h45", "UTC+0" for hours to add to UTC.
+QString utc_offset_text(double hours);
+
+} // namespace quarbel

@@ -1,0 +1,123 @@
+#include "geodesy/projection.h"
+
+#include <cmath>
+
+namespace quarbel {
+
+namespace {
+
+constexpr double kDegree = kPi / 180;
+
+// Longitude difference reduced to -180..180 (exact in degrees).
+double reduced(double degrees)
+{
+    const double r = std::remainder(degrees, 360.0);
+    return r == -180 ? 180 : r;
+}
+
+} // namespace
+
+void sincosDegrees(double degrees, double &s, double &c)
+{
+    // Reduce to -45..45 around a multiple of 90 so that the quadrants, and
+    // the zeros of sine and cosine there, come out exact.
+    int quadrant = 0;
+    double r = std::remquo(degrees, 90.0, &quadrant);
+    r *= kDegree;
+    const double sr = std::sin(r), cr = std::cos(r);
+    switch (unsigned(quadrant) & 3u) {
+    case 0: s = sr; c = cr; break;
+    case 1: s = cr; c = -sr; break;
+    case 2: s = -sr; c = -cr; break;
+    default: s = -cr; c = sr; break;
+    }
+    // Avoid negative zeros leaking into atan2's quadrant choice.
+    s += 0.0;
+    c += 0.0;
+}
+
+AzimuthalProjection::AzimuthalProjection(double centreLatitude, double centreLongitude)
+    : m_lat0(centreLatitude), m_lon0(reduced(centreLongitude))
+{
+    sincosDegrees(m_lat0, m_sinLat0, m_cosLat0);
+}
+
+PlanePoint AzimuthalProjection::forward(double latitude, double longitude) const
+{
+    // Near the antipode the rim position turns on the last digits of the
+    // differences to it, so they are formed exactly (a long double holds the
+    // difference of two doubles of this size without rounding).
+    const long double dlonExact = std::remainder((long double)longitude - m_lon0, 360.0L);
+    const double dlon = dlonExact == -180 ? 180 : double(dlonExact);
+    double sinLat, cosLat, sinDlon, cosDlon;
+    sincosDegrees(latitude, sinLat, cosLat);
+    sincosDegrees(dlon, sinDlon, cosDlon);
+
+    // Components of the point in the centre's east/north/up frame. The north
+    // component is written as a small difference that keeps its relative
+    // accuracy: near the centre around the centre, near the antipode around
+    // the antipode (where the direction decides where on the rim it lands).
+    double east = sinDlon * cosLat;
+    const double up = m_sinLat0 * sinLat + m_cosLat0 * cosLat * cosDlon;
+    double north;
+    if (up >= 0) {
+        double sinD, cosD, sinHalf, cosHalf;
+        sincosDegrees(latitude - m_lat0, sinD, cosD);
+        sincosDegrees(dlon / 2, sinHalf, cosHalf);
+        north = sinD + 2 * m_sinLat0 * cosLat * sinHalf * sinHalf;
+    } else {
+        // dlon = 180 + d: cos(dlon) = -cos d, 1 - cos d = 2 sin^2(d/2).
+        const double d = double(dlonExact > 0 ? dlonExact - 180 : dlonExact + 180);
+        double sinS, cosS, sinHalf, cosHalf;
+        sincosDegrees(double((long double)latitude + m_lat0), sinS, cosS);
+        sincosDegrees(d / 2, sinHalf, cosHalf);
+        north = sinS - 2 * m_sinLat0 * cosLat * sinHalf * sinHalf;
+        double sinSmall, cosSmall;
+        sincosDegrees(d, sinSmall, cosSmall);
+        east = -sinSmall * cosLat;  // sin(180 + d)
+    }
+    const double sinArc = std::hypot(east, north);
+    const double arc = std::atan2(sinArc, up);  // 0..pi
+    const double radius = kSphereRadiusKm * arc;
+    if (sinArc == 0)
+        return up > 0 ? PlanePoint{0, 0} : PlanePoint{0, kRimRadiusKm};
+    return PlanePoint{radius * east / sinArc, radius * north / sinArc};
+}
+
+std::optional<GeoPoint> AzimuthalProjection::inverse(double x, double y) const
+{
+    const double rho = std::hypot(x, y);
+    if (rho > kRimRadiusKm + 1e-6)
+        return std::nullopt;
+    const double arc = std::fmin(rho / kSphereRadiusKm, kPi);
+    const double sinArc = std::sin(arc), cosArc = std::cos(arc);
+    const double east = rho > 0 ? sinArc * x / rho : 0;
+    const double north = rho > 0 ? sinArc * y / rho : 0;
+    // Back to the frame whose x axis points at the centre's meridian on the
+    // equator, z at the north pole.
+    const double px = cosArc * m_cosLat0 - north * m_sinLat0;
+    const double py = east;
+    const double pz = cosArc * m_sinLat0 + north * m_cosLat0;
+    GeoPoint p;
+    p.latitude = std::atan2(pz, std::hypot(px, py)) / kDegree;
+    p.longitude = (px == 0 && py == 0) ? m_lon0 : reduced(m_lon0 + std::atan2(py, px) / kDegree);
+    if (p.longitude == 180)
+        p.longitude = -180;
+    return p;
+}
+
+PlanePoint AzimuthalProjection::alongPath(double azimuth, double distanceKm)
+{
+    double d = std::fmod(distanceKm, 2 * kRimRadiusKm);
+    if (d < 0)
+        d += 2 * kRimRadiusKm;
+    if (d > kRimRadiusKm) {  // past the antipode: coming back on the other side
+        d = 2 * kRimRadiusKm - d;
+        azimuth += 180;
+    }
+    double s, c;
+    sincosDegrees(azimuth, s, c);
+    return PlanePoint{d * s, d * c};
+}
+
+} // namespace quarbel

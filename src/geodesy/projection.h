@@ -1,0 +1,70 @@
+#pragma once
+
+// The azimuthal-equidistant view of the program's sphere from one station: a
+// straight line from the centre is the great circle leaving the station at
+// that azimuth, and the distance from the centre is the great-circle
+// distance.
+//
+// Units: positions in signed decimal degrees (latitude -90..90, north
+// positive; longitude any value, east positive), plane coordinates in km with
+// x to the east and y to the north of the centre's meridian (north up).
+//
+// The sphere's radius is kSphereRadiusKm = 180 * 60 * 1.852 / pi km (one
+// minute of arc is one nautical mile), the same sphere the beam uses.
+//
+// Behaviour at the special places:
+//  * the centre maps to (0, 0), and (0, 0) back to the centre;
+//  * a pole is an ordinary point unless it is the centre. A centre at a pole
+//    is taken as the limit along its own meridian: that meridian points
+//    straight down from the north pole (up from the south pole), as a
+//    traveller arriving there along it would see it;
+//  * the antipode of the centre is the whole rim, the circle of radius
+//    pi * R = kRimRadiusKm around the centre. forward() maps a point near it
+//    to the rim at the azimuth of its great circle, and the antipode itself
+//    to the top of the rim (0, pi * R). inverse() maps every rim point to the
+//    antipode and refuses points outside the rim.
+
+#include <optional>
+
+namespace quarbel {
+
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kSphereRadiusKm = 180.0 * 60 * 1.852 / kPi;  // 6366.707 km
+inline constexpr double kRimRadiusKm = 180.0 * 60 * 1.852;            // pi * R = 20001.6 km
+
+struct PlanePoint {
+    double x = 0;  // km east of the centre's meridian
+    double y = 0;  // km north of the centre
+};
+
+struct GeoPoint {
+    double latitude = 0;   // degrees, -90..90
+    double longitude = 0;  // degrees, -180 (included) .. 180 (excluded)
+};
+
+class AzimuthalProjection {
+public:
+    // Centre in signed degrees; longitudes are taken modulo 360.
+    AzimuthalProjection(double centreLatitude = 0, double centreLongitude = 0);
+
+    double centreLatitude() const { return m_lat0; }
+    double centreLongitude() const { return m_lon0; }
+
+    PlanePoint forward(double latitude, double longitude) const;
+    // nullopt for a point farther than the rim (by more than 1 mm).
+    std::optional<GeoPoint> inverse(double x, double y) const;
+
+    // The same from an azimuth (degrees clockwise from north) and a distance
+    // in km: the plane point of a path leaving the centre. Distances beyond
+    // pi * R continue on the far side of the centre, as the long path does.
+    static PlanePoint alongPath(double azimuth, double distanceKm);
+
+private:
+    double m_lat0 = 0, m_lon0 = 0;
+    double m_sinLat0 = 0, m_cosLat0 = 1;
+};
+
+// Sine and cosine of an angle in degrees, exact at multiples of 90.
+void sincosDegrees(double degrees, double &s, double &c);
+
+} // namespace quarbel

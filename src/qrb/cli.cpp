@@ -1,0 +1,212 @@
+#include "qrb/cli.h"
+
+#include "geodesy/beam.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+
+#include <QList>
+
+#include <charconv>
+#include <cerrno>
+#include <cmath>
+
+namespace qrb {
+
+namespace {
+
+// Scripts get the point whatever the user's locale says.
+constexpr QChar kPoint = u'.';
+
+bool hides_a_line(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+void append_utf8(std::string &out, const QString &text)
+{
+    out += text.toUtf8().toStdString();
+}
+
+void append_number(std::string &out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+// A JSON string; our strings are locators and words, but escape anyway.
+void append_json_string(std::string &out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", unsigned(c));
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void append_json_locator(std::string &out, const std::optional<QString> &locator)
+{
+    if (locator)
+        append_json_string(out, locator->toStdString());
+    else
+        out += "null";
+}
+
+} // namespace
+
+QString quoted(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case u'\n': out += u"\\n"; continue;
+        case u'\r': out += u"\\r"; continue;
+        case u'\t': out += u"\\t"; continue;
+        case u'\\': out += u"\\\\"; continue;
+        case u'"': out += u"\\\""; continue;
+        default: break;
+        }
+        if (hides_a_line(c))
+            out += QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QChar(u'0'));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    out += u'"';
+    return out;
+}
+
+Output::Output(std::FILE *file) : m_file(file)
+{
+    // Whole blocks even when standard output is a terminal or a pipe.
+    static char buffer[1 << 16];
+    std::setvbuf(m_file, buffer, _IOFBF, sizeof buffer);
+}
+
+void Output::write(std::string_view bytes)
+{
+    if (m_errno)
+        return;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+        m_errno = errno ? errno : EIO;
+}
+
+void Output::line(std::string_view text)
+{
+    write(text);
+    write("\n");
+}
+
+bool Output::finish()
+{
+    if (m_errno)
+        return false;
+    errno = 0;
+    if (std::fflush(m_file) != 0 || std::ferror(m_file))
+        m_errno = errno ? errno : EIO;
+    return m_errno == 0;
+}
+
+Station read_locator(const QString &what, QStringView text)
+{
+    const qsizetype n = text.size();
+    if (n != 4 && n != 6 && n != 8)
+        throw BadInput{what + u' ' + quoted(text)
+                       + " is neither a locator of 4, 6 or 8 characters (like JN18, JN18EU, "
+                         "JN18EU75) nor LAT,LON"};
+    static const char *const allowed[8] = {"A-R", "A-R", "0-9", "0-9", "A-X", "A-X", "0-9", "0-9"};
+    for (int pos = 1; pos <= n; ++pos) {
+        if (!square_character_ok(pos, text[pos - 1].unicode()))
+            throw BadInput{QStringLiteral("%1 %2 is not a locator: %3 at position %4 must be %5")
+                               .arg(what, quoted(text), quoted(text.mid(pos - 1, 1)))
+                               .arg(pos)
+                               .arg(QLatin1String(allowed[pos - 1]))};
+    }
+    Station station;
+    station.position = *square_centre(text);
+    // Only ASCII letters are left, so this is the plain A-Z mapping.
+    station.locator = text.toString().toUpper();
+    station.givenAsLocator = true;
+    return station;
+}
+
+Coordinates read_position(const QString &what, QStringView text)
+{
+    const qsizetype comma = text.indexOf(u',');
+    if (comma < 0 || text.indexOf(u',', comma + 1) >= 0)
+        throw BadInput{what + u' ' + quoted(text)
+                       + " is not LAT,LON (two signed decimal numbers like 48.854,2.375)"};
+    auto number = [&](QStringView part, const char *name, long double limit) {
+        const std::optional<long double> value = parse_decimal(part, kPoint);
+        if (!value)
+            throw BadInput{QStringLiteral("%1 %2: %3 %4 is not a decimal number (point as mark)")
+                               .arg(what, quoted(text), QLatin1String(name), quoted(part))};
+        if (!(std::fabs(*value) <= limit))
+            throw BadInput{QStringLiteral("%1 %2: %3 %4 is out of range (-%5 to %5)")
+                               .arg(what, quoted(text), QLatin1String(name), quoted(part))
+                               .arg(int(limit))};
+        return *value;
+    };
+    const long double lat = number(text.left(comma), "latitude", 90);
+    const long double lon = number(text.mid(comma + 1), "longitude", 180);
+    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+}
+
+Station read_station(const QString &what, QStringView text)
+{
+    if (!text.contains(u','))
+        return read_locator(what, text);
+    Station station;
+    station.position = read_position(what, text);
+    station.locator = position_to_locator(station.position);
+    return station;
+}
+
+void append_beam(std::string &out, const BeamStyle &style, const Station &from, const Station &to)
+{
+    // The beam panel shows 0 and 0 when both ends are the same locator.
+    BeamResult beam;
+    if (!(from.givenAsLocator && to.givenAsLocator && from.locator == to.locator))
+        beam = great_circle_beam(from.position, to.position);
+    if (style.longPath)
+        beam = to_long_path(beam);
+
+    const long double factor = style.miles ? kMileFactor : 1.0L;
+    const long double distance = beam.distance_km * factor;
+    const char *unit = style.miles ? "mi" : "km";
+    if (style.json) {
+        out += "{\"azimuth_deg\":";
+        append_number(out, double(beam.azimuth));
+        out += ",\"distance_km\":";
+        append_number(out, double(beam.distance_km));
+        out += ",\"distance\":";
+        append_number(out, double(distance));
+        out += ",\"unit\":\"";
+        out += unit;
+        out += style.longPath ? "\",\"path\":\"long\"" : "\",\"path\":\"short\"";
+        out += ",\"from_locator\":";
+        append_json_locator(out, from.locator);
+        out += ",\"to_locator\":";
+        append_json_locator(out, to.locator);
+        out += '}';
+    } else {
+        append_utf8(out, format_fixed(beam.azimuth, 1, kPoint));
+        out += ' ';
+        append_utf8(out, format_fixed(distance, 1, kPoint));
+        out += ' ';
+        out += unit;
+    }
+}
+
+} // namespace qrb

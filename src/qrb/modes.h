@@ -1,0 +1,14 @@
+#pragma once
+
+// One function a mode of qrb; each reads its options and operands, writes
+// to the output and returns the exit status, or throws BadInput / Failure.
+
+#include "qrb/options.h"
+
+namespace qrb {
+
+int run_beam(const Options &o, Output &out);      // FROM TO
+int run_locator(const Options &o, Output &out);   // --locator LAT,LON
+int run_position(const Options &o, Output &out);  // --position LOCATOR
+
+} // namespace qrb

@@ -1,0 +1,339 @@
+#include "formats/cty.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace quarbel;
+
+Q_DECLARE_METATYPE(quarbel::CtyStatus)
+
+namespace {
+const QString kSystemFile = QStringLiteral("/usr/share/hamradio-files/cty.dat");
+
+// Two entities in the file's own signs (west positive, UTC minus local).
+const QByteArray kSmall =
+    "Alpha Land:               14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n"
+    "    AA,AB(15)[29],AC<-12.50/45.25>,AD{AS}~-5.5~,=AA1X/P,=AB2Y(3)[6],\n"
+    "    =DUP1;\n"
+    "Beta Isle:                31:  61:  OC:   21.12:   157.48:    10.0:  *BB:\n"
+    "    BB,=DUP1,AA9;\n"
+    "Gamma:                    05:  08:  NA:   37.60:    91.87:     5.0:  GG:\n"
+    "    GG,AB,=DUP1;\n";
+}
+
+// The country file reader and the callsign rules, against the file that
+// Debian ships and against small damaged files.
+class TestCty : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void calls_data();
+    void calls();
+    void rows_data();
+    void rows();
+    void overrides_and_duplicates();
+    void damaged_data();
+    void damaged();
+    void truncated_system_file_data();
+    void truncated_system_file();
+    void garbage();
+    void oversized_and_odd_paths();
+
+private:
+    std::optional<CountryFile> m_file;
+};
+
+void TestCty::initTestCase()
+{
+    QVERIFY2(QFile::exists(kSystemFile), "the hamradio-files package is needed");
+    QString error;
+    m_file = CountryFile::load(kSystemFile, &error);
+    QVERIFY2(m_file, qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(m_file->entity_count() > 300);
+}
+
+void TestCty::calls_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<CtyStatus>("status");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("cq");
+    QTest::addColumn<int>("itu");
+    QTest::addColumn<QString>("continent");
+    QTest::addColumn<double>("latitude");   // north positive
+    QTest::addColumn<double>("longitude");  // east positive: the file's sign turned
+    QTest::addColumn<double>("offset");     // hours to add to UTC: the file's sign turned
+    QTest::addColumn<QString>("matched");
+
+    const auto F = CtyStatus::Found;
+    const QString usa = QStringLiteral("United States of America");
+    // Longest prefix, with the prefix's own zones.
+    QTest::newRow("W6XYZ") << "W6XYZ" << F << usa << "K" << 3 << 6 << "NA" << 37.60 << -91.87 << -5.0 << "W6";
+    QTest::newRow("VK6ABC") << "VK6ABC" << F << "Australia" << "VK" << 29 << 58 << "OC" << -23.70 << 132.33 << 10.0 << "VK6";
+    QTest::newRow("VK9XX") << "VK9XX" << F << "Christmas Island" << "VK9X" << 29 << 54 << "OC" << -10.48 << 105.63 << 7.0 << "VK9X";
+    QTest::newRow("BV9PAB") << "BV9PAB" << F << "Pratas Island" << "BV9P" << 24 << 44 << "AS" << 20.70 << 116.70 << 8.0 << "BV9P";
+    QTest::newRow("3D2AG") << "3D2AG" << F << "Fiji" << "3D2" << 32 << 56 << "OC" << -17.78 << 177.92 << 12.0 << "3D2";
+    QTest::newRow("IT9ABC") << "IT9ABC" << F << "Sicily" << "IT9" << 15 << 28 << "EU" << 37.50 << 14.00 << 1.0 << "IT9";
+    QTest::newRow("9N1AA") << "9N1AA" << F << "Nepal" << "9N" << 22 << 42 << "AS" << 27.70 << 85.33 << 5.75 << "9N";
+    QTest::newRow("ZL7ABC") << "ZL7ABC" << F << "Chatham Islands" << "ZL7" << 32 << 60 << "OC" << -43.85 << -176.48 << 12.75 << "ZL7";
+    // Exact calls, with their overrides, before any prefix.
+    QTest::newRow("4U1UN") << "4U1UN" << F << "United Nations HQ" << "4U1U" << 5 << 8 << "NA" << 40.75 << -73.97 << -5.0 << "=4U1UN";
+    QTest::newRow("7O2A") << "7O2A" << F << "Yemen" << "7O" << 37 << 48 << "AS" << 15.65 << 48.12 << 3.0 << "=7O2A";
+    QTest::newRow("KC4AAA") << "KC4AAA" << F << "Antarctica" << "CE9" << 39 << 74 << "SA" << -90.0 << 0.0 << 0.0 << "=KC4AAA";
+    QTest::newRow("3D2AG/P exact") << "3D2AG/P" << F << "Rotuma Island" << "3D2/r" << 32 << 56 << "OC" << -12.48 << 177.08 << 12.0 << "=3D2AG/P";
+    QTest::newRow("VE3CMB/M exact") << "VE3CMB/M" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "=VE3CMB/M";
+    // Listed under a DXCC entity and under a place inside another: the place wins.
+    QTest::newRow("GB2ELH") << "GB2ELH" << F << "Shetland Islands" << "GM/s" << 14 << 27 << "EU" << 60.50 << -1.50 << 0.0 << "=GB2ELH";
+    QTest::newRow("4U1VIC") << "4U1VIC" << F << "Vienna Intl Ctr" << "4U1V" << 15 << 28 << "EU" << 48.20 << 16.30 << 1.0 << "=4U1VIC";
+    // Portable forms: the shorter part is the location.
+    QTest::newRow("KH6/W1AW") << "KH6/W1AW" << F << "Hawaii" << "KH6" << 31 << 61 << "OC" << 21.12 << -157.48 << -10.0 << "KH6";
+    QTest::newRow("W1AW/KH6") << "W1AW/KH6" << F << "Hawaii" << "KH6" << 31 << 61 << "OC" << 21.12 << -157.48 << -10.0 << "KH6";
+    QTest::newRow("VP8/G4ABC") << "VP8/G4ABC" << F << "Falkland Islands" << "VP8" << 13 << 16 << "SA" << -51.63 << -58.72 << -4.0 << "VP8";
+    QTest::newRow("EA8/DL1ABC") << "EA8/DL1ABC" << F << "Canary Islands" << "EA8" << 33 << 36 << "AF" << 28.32 << -15.85 << 0.0 << "EA8";
+    QTest::newRow("DL1ABC/OE") << "DL1ABC/OE" << F << "Austria" << "OE" << 15 << 28 << "EU" << 47.33 << 13.33 << 1.0 << "OE";
+    QTest::newRow("W1AW/VE3") << "W1AW/VE3" << F << "Canada" << "VE" << 4 << 4 << "NA" << 44.35 << -78.75 << -5.0 << "VE3";
+    QTest::newRow("G4ABC/F") << "G4ABC/F" << F << "France" << "F" << 14 << 27 << "EU" << 46.00 << 2.00 << 1.0 << "F";
+    // Operating marks dropped; the call then counts as typed.
+    QTest::newRow("DL1ABC/P") << "DL1ABC/P" << F << "Fed. Rep. of Germany" << "DL" << 14 << 28 << "EU" << 51.00 << 10.00 << 1.0 << "DL";
+    QTest::newRow("dl1abc/qrp") << " dl1abc/qrp " << F << "Fed. Rep. of Germany" << "DL" << 14 << 28 << "EU" << 51.00 << 10.00 << 1.0 << "DL";
+    QTest::newRow("4U1UN/P") << "4U1UN/P" << F << "United Nations HQ" << "4U1U" << 5 << 8 << "NA" << 40.75 << -73.97 << -5.0 << "=4U1UN";
+    // A call area after the slash replaces the call's digit.
+    QTest::newRow("W1AW/4") << "W1AW/4" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "W";
+    QTest::newRow("UA9ABC/3") << "UA9ABC/3" << F << "European Russia" << "UA" << 16 << 29 << "EU" << 53.65 << 41.37 << 4.0 << "U";
+    QTest::newRow("UA3ABC/9") << "UA3ABC/9" << F << "Asiatic Russia" << "UA9" << 17 << 30 << "AS" << 55.88 << 84.08 << 7.0 << "UA9";
+    // No entity.
+    QTest::newRow("W1AW/MM") << "W1AW/MM" << CtyStatus::MaritimeMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("G4ABC/AM") << "G4ABC/AM" << CtyStatus::AeronauticalMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("QQ1ABC") << "QQ1ABC" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("W1AW//P") << "W1AW//P" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("W1A?") << "W1A?" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("three places") << "VP8/G4ABC/KH6" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+}
+
+void TestCty::calls()
+{
+    QFETCH(QString, call);
+    QFETCH(CtyStatus, status);
+    const CtyLookup result = m_file->lookup(call);
+    QCOMPARE(result.status, status);
+    if (status != CtyStatus::Found) {
+        QVERIFY(!describe_failure(result, call).isEmpty());
+        return;
+    }
+    QFETCH(QString, name);
+    QFETCH(QString, prefix);
+    QFETCH(int, cq);
+    QFETCH(int, itu);
+    QFETCH(QString, continent);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, offset);
+    QFETCH(QString, matched);
+    QCOMPARE(result.place.name, name);
+    QCOMPARE(result.place.prefix, prefix);
+    QCOMPARE(result.place.cq_zone, cq);
+    QCOMPARE(result.place.itu_zone, itu);
+    QCOMPARE(result.place.continent, continent);
+    // The numbers come from the same decimal text: equal, not merely close.
+    QVERIFY2(result.place.latitude == latitude, qPrintable(QString::number(result.place.latitude)));
+    QVERIFY2(result.place.longitude == longitude, qPrintable(QString::number(result.place.longitude)));
+    QVERIFY2(result.place.utc_offset == offset, qPrintable(QString::number(result.place.utc_offset)));
+    QCOMPARE(result.matched, matched);
+    QCOMPARE(result.place.dxcc, !(prefix == u"GM/s" || prefix == u"4U1V" || prefix == u"IT9"));
+}
+
+void TestCty::rows_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("west, behind UTC") << "KH6/W1AW" << "KH6\tHawaii (OC)\t21.12N\t157.48W\tUTC-10";
+    QTest::newRow("south, east") << "VK6ABC" << "VK\tAustralia (OC)\t23.7S\t132.33E\tUTC+10";
+    QTest::newRow("quarter hour") << "9N1AA" << "9N\tNepal (AS)\t27.7N\t85.33E\tUTC+5h45";
+    QTest::newRow("west of the date line") << "ZL7ABC" << "ZL7\tChatham Islands (OC)\t43.85S\t176.48W\tUTC+12h45";
+    QTest::newRow("pole, zero") << "KC4AAA" << "CE9\tAntarctica (SA)\t90S\t0E\tUTC+0";
+    QTest::newRow("half hour behind") << "FO/F1ABC" << "FO\tFrench Polynesia (OC)\t17.65S\t149.4W\tUTC-10";
+}
+
+void TestCty::rows()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, row);
+    const CtyLookup result = m_file->lookup(call);
+    QCOMPARE(result.status, CtyStatus::Found);
+    QCOMPARE(cty_dx_row(result.place), row);
+}
+
+void TestCty::overrides_and_duplicates()
+{
+    QString error;
+    const auto file = CountryFile::parse(kSmall, QStringLiteral("small"), &error);
+    QVERIFY2(file, qPrintable(error));
+    QCOMPARE(file->entity_count(), 3);
+
+    CtyLookup r = file->lookup(u"AC1Z");
+    QCOMPARE(r.status, CtyStatus::Found);
+    QCOMPARE(r.place.latitude, -12.5);
+    QCOMPARE(r.place.longitude, -45.25);  // the file's east 45.25 is written negative
+    QCOMPARE(r.place.utc_offset, 1.0);
+
+    r = file->lookup(u"AD1Z");
+    QCOMPARE(r.place.continent, QStringLiteral("AS"));
+    QCOMPARE(r.place.utc_offset, 5.5);
+    QCOMPARE(r.place.latitude, 51.0);
+
+    r = file->lookup(u"AB2Y");
+    QCOMPARE(r.matched, QStringLiteral("=AB2Y"));
+    QCOMPARE(r.place.cq_zone, 3);
+    QCOMPARE(r.place.itu_zone, 6);
+    // AB is listed again under Gamma: the first listing keeps it.
+    r = file->lookup(u"AB3Y");
+    QCOMPARE(r.place.name, QStringLiteral("Alpha Land"));
+    QCOMPARE(r.place.cq_zone, 15);
+    QCOMPARE(r.place.itu_zone, 29);
+    // DUP1 under Alpha, Beta (marked '*') and Gamma: the marked place wins.
+    r = file->lookup(u"DUP1");
+    QCOMPARE(r.place.name, QStringLiteral("Beta Isle"));
+    QVERIFY(!r.place.dxcc);
+    QCOMPARE(r.place.prefix, QStringLiteral("BB"));
+    // The longer prefix of another entity wins over the shorter one.
+    QCOMPARE(file->lookup(u"AA9A").place.name, QStringLiteral("Beta Isle"));
+    QCOMPARE(file->lookup(u"AA1X/P").matched, QStringLiteral("=AA1X/P"));
+    QCOMPARE(file->lookup(u"AA1X").matched, QStringLiteral("AA"));
+
+    // CR LF line ends read the same.
+    QByteArray crlf = kSmall;
+    crlf.replace("\n", "\r\n");
+    const auto again = CountryFile::parse(crlf, QStringLiteral("small"), &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->lookup(u"AC1Z").place, file->lookup(u"AC1Z").place);
+}
+
+void TestCty::damaged_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("error");
+    const QByteArray head = "Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n";
+    QTest::newRow("empty") << QByteArray() << "f: holds no entity";
+    QTest::newRow("blank lines") << QByteArray("\n  \n\n") << "f: holds no entity";
+    QTest::newRow("no semicolon") << head + "    AA,AB,\n    AC,\n"
+                                  << "f: ends inside the list of \"Alpha\" (line 1): no ';'";
+    QTest::newRow("cut in the entity line") << head + "    AA;\nBeta:  14:  28:  EU:   51"
+        << "f, line 3: not an entity line (name, CQ zone, ITU zone, continent, latitude, "
+           "longitude, UTC offset, prefix, each ending in ':')";
+    QTest::newRow("CQ zone 41") << QByteArray("A:  41:  28:  EU:  1:  2:  0:  AA:\n AA;")
+                                << "f, line 1: the CQ zone is not a number from 1 to 40";
+    QTest::newRow("ITU zone 0") << QByteArray("A:  14:  0:  EU:  1:  2:  0:  AA:\n AA;")
+                                << "f, line 1: the ITU zone is not a number from 1 to 90";
+    QTest::newRow("continent") << QByteArray("A:  14:  28:  XX:  1:  2:  0:  AA:\n AA;")
+                               << "f, line 1: unknown continent \"XX\"";
+    QTest::newRow("latitude 91") << QByteArray("A:  14:  28:  EU:  91:  2:  0:  AA:\n AA;")
+                                 << "f, line 1: the latitude is not a number from -90 to 90";
+    QTest::newRow("longitude nan") << QByteArray("A:  14:  28:  EU:  1:  nan:  0:  AA:\n AA;")
+                                   << "f, line 1: the longitude is not a number from -180 to 180";
+    QTest::newRow("offset 30") << QByteArray("A:  14:  28:  EU:  1:  2:  30:  AA:\n AA;")
+                               << "f, line 1: the UTC offset is not a number of hours";
+    QTest::newRow("no prefix") << QByteArray("A:  14:  28:  EU:  1:  2:  0:  *:\n AA;")
+                               << "f, line 1: no primary prefix";
+    QTest::newRow("bad override") << head + "    AA,\n    AB(x);\n"
+                                  << "f, line 3: \"AB(x)\": the CQ zone is not a number from 1 to 40";
+    QTest::newRow("open position") << head + "    AA<1.0/2.0;\n"
+                                   << "f, line 2: \"AA<1.0/2.0\": '<' is not closed";
+    QTest::newRow("position without slash") << head + "    AA<1.0>;\n"
+        << "f, line 2: \"AA<1.0>\": the position is not latitude/longitude in degrees";
+    QTest::newRow("lower case") << head + "    aa;\n" << "f, line 2: \"aa\": no prefix or call";
+    QTest::newRow("stray character") << head + "    AA#;\n" << "f, line 2: \"AA#\": unexpected character '#'";
+    QTest::newRow("after semicolon") << head + "    AA; AB\n" << "f, line 2: text after the ';' that ends a list";
+    QTest::newRow("NUL") << head + QByteArray("    AA\0;\n", 9) << "f, line 2: a control character: not a country file";
+}
+
+void TestCty::damaged()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, error);
+    QString message;
+    QVERIFY(!CountryFile::parse(bytes, QStringLiteral("f"), &message));
+    QCOMPARE(message, error);
+}
+
+void TestCty::truncated_system_file_data()
+{
+    QTest::addColumn<int>("percent");
+    for (int p : {1, 13, 50, 77, 99})
+        QTest::addRow("%d%%", p) << p;
+}
+
+void TestCty::truncated_system_file()
+{
+    QFETCH(int, percent);
+    QFile source(kSystemFile);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray whole = source.readAll();
+    QVERIFY(whole.endsWith(";\n"));
+    QVERIFY(CountryFile::parse(whole, QStringLiteral("cty.dat"), nullptr));
+    const QByteArray cut = whole.left(whole.size() * percent / 100);
+    QVERIFY(!cut.trimmed().endsWith(';'));
+    QString message;
+    QVERIFY(!CountryFile::parse(cut, QStringLiteral("cty.dat"), &message));
+    QVERIFY2(message.startsWith(u"cty.dat"), qPrintable(message));
+    QVERIFY2(message.contains(u"no ';'") || message.contains(u"not an entity line"), qPrintable(message));
+}
+
+void TestCty::garbage()
+{
+    QRandomGenerator random(1234);
+    QByteArray noise(200000, Qt::Uninitialized);
+    for (char &c : noise)
+        c = char(random.bounded(256));
+    QString message;
+    QVERIFY(!CountryFile::parse(noise, QStringLiteral("g"), &message));
+    QCOMPARE(message.left(9), QStringLiteral("g, line 1"));
+
+    // Text that is no country file.
+    QVERIFY(!CountryFile::parse("Hello: world\nthis is: no list; at all\n", QStringLiteral("g"), &message));
+    QVERIFY2(message.startsWith(u"g, line 1: not an entity line"), qPrintable(message));
+    // Only colons and semicolons.
+    QVERIFY(!CountryFile::parse(QByteArray(100000, ':') + QByteArray(100000, ';'), QStringLiteral("g"), &message));
+    QVERIFY2(message.startsWith(u"g, line 1: not an entity line"), qPrintable(message));
+}
+
+void TestCty::oversized_and_odd_paths()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // 50 MB, sparse: refused by its size, before a byte of it is read.
+    const QString big = dir.filePath(QStringLiteral("cty.dat"));
+    {
+        QFile f(big);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(50LL * 1000 * 1000));
+    }
+    QString message;
+    QVERIFY(!CountryFile::load(big, &message));
+    QCOMPARE(message, big + QStringLiteral(": 50000000 bytes, more than the 16 MiB a country file can be"));
+
+    // The same limit for content handed over directly.
+    QByteArray bytes(kCtyFileLimit + 1, ' ');
+    QVERIFY(!CountryFile::parse(bytes, QStringLiteral("b"), &message));
+    QCOMPARE(message, QStringLiteral("b: more than the 16 MiB a country file can be"));
+
+    const QString missing = dir.filePath(QStringLiteral("none.dat"));
+    QVERIFY(!CountryFile::load(missing, &message));
+    QCOMPARE(message, missing + QStringLiteral(": No such file or directory"));
+
+    QVERIFY(!CountryFile::load(dir.path(), &message));
+    QCOMPARE(message, dir.path() + QStringLiteral(": not a regular file"));
+
+    // A pipe nobody writes to must not hold the reader up.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!CountryFile::load(fifo, &message));
+    QCOMPARE(message, fifo + QStringLiteral(": not a regular file"));
+}
+
+QTEST_GUILESS_MAIN(TestCty)
+#include "tst_cty.moc"

@@ -1,0 +1,609 @@
+#include "link/link_server.h"
+#include "link/local_socket_transport.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace quarbel;
+
+namespace {
+
+ServiceDescription quarbel_service()
+{
+    return {QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}};
+}
+
+// A client that speaks the line protocol through a QLocalSocket.
+struct LineClient {
+    QLocalSocket socket;
+
+    bool open(const QString &path)
+    {
+        socket.connectToServer(path);
+        return socket.waitForConnected(3000);
+    }
+    void send(const QByteArray &line)
+    {
+        socket.write(line + "\r\n");
+        socket.flush();
+    }
+    // The next line as received, line end included; empty after 3 s.
+    QByteArray line()
+    {
+        if (!QTest::qWaitFor([this] {
+                return socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState;
+            }, 3000))
+            return {};
+        return socket.canReadLine() ? socket.readLine() : QByteArray();
+    }
+    QByteArray ask(const QByteArray &line)
+    {
+        send(line);
+        return this->line();
+    }
+    bool closed_by_server()
+    {
+        return QTest::qWaitFor([this] { return socket.state() == QLocalSocket::UnconnectedState; },
+                               5000);
+    }
+};
+
+// A client on a bare socket, for clients that misbehave: one that never
+// reads what it is sent, one that pushes bytes whatever the server says.
+struct RawClient {
+    int fd = -1;
+    // Connects, letting the server take waiting connections while its
+    // queue is full.
+    bool open(const QString &path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        QDeadlineTimer deadline(5000);
+        while (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            if (errno != EAGAIN || deadline.hasExpired())
+                return false;
+            QTest::qWait(1);
+        }
+        return true;
+    }
+    // Sends while the server takes bytes, the event loop running meanwhile;
+    // false once the server has closed the connection.
+    bool send(const QByteArray &bytes) const
+    {
+        qsizetype done = 0;
+        QDeadlineTimer deadline(10000);
+        while (done < bytes.size() && !deadline.hasExpired()) {
+            const ssize_t n = ::send(fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                done += n;
+            else if (errno == EAGAIN)
+                QTest::qWait(1);
+            else
+                return false;
+        }
+        return done == bytes.size();
+    }
+    // All the server sent until it closed the connection.
+    QByteArray read_until_closed() const
+    {
+        QByteArray got;
+        QDeadlineTimer deadline(10000);
+        char buffer[4096];
+        while (!deadline.hasExpired()) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                got.append(buffer, n);
+            else if (n < 0 && errno == EAGAIN)
+                QTest::qWait(1);
+            else
+                break;
+        }
+        return got;
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+mode_t mode_of(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode;
+}
+
+// A socket file left by a process that ended without removing it.
+bool make_stale_socket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(path);
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
+
+class TestLink : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<LinkServer> m_server;
+
+    QString runtime() const { return m_runtime->path(); }
+    QString address() const { return runtime() + QStringLiteral("/dde/Quarbel"); }
+    LocalSocketTransport *transport() const
+    {
+        return static_cast<LocalSocketTransport *>(m_server->transport());
+    }
+    // A client with an open conversation.
+    void connect_client(LineClient &client)
+    {
+        QVERIFY(client.open(address()));
+        QCOMPARE(client.ask("CONNECT Data"), QByteArray("OK CONNECT Data\r\n"));
+    }
+
+private slots:
+    void init()
+    {
+        m_runtime = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_runtime->isValid());
+        m_server = std::make_unique<LinkServer>(quarbel_service(), runtime());
+        const LinkStart started = m_server->start();
+        QVERIFY2(started.listening(), qPrintable(started.message));
+        QCOMPARE(started.address, address());
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_runtime.reset();
+    }
+
+    void service_name_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("service");
+        QTest::newRow("plain name") << "/usr/bin/Quarbel" << "Quarbel";
+        QTest::newRow("cut before the first of several dots")
+            << "/opt/q/Quarbel.x86_64.bin" << "Quarbel";
+        QTest::newRow("dot in the folder only") << "/home/op/v1.5/Pivotrak" << "Pivotrak";
+    }
+    void service_name()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, service);
+        QCOMPARE(service_name_for(executable), service);
+    }
+
+    // Only the user reaches the socket; it goes when the server ends.
+    void private_socket_removed_at_exit()
+    {
+        QCOMPARE(mode_of(runtime() + QStringLiteral("/dde")) & 07777, mode_t(0700));
+        QVERIFY(S_ISSOCK(mode_of(address())));
+        QCOMPARE(mode_of(address()) & 07777, mode_t(0600));
+        m_server.reset();
+        QVERIFY(!QFile::exists(address()));
+    }
+
+    // Without a folder named, the desktop's runtime folder is used.
+    void runtime_folder_of_the_session()
+    {
+        QTemporaryDir session;
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(session.path()));
+        LinkServer other({QStringLiteral("Pivotrak"), QStringLiteral("Data"), {QStringLiteral("Heading")}});
+        const LinkStart started = other.start();
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY2(started.listening(), qPrintable(started.message));
+        QCOMPARE(started.address, session.path() + QStringLiteral("/dde/Pivotrak"));
+        LineClient client;
+        QVERIFY(client.open(started.address));
+        QCOMPARE(client.ask("CONNECT Data"), QByteArray("OK CONNECT Data\r\n"));
+        other.publish(QStringLiteral("Heading"), 271.5L);
+        QCOMPARE(client.ask("REQUEST Heading"), QByteArray("DATA Heading 272\r\n"));
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("ERR REQUEST Azimuth unknown item\r\n"));
+    }
+
+    void request_before_and_after_publication()
+    {
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        LineClient client;
+        connect_client(client);
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(m_server->conversation_open());
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth\r\n"));
+        m_server->publish(123.4L);
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 123\r\n"));
+        QCOMPARE(client.ask("REQUEST Azimuth TEXT"), QByteArray("DATA Azimuth 123\r\n"));
+    }
+
+    // The item text is the value rounded half to even.
+    void published_text_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("359.6 turns to 360") << 359.6 << QByteArray("DATA Azimuth 360\r\n");
+        QTest::newRow("0.4 gives 0") << 0.4 << QByteArray("DATA Azimuth 0\r\n");
+        QTest::newRow("half goes down to even 2") << 2.5 << QByteArray("DATA Azimuth 2\r\n");
+        QTest::newRow("half goes up to even 4") << 3.5 << QByteArray("DATA Azimuth 4\r\n");
+    }
+    void published_text()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, line);
+        LineClient client;
+        connect_client(client);
+        QCOMPARE(client.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
+        m_server->publish(static_cast<long double>(value));
+        QCOMPARE(client.line(), line);
+    }
+
+    // Every publication notifies, also with the same text; warm links get
+    // the notice alone; after UNADVISE nothing comes.
+    void advise_hot_and_warm()
+    {
+        LineClient hot, warm;
+        connect_client(hot);
+        connect_client(warm);
+        QCOMPARE(hot.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
+        QCOMPARE(warm.ask("advise azimuth warm"), QByteArray("OK ADVISE Azimuth WARM\r\n"));
+        m_server->publish(123.4L);
+        m_server->publish(123.45L);
+        QCOMPARE(hot.line(), QByteArray("DATA Azimuth 123\r\n"));
+        QCOMPARE(hot.line(), QByteArray("DATA Azimuth 123\r\n"));
+        QCOMPARE(warm.line(), QByteArray("CHANGED Azimuth\r\n"));
+        QCOMPARE(warm.line(), QByteArray("CHANGED Azimuth\r\n"));
+        QCOMPARE(warm.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 123\r\n"));
+
+        QCOMPARE(hot.ask("UNADVISE Azimuth"), QByteArray("OK UNADVISE Azimuth\r\n"));
+        m_server->publish(200.0L);
+        // The answer to the request is the next line: no notification came first.
+        QCOMPARE(hot.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 200\r\n"));
+        QCOMPARE(warm.line(), QByteArray("CHANGED Azimuth\r\n"));
+        QCOMPARE(hot.ask("UNADVISE Azimuth"), QByteArray("ERR UNADVISE Azimuth no advise link\r\n"));
+    }
+
+    // A line of a person typing at a terminal ends in LF alone.
+    void line_feed_alone_accepted()
+    {
+        LineClient client;
+        QVERIFY(client.open(address()));
+        client.socket.write("CONNECT Data\nREQUEST Azimuth\n");
+        QCOMPARE(client.line(), QByteArray("OK CONNECT Data\r\n"));
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth\r\n"));
+    }
+
+    // Refused asks are answered with an ERR line; nothing reaches the program.
+    void refusals_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QByteArray>("ask");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("other topic") << false << QByteArray("CONNECT System")
+                                     << QByteArray("ERR CONNECT System unknown topic") << true;
+        QTest::newRow("request before a conversation")
+            << false << QByteArray("REQUEST Azimuth") << QByteArray("ERR REQUEST no conversation") << false;
+        QTest::newRow("other format") << true << QByteArray("REQUEST Azimuth BITMAP")
+                                      << QByteArray("ERR REQUEST Azimuth BITMAP unknown format") << false;
+        QTest::newRow("advise in other format") << true << QByteArray("ADVISE Azimuth BITMAP")
+                                                << QByteArray("ERR ADVISE Azimuth BITMAP unknown format") << false;
+        QTest::newRow("other item") << true << QByteArray("REQUEST Distance")
+                                    << QByteArray("ERR REQUEST Distance unknown item") << false;
+        QTest::newRow("advise other item") << true << QByteArray("ADVISE Distance")
+                                           << QByteArray("ERR ADVISE Distance unknown item") << false;
+        QTest::newRow("poke") << true << QByteArray("POKE Azimuth 90")
+                              << QByteArray("ERR POKE not supported") << false;
+        QTest::newRow("execute") << true << QByteArray("EXECUTE [quit]")
+                                 << QByteArray("ERR EXECUTE not supported") << false;
+        QTest::newRow("unknown command") << true << QByteArray("HELLO there")
+                                         << QByteArray("ERR HELLO unknown command") << false;
+        QTest::newRow("second connect") << true << QByteArray("CONNECT Data")
+                                        << QByteArray("ERR CONNECT already connected") << false;
+    }
+    void refusals()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QByteArray, ask);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, closes);
+        m_server->publish_text(QStringLiteral("45"));
+        LineClient client;
+        if (connected)
+            connect_client(client);
+        else
+            QVERIFY(client.open(address()));
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        QCOMPARE(client.ask(ask), answer + "\r\n");
+        if (closes) {
+            QVERIFY(client.closed_by_server());
+        } else {
+            // Still serving this client, the item untouched.
+            QCOMPARE(client.ask("REQUEST Azimuth"),
+                     QByteArray(connected ? "DATA Azimuth 45\r\n" : "ERR REQUEST no conversation\r\n"));
+        }
+        QCOMPARE(m_server->item_text(QStringLiteral("Azimuth")), QStringLiteral("45"));
+        QCOMPARE(opened.size(), 0);
+        QCOMPARE(closed.size(), 0);
+        QCOMPARE(m_server->conversation_open(), connected);
+    }
+
+    // The flag follows the last event: the first of two clients leaving
+    // clears it; DISCONNECT and a closed socket both end a conversation; a
+    // connection that never opened one raises no event.
+    void conversation_flag()
+    {
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        LineClient first, second, silent;
+        connect_client(first);
+        connect_client(second);
+        QVERIFY(silent.open(address()));
+        QVERIFY(m_server->conversation_open());
+
+        first.socket.disconnectFromServer();
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 3000));
+        QVERIFY(!m_server->conversation_open());
+        QCOMPARE(transport()->conversation_count(), 1);
+
+        silent.socket.disconnectFromServer();
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 1; }, 3000));
+        QCOMPARE(closed.size(), 1);
+
+        QCOMPARE(second.ask("DISCONNECT"), QByteArray("OK DISCONNECT\r\n"));
+        QVERIFY(second.closed_by_server());
+        QCOMPARE(closed.size(), 2);
+        QCOMPARE(transport()->conversation_count(), 0);
+    }
+
+    // The program's own operations, followed by a person at a terminal.
+    void socat_terminal()
+    {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        QVERIFY2(!socat.isEmpty(), "socat is not installed (scripts/setup.sh installs it)");
+        QProcess terminal;
+        terminal.start(socat, {QStringLiteral("-"), QStringLiteral("UNIX-CONNECT:") + address()});
+        QVERIFY(terminal.waitForStarted());
+        auto next_line = [&terminal] {
+            QTest::qWaitFor([&] { return terminal.canReadLine(); }, 5000);
+            return terminal.readLine();
+        };
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        terminal.write("CONNECT Data\nADVISE Azimuth\n");
+        QCOMPARE(next_line(), QByteArray("OK CONNECT Data\r\n"));
+        QCOMPARE(next_line(), QByteArray("OK ADVISE Azimuth\r\n"));
+        QCOMPARE(opened.size(), 1);
+        m_server->publish(42.2L);
+        m_server->publish(43.7L);
+        QCOMPARE(next_line(), QByteArray("DATA Azimuth 42\r\n"));
+        QCOMPARE(next_line(), QByteArray("DATA Azimuth 44\r\n"));
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        terminal.closeWriteChannel();   // Ctrl-D
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 5000));
+        QVERIFY(terminal.waitForFinished(5000));
+        QVERIFY(!m_server->conversation_open());
+    }
+
+    // A flood of connections leaves nothing behind; past the limit new
+    // ones are sent away with a reason.
+    void thousand_connections_dropped()
+    {
+        std::vector<std::unique_ptr<RawClient>> flood;
+        for (int i = 0; i < 1000; ++i) {
+            flood.push_back(std::make_unique<RawClient>());
+            QVERIFY(flood.back()->open(address()));
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return transport()->client_count() == LocalSocketTransport::max_clients;
+        }, 5000));
+        // The last one was sent away with the reason.
+        QCOMPARE(flood.back()->read_until_closed(), QByteArray("ERR too many connections\r\n"));
+        flood.clear();
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 0; }, 5000));
+        QVERIFY(!m_server->conversation_open());
+        LineClient client;
+        connect_client(client);
+        m_server->publish(10.0L);
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 10\r\n"));
+    }
+
+    // Input that is not the protocol ends that client's connection and no
+    // other; what it sent is not kept.
+    void bad_input_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("line of 1 MB") << QByteArray(1 << 20, 'A') + "\r\n"
+                                      << QByteArray("ERR line too long\r\n");
+        QByteArray garbage;
+        for (int i = 0; i < 65536; ++i)
+            garbage.append(char((i * 37 + 11) & 0xff));
+        QTest::newRow("binary garbage") << garbage << QByteArray("ERR line is not ASCII text\r\n");
+        QTest::newRow("line of 1025 bytes with its CR LF")
+            << QByteArray("REQUEST Azimuth ") + QByteArray(1025 - 18, 'x') + "\r\n"
+            << QByteArray("ERR line too long\r\n");
+    }
+    void bad_input()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, answer);
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        LineClient bystander;
+        connect_client(bystander);
+        RawClient bad;
+        QVERIFY(bad.open(address()));
+        bad.send("CONNECT Data\r\n" + bytes);
+        QCOMPARE(bad.read_until_closed(), "OK CONNECT Data\r\n" + answer);
+        QVERIFY(QTest::qWaitFor([&] { return closed.size() == 1; }, 3000));
+        QCOMPARE(transport()->client_count(), 1);
+        m_server->publish(77.0L);
+        QCOMPARE(bystander.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 77\r\n"));
+    }
+
+    // The longest line accepted still gets its answer.
+    void longest_line_accepted()
+    {
+        LineClient client;
+        connect_client(client);
+        const QByteArray line = "REQUEST Azimuth " + QByteArray(1024 - 18, ' ');
+        QCOMPARE(line.size() + 2, LocalSocketTransport::max_line_length);
+        QCOMPARE(client.ask(line), QByteArray("DATA Azimuth\r\n"));
+    }
+
+    // A client that never reads is dropped once its backlog is full; the
+    // program goes on publishing to the others.
+    void deaf_client_dropped()
+    {
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        LineClient reader;
+        connect_client(reader);
+        QCOMPARE(reader.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
+        RawClient deaf;
+        QVERIFY(deaf.open(address()));
+        QVERIFY(deaf.send("CONNECT Data\r\nADVISE Azimuth\r\n"));
+        QVERIFY(QTest::qWaitFor([&] { return transport()->conversation_count() == 2; }, 3000));
+
+        int dropped_at = -1;
+        int received = 0;
+        QByteArray last;
+        for (int i = 0; i < 10000; ++i) {
+            m_server->publish(static_cast<long double>(i % 360));
+            if (dropped_at < 0 && transport()->client_count() == 1)
+                dropped_at = i;
+            if (i % 100 == 99) {
+                QCoreApplication::processEvents();
+                while (reader.socket.canReadLine() || reader.socket.waitForReadyRead(0)) {
+                    while (reader.socket.canReadLine()) {
+                        last = reader.socket.readLine();
+                        ++received;
+                    }
+                }
+            }
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            while (reader.socket.canReadLine()) {
+                last = reader.socket.readLine();
+                ++received;
+            }
+            return received == 10000;
+        }, 5000));
+        QCOMPARE(last, QByteArray("DATA Azimuth 279\r\n"));   // 9999 % 360
+        // Dropped long before the end: a few kilobytes of notifications.
+        QVERIFY2(dropped_at > 0 && dropped_at < 3000, qPrintable(QString::number(dropped_at)));
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(m_server->conversation_open() == false);
+    }
+
+    void stale_socket_replaced()
+    {
+        m_server.reset();
+        QVERIFY(!QFile::exists(address()));
+        QVERIFY(make_stale_socket(address()));
+        QVERIFY(S_ISSOCK(mode_of(address())));
+        LinkServer again(quarbel_service(), runtime());
+        const LinkStart started = again.start();
+        QVERIFY2(started.listening(), qPrintable(started.message));
+        LineClient client;
+        QVERIFY(client.open(address()));
+        QCOMPARE(client.ask("CONNECT Data"), QByteArray("OK CONNECT Data\r\n"));
+    }
+
+    // A second copy leaves the first one's socket alone and says why it
+    // runs without a server.
+    void second_copy_runs_without_server()
+    {
+        {
+            LinkServer second(quarbel_service(), runtime());
+            const LinkStart started = second.start();
+            QCOMPARE(started.outcome, LinkStart::Outcome::OtherCopy);
+            QCOMPARE(started.message,
+                     QStringLiteral("Another copy of Quarbel already serves the azimuth at %1. "
+                                    "This copy runs without the azimuth server.").arg(address()));
+            second.publish(5.0L);   // harmless without a server
+        }
+        QVERIFY(S_ISSOCK(mode_of(address())));
+        LineClient client;
+        connect_client(client);
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth\r\n"));
+    }
+
+    void folder_refused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder open to the group")
+            << "0750" << int(LinkStart::Outcome::FolderRefused)
+            << "The azimuth server is not started: the folder %1 is open to other users "
+               "(rights 750, 700 expected).";
+        QTest::newRow("folder open to all") << "0777" << int(LinkStart::Outcome::FolderRefused)
+                                            << "The azimuth server is not started: the folder %1 "
+                                               "is open to other users (rights 777, 700 expected).";
+        QTest::newRow("link instead of a folder")
+            << "link" << int(LinkStart::Outcome::FolderRefused)
+            << "The azimuth server is not started: %1 is not a folder.";
+        QTest::newRow("folder of another user")
+            << "owner" << int(LinkStart::Outcome::FolderRefused)
+            << "The azimuth server is not started: the folder %1 belongs to another user.";
+        QTest::newRow("file in place of the socket")
+            << "file" << int(LinkStart::Outcome::Failed)
+            << "The azimuth server is not started: %1/Quarbel is in the way: it is not a socket.";
+    }
+    void folder_refused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        m_server.reset();
+        const QString folder = runtime() + QStringLiteral("/dde");
+        const QByteArray f = QFile::encodeName(folder);
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir(runtime()).mkdir(QStringLiteral("elsewhere")));
+            QVERIFY(::symlink("elsewhere", f.constData()) == 0);
+        } else if (kind == QLatin1String("owner")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QVERIFY(::chown(f.constData(), 65534, 65534) == 0);
+        } else if (kind == QLatin1String("file")) {
+            QFile in_the_way(folder + QStringLiteral("/Quarbel"));
+            QVERIFY(in_the_way.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(::chmod(f.constData(), mode_t(kind.toInt(nullptr, 8))) == 0);
+        }
+        LinkServer refused(quarbel_service(), runtime());
+        const LinkStart started = refused.start();
+        QCOMPARE(int(started.outcome), outcome);
+        QCOMPARE(started.message, message.arg(folder));
+        QVERIFY(!static_cast<LocalSocketTransport *>(refused.transport())->listening());
+        if (kind == QLatin1String("file"))
+            QVERIFY(QFileInfo(folder + QStringLiteral("/Quarbel")).isFile());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "tst_link.moc"
