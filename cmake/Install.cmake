@@ -14,13 +14,13 @@ set(QUARBEL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarbel)
 set(QUARBEL_SCREENSHOT_URL "https://quarbel.example/screenshot.png"
     CACHE STRING "Address of the screenshot named by the AppStream metainfo")
 
-install(TARGETS Quarbel qrb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Quarbel qrb Pivotrak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The help pages and their pictures, opened from the program's folder.
 file(GLOB quarbel_installed_help CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
 install(FILES ${quarbel_installed_help} DESTINATION ${QUARBEL_DATA_DESTINATION})
 
-install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.desktop
+install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.desktop ${QUARBEL_PACKAGING_DIR}/pivotrak.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 configure_file(${QUARBEL_PACKAGING_DIR}/org.quarbel.Quarbel.metainfo.xml.in
@@ -56,7 +56,7 @@ function(quarbel_gzip source output)
   set(quarbel_packaging_outputs ${quarbel_packaging_outputs} ${output} PARENT_SCOPE)
 endfunction()
 
-foreach(page qrb.1 Quarbel.1)
+foreach(page qrb.1 Quarbel.1 Pivotrak.1)
   quarbel_gzip(${QUARBEL_PACKAGING_DIR}/man/${page} ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz)
   install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -71,4 +71,4 @@ add_custom_target(quarbel_packaging_files ALL DEPENDS ${quarbel_packaging_output
 # Everything the install rules above take from the build, for a build
 # folder that makes only the package (scripts/package.sh).
 add_custom_target(quarbel_installed)
-add_dependencies(quarbel_installed Quarbel qrb quarbel_packaging_files)
+add_dependencies(quarbel_installed Quarbel qrb Pivotrak quarbel_packaging_files)

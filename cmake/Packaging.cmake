@@ -14,7 +14,9 @@ longitude, or picked from a built-in directory of DXCC prefixes and from
 personal list files. The window, in English or French, shows a compass
 dial, the time and the UTC offset of the DX station.
 
-The package also holds qrb, the same computation on the command line for
+The package also holds Pivotrak, which follows the azimuth Quarbel
+publishes and turns an antenna rotator through Hamlib or a rotator
+program's UDP port, and qrb, the same computation on the command line for
 scripts.]=])
 # The installed tree is /usr whatever prefix the build folder was made with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

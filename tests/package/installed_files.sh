@@ -16,13 +16,13 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
 
-for f in bin/Quarbel bin/qrb \
-         share/applications/quarbel.desktop \
+for f in bin/Quarbel bin/qrb bin/Pivotrak \
+         share/applications/quarbel.desktop share/applications/pivotrak.desktop \
          share/metainfo/org.quarbel.Quarbel.metainfo.xml \
          share/icons/hicolor/scalable/apps/quarbel.svg \
          share/icons/hicolor/48x48/apps/quarbel.png \
          share/icons/hicolor/128x128/apps/quarbel.png \
-         share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz \
+         share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz share/man/man1/Pivotrak.1.gz \
          share/doc/quarbel/copyright share/doc/quarbel/changelog.gz \
          share/quarbel/Quarbel_EN.htm share/quarbel/Quarbel_FR.htm; do
   [ -f "$f" ] || fail "not installed: $f"

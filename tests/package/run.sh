@@ -120,6 +120,16 @@ in_root setpriv --reuid=ham --regid=ham --init-groups \
   bash /tmp/settings_roundtrip.sh /usr/bin/Quarbel /home/ham/.config/Quarbel "$version" \
   || check "Quarbel did not keep its settings in /home/ham/.config/Quarbel"
 
+# Pivotrak: its libraries resolve and its window stays up until it is told
+# to go (a missing library would end it at once).
+status=0
+in_root setpriv --reuid=ham --regid=ham --init-groups \
+  env HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham QT_QPA_PLATFORM=offscreen \
+  timeout --preserve-status 3 /usr/bin/Pivotrak >"$root/tmp/pivotrak.log" 2>&1 || status=$?
+# 143: still running after 3 s, ended by timeout's SIGTERM.
+[ "$status" -eq 143 ] && echo "Pivotrak starts" \
+  || check "Pivotrak ended with status $status before 3 s: $(head -n 5 "$root/tmp/pivotrak.log")"
+
 page=$(in_root env MANWIDTH=80 man qrb 2>&1) || true
 grep -q '^       qrb - azimuth and great-circle distance between two radio stations$' <<<"$page" \
   && echo "man qrb renders" || check "man qrb gave: $(head -n 5 <<<"$page")"
