@@ -122,13 +122,18 @@ in_root setpriv --reuid=ham --regid=ham --init-groups \
 
 # Pivotrak: its libraries resolve and its window stays up until it is told
 # to go (a missing library would end it at once).
-status=0
-in_root setpriv --reuid=ham --regid=ham --init-groups \
-  env HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham QT_QPA_PLATFORM=offscreen \
-  timeout --preserve-status 3 /usr/bin/Pivotrak >"$root/tmp/pivotrak.log" 2>&1 || status=$?
-# 143: still running after 3 s, ended by timeout's SIGTERM.
-[ "$status" -eq 143 ] && echo "Pivotrak starts" \
-  || check "Pivotrak ended with status $status before 3 s: $(head -n 5 "$root/tmp/pivotrak.log")"
+chroot "$root" setpriv --reuid=ham --regid=ham --init-groups \
+  env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham \
+  QT_QPA_PLATFORM=offscreen /usr/bin/Pivotrak >"$root/tmp/pivotrak.log" 2>&1 &
+pivotrak=$!  # chroot, setpriv and env each hand over to the next: this is Pivotrak
+sleep 3
+if kill -0 "$pivotrak" 2>/dev/null; then
+  echo "Pivotrak starts"
+  kill -TERM "$pivotrak"
+else
+  check "Pivotrak ended within 3 s: $(head -n 5 "$root/tmp/pivotrak.log")"
+fi
+wait "$pivotrak" || true
 
 page=$(in_root env MANWIDTH=80 man qrb 2>&1) || true
 grep -q '^       qrb - azimuth and great-circle distance between two radio stations$' <<<"$page" \
