@@ -4,7 +4,9 @@
 #include "fuzz_support.h"
 
 #include "shell/config.h"
-#include "shell/textfile.h"
+#include "formats/textfile.h"
+
+using namespace quarbel;
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include "fuzz_support.h"
 
-#include "directory/dx_line.h"
+#include "formats/dx_line.h"
 
 #include <cmath>
+
+using namespace quarbel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

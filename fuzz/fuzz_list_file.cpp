@@ -3,8 +3,10 @@
 
 #include "fuzz_support.h"
 
-#include "directory/dx_line.h"
-#include "directory/list_file.h"
+#include "formats/dx_line.h"
+#include "formats/list_file.h"
+
+using namespace quarbel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+using namespace quarbel;
+
 namespace {
 
 bool valid_locator(const QString &t)

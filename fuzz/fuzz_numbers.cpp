@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+using namespace quarbel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Input in(data, size);

@@ -12,7 +12,7 @@ if [ ! -f build-deb/build.ninja ]; then
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
     cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-          -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+          -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build build-deb --parallel "$(nproc)" --target quarbel_installed
 rm -f build-deb/quarbel_*.deb

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace quarbel {
+
 namespace {
 
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -190,3 +192,5 @@ QString rounded_integer_text(long double value)
     // gives its text, and -0 none of its sign.
     return format_fixed(round_half_even(value), 0, u'.');
 }
+
+} // namespace quarbel

@@ -1,11 +1,13 @@
 #include "beam/dial.h"
 #include "shell/main_window.h"
-#include "shell/platform.h"
+#include "controls/platform.h"
 #include "shell/termination.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+
+using namespace quarbel;
 
 int main(int argc, char **argv)
 {

@@ -1,22 +1,25 @@
 #pragma once
 
-#include "shell/module_state.h"
-#include "shell/platform.h"
-#include "shell/textfile.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
+#include "formats/textfile.h"
 
 #include <QMainWindow>
 #include <functional>
 
-struct LanguageTexts;
-class BeamPanel;
-class DirectoryPanel;
-class DxPanel;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
+
+namespace quarbel {
+
+struct LanguageTexts;
+class BeamPanel;
+class DirectoryPanel;
+class DxPanel;
 class TEdit;
 class TFormConv;
 class TFormInit;
@@ -74,6 +77,7 @@ protected:
 private:
     void build_menu();
     void build_layout();
+    void wire_panels();
     void set_clock_colour(const QColor &colour);
     void apply_language(const LanguageTexts &texts, bool french);
 
@@ -87,3 +91,5 @@ private:
     TFormConv *m_conv = nullptr;
     bool m_shown = false;
 };
+
+} // namespace quarbel

@@ -17,6 +17,8 @@
 #include <numbers>
 #include <random>
 
+using namespace quarbel;
+
 using Outcome = DegreeEntry::Outcome;
 
 Q_DECLARE_METATYPE(long double)
@@ -43,7 +45,7 @@ namespace {
 // hemisphere flags.
 Coordinates at(long double lat, long double lon)
 {
-    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    return Coordinates::from_signed(lat, lon);
 }
 
 // What the beam panel shows: one decimal.

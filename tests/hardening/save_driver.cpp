@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+using namespace quarbel;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace quarbel;
+
 class tst_save_faults : public QObject {
     Q_OBJECT
 private slots:

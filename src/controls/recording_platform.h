@@ -1,8 +1,10 @@
 #pragma once
 
-#include "shell/platform.h"
+#include "controls/platform.h"
 
 #include <QList>
+
+namespace quarbel {
 
 // A platform that records what the program asked of it and answers from a
 // script: used by the tests instead of the desktop.
@@ -53,3 +55,5 @@ public:
     QDateTime now_utc() override { return utc_time; }
     QString program_directory() override { return directory; }
 };
+
+} // namespace quarbel

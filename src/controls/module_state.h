@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quarbel {
+
 // The values the main window and its panels share, one instance owned by
 // TForm1, with their values at start-up. The distance unit and the time mode
 // are not here: the check marks of their menu items hold them.
@@ -43,7 +45,6 @@ struct ModuleState {
     bool dde_conversation_open = false;
     long double last_published_azimuth = 0;
     QString published_azimuth;    // text of the published item; empty before the first
-    int publications = 0;         // how many times the item was set
 
     // Directories
     int current_list = 0;
@@ -59,6 +60,6 @@ struct ModuleState {
     // Display scaling measured at start-up
     long double horizontal_scale = 1.0L;
     long double vertical_scale = 1.0L;
-
-    bool pivotrak_start_pending = false;
 };
+
+} // namespace quarbel

@@ -1,25 +1,24 @@
 #pragma once
 
+#include "formats/textfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
+namespace quarbel {
+
 // Personal list files: any text file of directory lines, with an optional
 // title line "[Title]".
 
-struct ListFileBytes {
-    int error = 0;     // errno of the failed open or read; 0 when read
-    QByteArray bytes;
-};
-
+using ListFileBytes = FileBytes;
 // Largest list file read: 256 MiB, far beyond any real list.
 inline constexpr long long kListFileLimit = 256LL * 1024 * 1024;
 
-// Opens the file for reading (all the program does with it; its permissions
-// are never touched) and reads it whole. A directory gives EISDIR, any other
-// file that is not a regular one (a pipe, a device) EINVAL, so that nothing
-// can block or read forever, and a file above kListFileLimit EFBIG.
+// Reads the file whole with read_regular_file (all the program does with it;
+// its permissions are never touched): EISDIR, EINVAL or EFBIG for what is no
+// list file, so that nothing can block or read forever.
 ListFileBytes read_list_file(const QString &path);
 
 struct ListFileRows {
@@ -33,3 +32,5 @@ struct ListFileRows {
 // drops empty lines. A title line's title is the text between its "[" and
 // its first "]", empty when there is no "]".
 ListFileRows list_file_rows(const QByteArray &bytes);
+
+} // namespace quarbel

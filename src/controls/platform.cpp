@@ -1,4 +1,4 @@
-#include "shell/platform.h"
+#include "controls/platform.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+
+namespace quarbel {
 
 QChar decimal_separator()
 {
@@ -86,3 +88,5 @@ QString QtPlatform::program_directory()
 {
     return QCoreApplication::applicationDirPath();
 }
+
+} // namespace quarbel

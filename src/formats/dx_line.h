@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+namespace quarbel {
+
 // Directory rows: prefix TAB name TAB latitude TAB longitude [TAB UTC offset].
 // Nothing here touches a widget or the locale; the separator is passed in.
 
@@ -80,6 +82,4 @@ qsizetype prefix_search(const QStringList &rows, QStringView typed);
 // three TABs come back unchanged, and so does a token that does not read.
 QString rerender_builtin_row(const QString &row, QChar separator);
 
-// The stored rows of the built-in directory (the header first), from the
-// program's resources.
-QStringList builtin_directory_rows();
+} // namespace quarbel

@@ -1,7 +1,7 @@
 // The degree converter window, driven through its fields as a user would:
 // focus a field, select its text, type, then read the result field.
 
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace quarbel;
 
 class TestConverter : public QObject {
     Q_OBJECT
@@ -309,8 +311,8 @@ void TestConverter::texts()
 
     enter_all("71", "57", "30", "0");
     // Switch away first, so that each row proves its own language.
-    m_form->set_texts(!french);
-    m_form->set_texts(french);
+    m_form->set_texts(!french ? french_texts() : english_texts());
+    m_form->set_texts(french ? french_texts() : english_texts());
 
     QCOMPARE(m_form->windowTitle(), caption);
     QCOMPARE(m_form->findChild<QLabel *>("LabelDegMinSec")->text(), heading);

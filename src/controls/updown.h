@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
-class ChangeEdit;
 class QToolButton;
+
+namespace quarbel {
+
+class ChangeEdit;
 
 // Up-down (spin) arrows bound to an edit. Its whole-number position changes
 // by an arrow click, by the Up or Down key in the bound edit, or from the
@@ -40,3 +43,5 @@ private:
     int m_min = 0, m_max = 100, m_position = 0;
     bool m_wrap = false;
 };
+
+} // namespace quarbel

@@ -2,7 +2,11 @@
 
 #include <QString>
 
-// Every text the language switch sets, in English and in French.
+namespace quarbel {
+
+// Every text the language switch sets. The main window hands the chosen table
+// to each panel and dialog, which apply their own part of it; the English
+// table also gives the texts the windows start with.
 struct LanguageTexts {
     QString quit, my_lists, time, unit, language, azimuth_label, about, help;
     QString save_error, file_open_error, dde_busy;
@@ -16,3 +20,5 @@ struct LanguageTexts {
 
 const LanguageTexts &english_texts();
 const LanguageTexts &french_texts();
+
+} // namespace quarbel

@@ -1,4 +1,6 @@
-#include "shell/language.h"
+#include "controls/language.h"
+
+namespace quarbel {
 
 namespace {
 
@@ -89,3 +91,5 @@ const LanguageTexts &french_texts()
     static const LanguageTexts texts = make_french();
     return texts;
 }
+
+} // namespace quarbel

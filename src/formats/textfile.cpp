@@ -1,7 +1,15 @@
-#include "shell/textfile.h"
+#include "formats/textfile.h"
 
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarbel {
 
 namespace {
 
@@ -142,3 +150,59 @@ QStringList split_lines(const QString &text, bool nulEndsText)
         lines.append(rest.sliced(start).toString());
     return lines;
 }
+
+FileBytes read_regular_file(const QString &path, qint64 limit)
+{
+    FileBytes file;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        file.error = errno;
+    else if (S_ISDIR(info.st_mode))
+        file.error = EISDIR;
+    else if (!S_ISREG(info.st_mode))
+        file.error = EINVAL;
+    else if (info.st_size > limit)
+        file.error = EFBIG;
+    if (file.error != 0) {
+        ::close(fd);
+        return file;
+    }
+
+    // Room for one byte past the limit, so that a file that grew meanwhile
+    // is seen to be too large without reading all of it.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > limit)
+                break;
+            bytes.resize(qsizetype(qMin<qint64>(qint64(bytes.size()) * 2, limit + 1)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            file.error = errno;
+            break;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    if (file.error == 0 && total > limit)
+        file.error = EFBIG;
+    if (file.error == 0) {
+        bytes.truncate(total);
+        file.bytes = std::move(bytes);
+    }
+    return file;
+}
+
+} // namespace quarbel

@@ -1,12 +1,13 @@
-#include "directory/dx_line.h"
+#include "formats/dx_line.h"
 
 #include "geodesy/numbers.h"
 
-#include <QFile>
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+namespace quarbel {
 
 namespace {
 
@@ -261,13 +262,4 @@ QString rerender_builtin_row(const QString &row, QChar separator)
     return out;
 }
 
-QStringList builtin_directory_rows()
-{
-    QFile file(QStringLiteral(":/dxcc.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList rows = QString::fromUtf8(file.readAll()).split(u'\n');
-    while (!rows.isEmpty() && rows.last().isEmpty())
-        rows.removeLast();
-    return rows;
-}
+} // namespace quarbel

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace quarbel {
+
 // Everything the program takes from the desktop and a test must control.
 // Windows get one of these at construction; nothing else calls the desktop
 // directly.
@@ -51,3 +53,5 @@ public:
 // Decimal separator of the user's locale (the default QLocale, so that a test
 // can switch it).
 QChar decimal_separator();
+
+} // namespace quarbel

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+namespace quarbel {
+
 // Single-line edit with the change event the handlers are written against:
 // `changed` is raised by the user's edits and by a program write of a
 // different text (after which the caret stands at the start); a write of the
@@ -37,8 +39,6 @@ public:
         bool m_previous;
     };
 
-    bool change_suspended() const { return m_suspended; }
-
 signals:
     void changed();
     // Mouse click in the field (selection handlers of the DX and local fields).
@@ -62,10 +62,8 @@ public:
     TAlignment Alignment() const { return m_alignment; }
     // A different value re-lays the text; the same value does nothing.
     void SetAlignment(TAlignment alignment);
-    // How often the alignment was applied (a test reads it).
-    int alignment_applications() const { return m_applications; }
-
 private:
     TAlignment m_alignment = TAlignment::Left;
-    int m_applications = 0;
 };
+
+} // namespace quarbel

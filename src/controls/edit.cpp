@@ -1,6 +1,8 @@
-#include "shell/edit.h"
+#include "controls/edit.h"
 
 #include <QMouseEvent>
+
+namespace quarbel {
 
 ChangeEdit::ChangeEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -43,7 +45,6 @@ void TEdit::SetAlignment(TAlignment alignment)
     if (alignment == m_alignment)
         return;
     m_alignment = alignment;
-    ++m_applications;
     switch (alignment) {
     case TAlignment::Left:
         setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -56,3 +57,5 @@ void TEdit::SetAlignment(TAlignment alignment)
         break;
     }
 }
+
+} // namespace quarbel

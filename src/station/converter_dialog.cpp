@@ -1,15 +1,17 @@
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 
 #include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
-#include "shell/edit.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/platform.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 
 #include <optional>
+
+namespace quarbel {
 
 namespace {
 
@@ -79,20 +81,14 @@ TFormConv::TFormConv(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_sec.edit, &ChangeEdit::changed, this, &TFormConv::EditSecChange);
     connect(m_mil.edit, &ChangeEdit::changed, this, &TFormConv::EditMilChange);
 
-    set_texts(false);
+    set_texts(english_texts());
 }
 
-void TFormConv::set_texts(bool french)
+void TFormConv::set_texts(const LanguageTexts &t)
 {
-    if (french) {
-        setWindowTitle(QStringLiteral("Convertir Deg/Min/Sec => Decimal"));
-        m_heading->setText(QStringLiteral("Degrés   Min     Sec    msec"));
-        m_result_heading->setText(QStringLiteral("Deg. décimaux"));
-    } else {
-        setWindowTitle(QStringLiteral("Convert Deg/Min/Sec => Decimal"));
-        m_heading->setText(QStringLiteral("Degree   Min     Sec     msec"));
-        m_result_heading->setText(QStringLiteral("Decimal deg."));
-    }
+    setWindowTitle(t.converter_caption);
+    m_heading->setText(t.converter_heading);
+    m_result_heading->setText(t.converter_result);
 }
 
 void TFormConv::EditDegChange() { field_changed(m_deg); }
@@ -123,3 +119,5 @@ void TFormConv::field_changed(Field &field)
 
     m_result->write(format_fixed(dms_to_decimal(*deg, *min, *sec, *mil), 6, decimal_separator()));
 }
+
+} // namespace quarbel

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "controls/language.h"
+
 #include <QString>
 #include <QWidget>
 
-class ChangeEdit;
 class QLabel;
+
+namespace quarbel {
+
+class ChangeEdit;
 
 // Degrees, minutes, seconds and milliseconds of arc to decimal degrees,
 // recomputed after every keystroke. The result is only shown, for the user to
@@ -16,8 +21,8 @@ class TFormConv : public QWidget {
 public:
     explicit TFormConv(QWidget *parent = nullptr);
 
-    // Caption and headings in English or in French; the fields are untouched.
-    void set_texts(bool french);
+    // Caption and headings of `texts`; the fields are untouched.
+    void set_texts(const LanguageTexts &texts);
 
 private:
     // One input field: its exclusive upper limit and the last text it held
@@ -45,3 +50,5 @@ private:
     QLabel *m_result_heading = nullptr;
     ChangeEdit *m_result = nullptr;
 };
+
+} // namespace quarbel

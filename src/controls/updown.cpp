@@ -1,11 +1,13 @@
-#include "shell/updown.h"
+#include "controls/updown.h"
 
-#include "shell/edit.h"
+#include "controls/edit.h"
 
 #include <QKeyEvent>
 #include <algorithm>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace quarbel {
 
 UpDown::UpDown(QWidget *parent) : QWidget(parent)
 {
@@ -70,3 +72,5 @@ bool UpDown::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace quarbel
