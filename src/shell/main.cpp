@@ -1,4 +1,5 @@
 #include "beam/dial.h"
+#include "link/link_server.h"
 #include "shell/main_window.h"
 #include "shell/platform.h"
 
@@ -12,7 +13,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
-    TForm1 window(platform, QCoreApplication::applicationDirPath());
+    // The azimuth server exists before the window and after it.
+    quarbel::LinkServer link({quarbel::service_name_for(QCoreApplication::applicationFilePath()),
+                              QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
+    const quarbel::LinkStart started = link.start();
+    TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     window.show();
+    if (!started.listening())
+        platform.message(&window, Platform::MessageKind::Warning, started.message);
     return app.exec();
 }

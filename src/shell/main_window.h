@@ -20,6 +20,10 @@ class QTimer;
 class TEdit;
 class TFormConv;
 class TFormInit;
+namespace quarbel {
+class LinkServer;
+class RotatorLauncher;
+}
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -30,6 +34,10 @@ public:
     // kept there, or in the user's configuration folder when it cannot be
     // written).
     TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
+    // With the azimuth server the program publishes to (none: the azimuth
+    // stays in the window).
+    TForm1(Platform &platform, const QString &programDirectory, quarbel::LinkServer *link,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     ModuleState &state() { return m_state; }
@@ -38,6 +46,8 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    quarbel::RotatorLauncher *launcher() const { return m_launcher; }
+    quarbel::LinkServer *link() const { return m_link; }
 
     void FormCreate();
     void FormShow();
@@ -78,6 +88,8 @@ private:
     void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
+    quarbel::LinkServer *m_link = nullptr;
+    quarbel::RotatorLauncher *m_launcher = nullptr;
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
