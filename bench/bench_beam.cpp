@@ -18,6 +18,8 @@
 #include <random>
 #include <vector>
 
+using namespace quarbel;
+
 namespace {
 
 constexpr int kPairs = 4096;        // fits the first-level caches with room
@@ -36,7 +38,7 @@ std::vector<Pair> fixed_pairs()
     auto latitude = [&] { return std::asin(2 * uniform() - 1) * 180 / std::numbers::pi; };
     auto longitude = [&] { return 360 * uniform() - 180; };
     auto at = [](double lat, double lon) {
-        return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+        return Coordinates::from_signed(lat, lon);
     };
     std::vector<Pair> pairs;
     pairs.reserve(kPairs);

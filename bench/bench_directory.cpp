@@ -9,7 +9,7 @@
 #include "bench_support.h"
 #include "directory/directory_panel.h"
 #include "shell/main_window.h"
-#include "shell/recording_platform.h"
+#include "controls/recording_platform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using namespace quarbel;
 
 namespace {
 
@@ -67,7 +69,7 @@ int main(int argc, char **argv)
     DirectoryPanel *panel = window.directory_panel();
 
     // Keystrokes: the field's text selected, then one character replacing it.
-    ChangeEdit *field = panel->prefix_fields[0];
+    auto *field = window.findChild<ChangeEdit *>(QStringLiteral("EditDXCC"));
     field->setFocus();
     QApplication::processEvents();
     const char keys[] = "9FKVZ3HPOEJRU";

@@ -8,7 +8,7 @@
 
 #include "bench_support.h"
 #include "shell/main_window.h"
-#include "shell/recording_platform.h"
+#include "controls/recording_platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
+
+using namespace quarbel;
 
 namespace {
 

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           libgeographiclib-dev libhamlib-dev hamradio-files python3
-          xvfb xauth imagemagick xdotool openbox socat libxcb1-dev)
+          xvfb xauth imagemagick xdotool openbox socat libxcb1-dev
+          clang libclang-rt-14-dev libhamlib-utils)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

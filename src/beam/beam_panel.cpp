@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "geodesy/beam.h"
+#include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
 
 #include <QAction>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+namespace quarbel {
 
 void DblClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
@@ -60,14 +63,11 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     EditDistance->setFont(result_font());
     EditDistance->setReadOnly(true);
     EditDistance->setText(QStringLiteral("0"));
+    EditAzimut->SetAlignment(TEdit::TAlignment::Right);
+    EditDistance->SetAlignment(TEdit::TAlignment::Right);
 
     m_clean = make_dial_picture();
     m_canvas = m_clean;
-    Image2 = new QLabel(this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(128, 16, 68, 68);
-    Image2->setPixmap(QPixmap::fromImage(m_clean));
-    Image2->hide();
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(128, 16, 68, 68);
@@ -99,13 +99,50 @@ QString BeamPanel::azimuth_text(long double value) const
 void BeamPanel::publish(long double azimuth)
 {
     m_state.published_azimuth = rounded_integer_text(azimuth);
-    ++m_state.publications;
     emit azimuth_published(m_state.published_azimuth);
 }
 
-void BeamPanel::azim_dist()
+QSize BeamPanel::dial_size() const
 {
-    const QString dxLocator = dx_locator_text ? dx_locator_text() : QString();
+    return Image1->size();
+}
+
+void BeamPanel::set_start_titles(const LanguageTexts &t)
+{
+    m_state.azimuth_title = t.azimuth_title;
+    m_state.range_title = t.range_title;
+    BitBtnLP->setText(t.long_path_off);
+}
+
+void BeamPanel::set_texts(const LanguageTexts &t)
+{
+    LabelAzimut->setText(t.azimuth_label);
+    const QString oldAzimuthTitle = m_state.azimuth_title;
+    const QString oldRangeTitle = m_state.range_title;
+    m_state.azimuth_title = t.azimuth_title;
+    m_state.range_title = t.range_title;
+    m_state.long_path_on_text = t.long_path_on;
+    m_state.long_path_off_text = t.long_path_off;
+
+    QString azimuthText = EditAzimut->text();
+    if (azimuthText.startsWith(oldAzimuthTitle))
+        azimuthText.remove(0, oldAzimuthTitle.size());
+    AzimutChange_Noevent(azimuthText);
+    QString distanceText = EditDistance->text();
+    if (distanceText.startsWith(oldRangeTitle))
+        distanceText.remove(0, oldRangeTitle.size());
+    EditDistance->setText(t.range_title + distanceText);
+    EditDistance->caret_to_end();
+}
+
+void BeamPanel::clear_beam(const QString &azimuth)
+{
+    AzimutChange_Noevent(azimuth);
+    show_distance_title();
+}
+
+void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
+{
     // A DX locator of other than six characters (the user is still typing it)
     // is no station either: the panel shows 0 for it, and an activation of the
     // window must not bring back the beam of the station it replaced.
@@ -115,7 +152,7 @@ void BeamPanel::azim_dist()
 
     BeamResult shortPath;
     if (m_state.local_locator != dxLocator)
-        shortPath = great_circle_beam(m_state.local_position, dx_coordinates());
+        shortPath = great_circle_beam(m_state.local_position, dx);
     m_state.current_azimuth = shortPath.azimuth;
     m_state.current_distance = shortPath.distance_km;
 
@@ -201,14 +238,15 @@ void BeamPanel::BitBtnLPClick()
     if (EditAzimut->text() == m_state.azimuth_title)
         return;
 
-    m_state.current_azimuth += 180;
-    if (m_state.current_azimuth >= 360)
-        m_state.current_azimuth -= 360;
+    // The azimuth always turns round; the distance only when one is shown
+    // and the azimuth was not typed (a typed azimuth has no distance).
+    const BeamResult other = to_long_path({m_state.current_azimuth, m_state.current_distance});
+    m_state.current_azimuth = other.azimuth;
     AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
     publish(m_state.current_azimuth);
 
     if (!EditAzimut->hasFocus() && EditDistance->text() != m_state.range_title) {
-        m_state.current_distance = kEarthCircumferenceKm - m_state.current_distance;
+        m_state.current_distance = other.distance_km;
         show_distance();
     }
     cadran();
@@ -259,8 +297,7 @@ void BeamPanel::EditAzimutChange()
             AzimutChange_Noevent(EditAzimut->text());
     }
 
-    if (forget_dx_station)
-        forget_dx_station();
+    emit dx_station_forgotten();
     show_distance_title();
 
     text = EditAzimut->text();
@@ -278,18 +315,18 @@ void BeamPanel::EditAzimutChange()
     };
 
     if (!value) {
-        const int comma = int(text.indexOf(u',')) + 1;
-        const int point = int(text.indexOf(u'.')) + 1;
-        if ((comma || point) && !text.contains(separator) && comma + point <= text.size()) {
-            // The other decimal mark was typed: turn it into ours.
-            const int n = comma + point;
-            QString repaired = text;
-            repaired[n - 1] = separator;
-            EditAzimut->write(repaired);
-            EditAzimut->set_caret(n);
-        } else {
+        // The whole field does not read either (its title holds letters), so
+        // the entry is repaired (the other decimal mark typed: ours put in its
+        // place) or refused (the typed character taken out again).
+        const DegreeEntry entry = parse_degree_entry(text, EditAzimut->caret(), separator);
+        if (entry.outcome == DegreeEntry::Outcome::Accepted) {
             remove_typed_character();
+            return;
         }
+        if (entry.outcome == DegreeEntry::Outcome::Refused)
+            m_platform.beep();
+        EditAzimut->write(entry.text);
+        EditAzimut->set_caret(entry.caret);
         return;
     }
     if (*value < 0 || *value >= 360) {
@@ -325,3 +362,5 @@ void BeamPanel::LabelAzimutDblClick()
         LabelAzimut->setText(m_savedCaption);
     }
 }
+
+} // namespace quarbel

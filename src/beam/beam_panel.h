@@ -1,19 +1,21 @@
 #pragma once
 
 #include "geodesy/coordinates.h"
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/platform.h"
-#include "shell/updown.h"
+#include "controls/edit.h"
+#include "controls/language.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
+#include "controls/updown.h"
 
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
-#include <functional>
 
 class QAction;
+
+namespace quarbel {
 
 // A label that reports double-clicks (the azimuth label's caption toggle).
 class DblClickLabel : public QLabel {
@@ -34,16 +36,13 @@ class BeamPanel : public QGroupBox {
 public:
     BeamPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
 
-    // Hooks the main window sets.
-    std::function<QString()> dx_locator_text;    // text of the DX locator field
-    std::function<Coordinates()> dx_coordinates; // dx_position with the DX check boxes
-    // Manual azimuth: forget the DX station (placeholders, UTC field emptied,
-    // directory lists back on their title lines).
-    std::function<void()> forget_dx_station;
-
     void set_unit_actions(QAction *km, QAction *mile);
 
-    void azim_dist();
+    // The beam from the local station to the DX station `dx` whose locator
+    // field reads `dxLocator`; nothing while either station is incomplete.
+    void azim_dist(const Coordinates &dx, const QString &dxLocator);
+    // No beam: the azimuth field shows `azimuth`, the distance its title.
+    void clear_beam(const QString &azimuth);
     void show_distance();
     // The distance field holding its title alone (looks empty).
     void show_distance_title();
@@ -59,23 +58,35 @@ public:
     // Sets the published azimuth item to the rounded value.
     void publish(long double azimuth);
 
-    TEdit *EditAzimut;
-    TEdit *EditDistance;
-    UpDown *UpDownAzimut;
-    DblClickLabel *LabelAzimut;
-    QLabel *LabelDistance;
-    QLabel *Image1;
-    QLabel *Image2;
-    QPushButton *BitBtnLP;
+    // The language's label, field titles and long-path captions; the fields
+    // keep their values under the new titles.
+    void set_texts(const LanguageTexts &texts);
+    // At start-up, before any language is applied: the field titles and the
+    // long-path caption of the language read from the settings.
+    void set_start_titles(const LanguageTexts &texts);
+    // Size of the dial as laid out (the display scale is measured on it).
+    QSize dial_size() const;
 
     // Where the needle was last drawn (the centre before the first drawing).
     QPoint needle() const { return m_needle; }
     const QImage &canvas() const { return m_canvas; }
 
 signals:
+    // An azimuth typed or stepped by hand: the DX station shown no longer
+    // fits and is forgotten.
+    void dx_station_forgotten();
+    // The azimuth item was set: every publication, also of an unchanged text.
     void azimuth_published(const QString &text);
 
 private:
+    TEdit *EditAzimut;
+    TEdit *EditDistance;
+    UpDown *UpDownAzimut;
+    DblClickLabel *LabelAzimut;
+    QLabel *LabelDistance;
+    QLabel *Image1;
+    QPushButton *BitBtnLP;
+
     QString azimuth_text(long double value) const;
     void apply_long_path_look();
 
@@ -89,3 +100,5 @@ private:
     bool m_labelToggle = false;
     QString m_savedCaption;
 };
+
+} // namespace quarbel

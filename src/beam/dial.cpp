@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <cmath>
 
+namespace quarbel {
+
 QImage make_dial_picture()
 {
     QImage image(68, 68, QImage::Format_ARGB32_Premultiplied);
@@ -73,3 +75,5 @@ QPoint needle_end(long double azimuth)
     const long double y = round_half_even(34 - 22 * std::cos(a));
     return QPoint(int(x), int(y));
 }
+
+} // namespace quarbel

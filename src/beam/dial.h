@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 
+namespace quarbel {
+
 // The clean compass card, 68 x 68 px, centre (34, 34): white disc in a thick
 // black ring on a purple square, N E S W, a dot every 30 degrees, a grey screw
 // head in each corner. It carries no needle.
@@ -15,3 +17,5 @@ QImage program_icon();
 // card is 68 px wide and the needle 22 px long. Uses 3.14159 for pi, as the
 // card has always been drawn.
 QPoint needle_end(long double azimuth);
+
+} // namespace quarbel

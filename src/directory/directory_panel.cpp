@@ -1,14 +1,15 @@
 #include "directory/directory_panel.h"
 
-#include "directory/dx_line.h"
-#include "directory/list_file.h"
-#include "station/dx_panel.h"
+#include "formats/dx_line.h"
+#include "directory/builtin_directory.h"
+#include "formats/list_file.h"
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QGroupBox>
 #include <QListView>
 #include <QTextDocument>
+
+namespace quarbel {
 
 namespace {
 
@@ -39,14 +40,6 @@ QString shown_title(const QString &title)
     if (title.size() <= DirectoryRows::kShownLength)
         return title;
     return title.left(DirectoryRows::kShownLength) + QChar(0x2026);
-}
-
-// Checks `on` and unchecks its partner; the boxes' own handlers keep the
-// pair opposite and, without the focus, do nothing more.
-void set_pair(QCheckBox *on, QCheckBox *off)
-{
-    on->setChecked(true);
-    off->setChecked(false);
 }
 
 } // namespace
@@ -92,9 +85,11 @@ int DirectoryList::take_index_at_popup()
     return index;
 }
 
-DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox *box)
-    : QObject(box), m_state(state), m_platform(platform)
+DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *parent)
+    : QWidget(parent), m_state(state), m_platform(platform)
 {
+    setObjectName(QStringLiteral("DirectoryPanel"));
+    QWidget *box = this;
     static const char *const listNames[4] = {"ComboBoxListDX", "ComboBoxPerso1", "ComboBoxPerso2",
                                              "ComboBoxPerso3"};
     static const char *const titleNames[4] = {"Label1", "LabelPerso1", "LabelPerso2", "LabelPerso3"};
@@ -105,7 +100,7 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
     QFont listFont(QStringLiteral("Arial"));
     listFont.setPointSize(8);
     listFont.setBold(true);
-    const int top = 56;
+    const int top = 0;
     const int step = 43;
     for (int n = 0; n < 4; ++n) {
         const int y = top + n * step;
@@ -139,15 +134,26 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
     // The built-in directory holds its stored rows from the start.
     m_rows[0]->set_rows(builtin_directory_rows());
 
+    using Handler = void (DirectoryPanel::*)();
+    static constexpr Handler clicks[4] = {
+        &DirectoryPanel::ComboBoxListDXClick, &DirectoryPanel::ComboBoxPerso1Click,
+        &DirectoryPanel::ComboBoxPerso2Click, &DirectoryPanel::ComboBoxPerso3Click};
+    static constexpr Handler changes[4] = {
+        &DirectoryPanel::EditDXCCChange, &DirectoryPanel::EditList1Change,
+        &DirectoryPanel::Editlist2Change, &DirectoryPanel::EditList3Change};
+    static constexpr Handler closeUps[4] = {
+        &DirectoryPanel::ComboBoxListDXCloseUp, &DirectoryPanel::ComboBoxPerso1CloseUp,
+        &DirectoryPanel::ComboBoxPerso2CloseUp, &DirectoryPanel::ComboBoxPerso3CloseUp};
     for (int n = 0; n < 4; ++n) {
         // A pick runs when the user changes the row; choosing the row that is
         // already selected in the drop-down changes nothing.
-        connect(lists[n], &QComboBox::activated, this, [this, n](int index) {
+        const Handler click = clicks[n];
+        connect(lists[n], &QComboBox::activated, this, [this, n, click](int index) {
             if (lists[n]->take_index_at_popup() != index)
-                list_click(n);
+                (this->*click)();
         });
-        connect(prefix_fields[n], &ChangeEdit::changed, this, [this, n] { prefix_search(n); });
-        connect(lists[n], &DirectoryList::closedUp, this, [this, n] { close_up(n); });
+        connect(prefix_fields[n], &ChangeEdit::changed, this, changes[n]);
+        connect(lists[n], &DirectoryList::closedUp, this, closeUps[n]);
     }
 
     // Keyboard order: each list, then its prefix field.
@@ -156,6 +162,26 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox
         if (n < 3)
             QWidget::setTabOrder(prefix_fields[n], lists[n + 1]);
     }
+}
+
+void DirectoryPanel::set_texts(const LanguageTexts &t)
+{
+    m_state.file_open_error_text = t.file_open_error;
+}
+
+void DirectoryPanel::focus_builtin_list()
+{
+    lists[0]->setFocus();
+}
+
+QWidget *DirectoryPanel::tab_first() const
+{
+    return lists[0];
+}
+
+QWidget *DirectoryPanel::tab_last() const
+{
+    return prefix_fields[3];
 }
 
 void DirectoryPanel::reset_list(int n)
@@ -246,39 +272,6 @@ void DirectoryPanel::MenuListe_click()
     load_list_file(n);
 }
 
-bool DirectoryPanel::apply_dx_line(const QString &line)
-{
-    DxPanel &dx = *m_dx;
-    const DxLineReading r = read_dx_line(line, decimal_separator());
-    const DxEntry &e = r.entry;
-    if (r.passed(DxLineStep::LatitudeSide)) {
-        if (e.north)
-            set_pair(dx.CheckBoxLattitudeNordDX, dx.CheckBoxLattitudeSudDX);
-        else
-            set_pair(dx.CheckBoxLattitudeSudDX, dx.CheckBoxLattitudeNordDX);
-    }
-    if (r.passed(DxLineStep::LatitudeNumber)) {
-        m_state.dx_position.latitude = e.latitude;
-        dx.LatitudeChange_Noevent(e.latitude_text);
-        dx.EditUTC->write(e.utc);
-    }
-    if (r.passed(DxLineStep::LongitudeSide)) {
-        if (e.east)
-            set_pair(dx.CheckBoxLongitudeEstDX, dx.CheckBoxLongitudeOuestDX);
-        else
-            set_pair(dx.CheckBoxLongitudeOuestDX, dx.CheckBoxLongitudeEstDX);
-    }
-    if (!r.ok()) {
-        dx.erreur_format();
-        return false;
-    }
-    m_state.dx_position.longitude = e.longitude;
-    dx.LongitudeChange_Noevent(e.longitude_text);
-    // Out of range is no failure here: the locator shows its placeholder.
-    dx.calcul_locator_DX();
-    return true;
-}
-
 void DirectoryPanel::list_click(int n)
 {
     m_state.current_list = n;
@@ -288,7 +281,7 @@ void DirectoryPanel::list_click(int n)
 void DirectoryPanel::ListePerso_click()
 {
     const int n = m_state.current_list;
-    if (n < 0 || n > 3 || !m_dx)
+    if (n < 0 || n > 3)
         return;
     const int index = lists[n]->currentIndex();
     if (index < 0 || index >= rows(n).size())
@@ -299,9 +292,11 @@ void DirectoryPanel::ListePerso_click()
 
     for (int m = 0; m < 4; ++m)
         lists[m]->setToolTip(m == n ? hint_for(row) : QString());
-    if (m_state.long_path && long_path_click)
-        long_path_click();
-    if (!apply_dx_line(row))
+    if (m_state.long_path)
+        emit long_path_off_wanted();
+    const DxLineReading reading = read_dx_line(row, decimal_separator());
+    emit dx_line_read(reading);
+    if (!reading.ok())
         return;
 
     if (m_searchMark) {
@@ -321,7 +316,7 @@ void DirectoryPanel::prefix_search(int n)
     const QString typed = prefix_fields[n]->text();
     if (typed.isEmpty())
         return;
-    lists[n]->setCurrentIndex(int(::prefix_search(rows(n), typed)));
+    lists[n]->setCurrentIndex(int(quarbel::prefix_search(rows(n), typed)));
     m_searchMark = true;
     list_click(n);
     // Whatever the pick did, the mark ends with it.
@@ -334,3 +329,5 @@ void DirectoryPanel::close_up(int n)
         && rows(n)[0].startsWith(u'['))
         lists[n]->setCurrentIndex(0);
 }
+
+} // namespace quarbel

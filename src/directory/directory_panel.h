@@ -1,19 +1,20 @@
 #pragma once
 
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/language.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
+#include "formats/dx_line.h"
 
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QLabel>
-#include <QObject>
 #include <QStringList>
-#include <functional>
+#include <QWidget>
 
-class DxPanel;
 class QAction;
-class QGroupBox;
+
+namespace quarbel {
 
 // A drop-down list of directory rows (sorted by the program, not by Qt).
 // hidePopup is where the close-up guard hooks in.
@@ -54,20 +55,19 @@ private:
 
 // The four directory lists of the DX group with their title labels and prefix
 // fields: list 0 the built-in directory, lists 1 to 3 the personal lists.
-class DirectoryPanel : public QObject {
+// A picked row is read here and handed on as a value; the DX panel shows it.
+class DirectoryPanel : public QWidget {
     Q_OBJECT
 public:
-    DirectoryPanel(ModuleState &state, Platform &platform, QGroupBox *box);
+    DirectoryPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
 
     // Each list back on its title line (row 0 when it begins with "["),
     // otherwise no row; its prefix field emptied. Starts no pick and no search.
     void reset_directory_selection();
     void reset_list(int n);
 
-    // Wiring from the main window.
-    void set_dx_panel(DxPanel *dx) { m_dx = dx; }
+    // The "My Lists" menu items, which carry the titles of lists 1 to 3.
     void set_menu_items(QAction *list1, QAction *list2, QAction *list3);
-    std::function<void()> long_path_click;  // the long-path button's handler
 
     // Start-up: the built-in rows sorted with their header selected; then
     // each personal list that shows nothing gets row 0 selected.
@@ -79,9 +79,6 @@ public:
     void MenuListe_click();
     // The pick of the selected row of list current_list.
     void ListePerso_click();
-    // Makes the DX station of one directory line; false (after the DX fields
-    // were reset by erreur_format) when the line is malformed.
-    bool apply_dx_line(const QString &line);
 
     // A user's selection in a list: current_list := n, then the pick.
     void ComboBoxListDXClick() { list_click(0); }
@@ -102,12 +99,26 @@ public:
     // The full rows of list n, in list order.
     const QStringList &rows(int n) const { return m_rows[n]->rows(); }
 
+    // The message of a list file that cannot be opened, from `texts`.
+    void set_texts(const LanguageTexts &texts);
+    // The keyboard goes to the built-in directory.
+    void focus_builtin_list();
+    // First and last widget of the panel in keyboard order.
+    QWidget *tab_first() const;
+    QWidget *tab_last() const;
+
+signals:
+    // A station row was picked and read; `reading` says how far it read.
+    void dx_line_read(const DxLineReading &reading);
+    // A pick while the long path is on: the long path goes off first.
+    void long_path_off_wanted();
+
+private:
     DirectoryList *lists[4];      // ComboBoxListDX, ComboBoxPerso1..3
     QLabel *title_labels[4];      // [0] is Label1 "DXCC"; 1..3 LabelPerso1..3
     ChangeEdit *prefix_fields[4]; // EditDXCC, EditList1, Editlist2, EditList3
     QLabel *prefix_labels[4];     // Label2..Label5 "Prefix"
 
-private:
     void list_click(int n);
     void prefix_search(int n);
     void close_up(int n);
@@ -118,8 +129,9 @@ private:
     // Set while a pick started by the prefix search runs: the prefix field
     // then keeps what the user typed.
     bool m_searchMark = false;
-    DxPanel *m_dx = nullptr;
     QAction *m_menuItems[4] = {nullptr, nullptr, nullptr, nullptr};
     ModuleState &m_state;
     Platform &m_platform;
 };
+
+} // namespace quarbel

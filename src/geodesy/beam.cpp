@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace quarbel {
+
 namespace {
 constexpr long double kPi = std::numbers::pi_v<long double>;
 }
@@ -81,3 +83,5 @@ BeamResult to_long_path(const BeamResult &shortPath)
     result.distance_km = kEarthCircumferenceKm - shortPath.distance_km;
     return result;
 }
+
+} // namespace quarbel

@@ -2,6 +2,8 @@
 
 #include "geodesy/coordinates.h"
 
+namespace quarbel {
+
 // The Earth is a sphere on which one minute of arc is one nautical mile
 // (1.852 km): radius 180 * 60 * 1.852 / pi = 6366.707 km.
 inline constexpr long double kNauticalMileKm = 1.852L;
@@ -9,10 +11,29 @@ inline constexpr long double kEarthCircumferenceKm = 40003.2L;  // 360 * 60 * 1.
 // One mile is taken as 1.609 km.
 inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 
-// Short path: azimuth 0 to 360 clockwise from north, distance in km. Points
-// less than 1 m apart give azimuth 0. Flags give the sign of each value.
+// The short path from `local` to `dx` on the sphere above.
+//
+// Input: decimal degrees as Coordinates hold them, the flags giving the sign
+// (latitude up to 90, longitude up to 180; longitudes beyond that work as
+// the same meridian).
+// Output: azimuth in degrees clockwise from true north at the local station,
+// 0 to 360 (a due-north bearing can come out as 360 instead of 0, see the
+// poles); distance in km along the great circle, 0 to 20001.6 (half the
+// circumference).
+// Points less than 1 m apart: azimuth 0, distance as computed (below 0.001).
+// Local station at a pole, where every direction is the same meridian: 0
+// when the DX longitude is east of the local one or equal, 360 when it is
+// west (from the south pole both read as due north, which is right; from the
+// north pole the true bearing is due south, which this does not give).
+// DX station at the north pole: 360 (due north); at the south pole: 180.
+// DX station at the local station's antipode: distance 20001.6; every
+// direction reaches it, and the azimuth is whichever the rounding gives.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
 
-// The other way round the globe: azimuth + 180 (mod 360), circumference less
-// the distance. Applied twice it gives back its argument.
+// The other way round the globe: azimuth + 180, brought once below 360 (an
+// azimuth of 360 gives 180), and the circumference less the distance, so 0
+// to 40003.2 km for a short path of 0 to 20001.6. Applied twice to an
+// azimuth below 360 it gives back its argument.
 BeamResult to_long_path(const BeamResult &shortPath);
+
+} // namespace quarbel

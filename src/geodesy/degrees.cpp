@@ -2,6 +2,8 @@
 
 #include "geodesy/numbers.h"
 
+namespace quarbel {
+
 QString format_degrees(long double value, QChar separator)
 {
     return format_fixed(value, 3, separator);
@@ -63,3 +65,5 @@ long double dms_to_decimal(int degrees, int minutes, int seconds, int millisecon
     return static_cast<long double>(minutes) / 60 + degrees
            + (static_cast<long double>(milliseconds) / 1000 + seconds) / 3600;
 }
+
+} // namespace quarbel

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quarbel {
+
 // Shown form of a degree value: three decimals, no hemisphere letter
 // (48.854, 2.375; a signed local value keeps its minus sign).
 QString format_degrees(long double value, QChar separator);
@@ -29,3 +31,5 @@ QString VeriDec(const QString &chaine, QChar separator);
 
 // Degrees, minutes, seconds and milliseconds of arc to decimal degrees.
 long double dms_to_decimal(int degrees, int minutes, int seconds, int milliseconds);
+
+} // namespace quarbel

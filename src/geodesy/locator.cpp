@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace quarbel {
+
 namespace {
 
 // Characters allowed at 1-based position pos of a locator.
@@ -157,3 +159,5 @@ std::optional<Coordinates> square_centre(std::string_view locator)
 {
     return centre_of(locator.data(), locator.size());
 }
+
+} // namespace quarbel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace quarbel {
+
 // Text and caret of a locator field after the typing rule.
 struct LocatorEdit {
     QString text;
@@ -45,3 +47,5 @@ bool square_character_ok(int pos, char16_t c);
 // Nothing for any other length or a character out of place.
 std::optional<Coordinates> square_centre(QStringView locator);
 std::optional<Coordinates> square_centre(std::string_view locator);  // ASCII bytes
+
+} // namespace quarbel

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+namespace quarbel {
+
 namespace {
 
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -186,5 +188,9 @@ long double round_half_even(long double value)
 
 QString rounded_integer_text(long double value)
 {
-    return QString::number(static_cast<long long>(round_half_even(value)));
+    // Through the fixed formatter, not a 64-bit integer: any finite value
+    // gives its text, and -0 none of its sign.
+    return format_fixed(round_half_even(value), 0, u'.');
 }
+
+} // namespace quarbel

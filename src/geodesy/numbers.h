@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <optional>
 
+namespace quarbel {
+
 // Number text with an explicit decimal separator. The widgets pass the
 // separator of the user's locale; nothing here looks at the locale itself.
 
@@ -36,3 +38,5 @@ long double round_half_even(long double value);
 
 // Decimal integer text of the rounded value: 359.6 -> "360", 2.5 -> "2".
 QString rounded_integer_text(long double value);
+
+} // namespace quarbel

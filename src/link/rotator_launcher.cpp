@@ -1,5 +1,7 @@
 #include "link/rotator_launcher.h"
 
+#include "controls/language.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,10 +64,10 @@ RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget
     hide();
 }
 
-void RotatorLauncher::set_texts(const QString &path_caption, const QString &download_caption)
+void RotatorLauncher::set_texts(const LanguageTexts &texts)
 {
-    StaticTextPivotrakPath->setText(path_caption);
-    LabelPivotrak->setText(download_caption);
+    StaticTextPivotrakPath->setText(texts.pivotrak_path);
+    LabelPivotrak->setText(texts.pivotrak_download);
 }
 
 QString RotatorLauncher::already_running_text() const

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/module_state.h"
-#include "shell/platform.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
 
 #include <QFrame>
 #include <functional>
@@ -11,6 +11,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace quarbel {
+
+struct LanguageTexts;
 
 // The launcher of the rotator program: the start command of the menu and of
 // the button, and the path panel (PanelPivotrak) where its executable is
@@ -37,7 +39,8 @@ public:
     // Sends the right-button presses of `button` to BitBtnPivotrakMouseDown.
     void watch_start_button(QWidget *button);
 
-    void set_texts(const QString &path_caption, const QString &download_caption);
+    // The panel's texts in the interface language.
+    void set_texts(const LanguageTexts &texts);
 
     // Window title by which a running rotator program is recognised.
     static QString window_title() { return QStringLiteral("Pivotrak"); }

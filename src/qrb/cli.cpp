@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cmath>
 
-namespace qrb {
+namespace quarbel::qrb {
 
 namespace {
 
@@ -209,4 +209,4 @@ void append_beam(std::string &out, const BeamStyle &style, const Station &from, 
     }
 }
 
-} // namespace qrb
+} // namespace quarbel::qrb

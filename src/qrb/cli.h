@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace qrb {
+namespace quarbel::qrb {
 
 constexpr int kExitFailed = 1;    // a result could not be given (bad lines, unwritable output)
 constexpr int kExitBadInput = 2;  // the command line itself is wrong
@@ -76,4 +76,4 @@ struct BeamStyle {
 // the other: "AZIMUTH DISTANCE UNIT", or one JSON object.
 void append_beam(std::string &out, const BeamStyle &style, const Station &from, const Station &to);
 
-} // namespace qrb
+} // namespace quarbel::qrb

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+using namespace quarbel;
+
 namespace {
 
 const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO

@@ -6,7 +6,7 @@
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
-namespace qrb {
+namespace quarbel::qrb {
 
 namespace {
 
@@ -78,4 +78,4 @@ int run_position(const Options &o, Output &out)
     return 0;
 }
 
-} // namespace qrb
+} // namespace quarbel::qrb

@@ -5,10 +5,10 @@
 
 #include "qrb/options.h"
 
-namespace qrb {
+namespace quarbel::qrb {
 
 int run_beam(const Options &o, Output &out);      // FROM TO
 int run_locator(const Options &o, Output &out);   // --locator LAT,LON
 int run_position(const Options &o, Output &out);  // --position LOCATOR
 
-} // namespace qrb
+} // namespace quarbel::qrb

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qrb {
+namespace quarbel::qrb {
 
 namespace {
 
@@ -127,4 +127,4 @@ const Mode *read_command_line(const QStringList &args, Options &o)
     return chosen;
 }
 
-} // namespace qrb
+} // namespace quarbel::qrb

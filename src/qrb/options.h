@@ -16,7 +16,7 @@
 #include <optional>
 #include <span>
 
-namespace qrb {
+namespace quarbel::qrb {
 
 // What was given, by option name ("--long", "--from").
 struct Options {
@@ -53,4 +53,4 @@ std::span<const OptionSpec> common_options();
 // Nullptr for --help.
 const Mode *read_command_line(const QStringList &args, Options &options);
 
-} // namespace qrb
+} // namespace quarbel::qrb

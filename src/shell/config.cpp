@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quarbel {
+
 namespace {
 
 // A real Quarbel.ini holds a few hundred bytes. Anything much larger is not
@@ -194,42 +196,12 @@ ConfigurationFile read_configuration_file(const QString &path)
     ConfigurationFile file;
     if (path.isEmpty())
         return file;
-    // Non-blocking, so that a pipe at the path cannot hold up start-up; only
-    // a regular file is read.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    // Only a regular file of sane size is read; a pipe at the path cannot
+    // hold up start-up.
+    const FileBytes read = read_regular_file(path, maximumFileSize);
+    if (read.error != 0)
         return file;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maximumFileSize) {
-        ::close(fd);
-        return file;
-    }
-
-    // Read at most one byte past the limit, in case the file grew meanwhile.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (bytes.size() > maximumFileSize)
-                break;
-            bytes.resize(qMin<qsizetype>(bytes.size() * 2, maximumFileSize + 1));
-        }
-        const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return file;
-        }
-        if (got == 0)
-            break;
-        total += got;
-    }
-    ::close(fd);
-    if (total > maximumFileSize)
-        return file;
-    bytes.truncate(total);
+    const QByteArray &bytes = read.bytes;
 
     const DecodedText decoded = decode_text(bytes);
     file.read = true;
@@ -309,3 +281,5 @@ void init_configuration_paths(ModuleState &state, const QString &programDirector
         state.configuration_existed = true;
     }
 }
+
+} // namespace quarbel

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "shell/module_state.h"
-#include "shell/textfile.h"
+#include "controls/module_state.h"
+#include "formats/textfile.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+namespace quarbel {
 
 // Quarbel.ini: the settings kept between runs. Reading and writing the lines
 // is kept apart from the file itself so that both can be checked without a
@@ -67,3 +69,5 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
 // the user's configuration folder when the program directory cannot be
 // written (a copy installed in a system folder).
 void init_configuration_paths(ModuleState &state, const QString &programDirectory);
+
+} // namespace quarbel

@@ -1,11 +1,13 @@
 #include "beam/dial.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"
-#include "shell/platform.h"
+#include "controls/platform.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+
+using namespace quarbel;
 
 int main(int argc, char **argv)
 {
@@ -14,9 +16,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
     // The azimuth server exists before the window and after it.
-    quarbel::LinkServer link({quarbel::service_name_for(QCoreApplication::applicationFilePath()),
+    LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
                               QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
-    const quarbel::LinkStart started = link.start();
+    const LinkStart started = link.start();
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     window.show();
     if (!started.listening())

@@ -3,15 +3,15 @@
 #include "beam/beam_panel.h"
 #include "beam/dial.h"
 #include "directory/directory_panel.h"
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
 #include "shell/config.h"
-#include "shell/edit.h"
-#include "shell/language.h"
+#include "controls/edit.h"
+#include "controls/language.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
 
@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+
+namespace quarbel {
 
 namespace {
 
@@ -77,7 +79,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
 {
 }
 
-TForm1::TForm1(Platform &platform, const QString &programDirectory, quarbel::LinkServer *link,
+TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
                QWidget *parent)
     : QMainWindow(parent), m_platform(platform), m_link(link)
 {
@@ -96,22 +98,21 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, quarbel::Lin
     if (m_link) {
         connect(m_beam, &BeamPanel::azimuth_published, m_link,
                 [this](const QString &text) { m_link->publish_text(text); });
-        connect(m_link, &quarbel::LinkServer::DataOpen, this,
+        connect(m_link, &LinkServer::DataOpen, this,
                 [this] { m_state.dde_conversation_open = true; });
-        connect(m_link, &quarbel::LinkServer::DataClose, this,
+        connect(m_link, &LinkServer::DataClose, this,
                 [this] { m_state.dde_conversation_open = false; });
     }
     FormCreate();
 
     m_init = new TFormInit(m_state, m_platform, this);
     m_init->setWindowFlag(Qt::Window);
-    m_init->on_closed = [this] { m_directory->lists[0]->setFocus(); activateWindow(); };
-    m_init->hemisphere_captions = [this] {
-        return std::array<QString, 4>{m_dx->CheckBoxLattitudeNordDX->text(),
-                                      m_dx->CheckBoxLattitudeSudDX->text(),
-                                      m_dx->CheckBoxLongitudeEstDX->text(),
-                                      m_dx->CheckBoxLongitudeOuestDX->text()};
-    };
+    // The dialog's hemisphere boxes show the captions of the DX panel's.
+    m_init->set_hemisphere_captions(english_texts());
+    connect(m_init, &TFormInit::closed, this, [this] {
+        m_directory->focus_builtin_list();
+        activateWindow();
+    });
     connect(m_init, &TFormInit::conversion_requested, this, &TForm1::menuconvertClick);
 
     m_conv = new TFormConv(this);
@@ -224,18 +225,14 @@ void TForm1::build_layout()
     GroupBoxDX = new QGroupBox(QStringLiteral("DX"), central);
     GroupBoxDX->setObjectName(QStringLiteral("GroupBoxDX"));
     GroupBoxDX->setGeometry(10, 8, 287, 281);
+    // The DX panel covers the group; the directory panel lies above it in
+    // the gap between the DX field rows.
     m_dx = new DxPanel(m_state, m_platform, GroupBoxDX);
+    m_dx->setGeometry(0, 0, 287, 281);
     m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
+    m_directory->setGeometry(0, 56, 287, 166);
     // Keyboard order of the group: the DX fields, the lists, then EditUTC.
-    QWidget::setTabOrder(m_dx->EditDXLocator, m_dx->CheckBoxLattitudeNordDX);
-    QWidget::setTabOrder(m_dx->CheckBoxLattitudeNordDX, m_dx->EditDXLattitude);
-    QWidget::setTabOrder(m_dx->EditDXLattitude, m_dx->CheckBoxLattitudeSudDX);
-    QWidget::setTabOrder(m_dx->CheckBoxLattitudeSudDX, m_dx->CheckBoxLongitudeOuestDX);
-    QWidget::setTabOrder(m_dx->CheckBoxLongitudeOuestDX, m_dx->EditDXLongitude);
-    QWidget::setTabOrder(m_dx->EditDXLongitude, m_dx->CheckBoxLongitudeEstDX);
-    QWidget::setTabOrder(m_dx->CheckBoxLongitudeEstDX, m_dx->BitBtnConv);
-    QWidget::setTabOrder(m_dx->BitBtnConv, m_directory->lists[0]);
-    QWidget::setTabOrder(m_directory->prefix_fields[3], m_dx->EditUTC);
+    m_dx->chain_tab_order(m_directory->tab_first(), m_directory->tab_last());
 
     QFrame *titre = panel("PanelTitre", QRect(304, 8, 225, 44), central);
     auto *icon = new QLabel(titre);
@@ -281,20 +278,7 @@ void TForm1::build_layout()
     m_beam = new BeamPanel(m_state, m_platform, central);
     m_beam->setGeometry(304, 80, 225, 133);
     m_beam->set_unit_actions(MenuKm, MenuMile);
-    m_beam->dx_locator_text = [this] { return m_dx->EditDXLocator->text(); };
-    m_beam->dx_coordinates = [this] { return m_dx->dx_coordinates(); };
-    m_beam->forget_dx_station = [this] {
-        m_dx->show_placeholders();
-        m_directory->reset_directory_selection();
-    };
-    m_directory->set_dx_panel(m_dx);
     m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
-    m_directory->long_path_click = [this] { m_beam->BitBtnLPClick(); };
-    m_dx->azim_dist = [this] { m_beam->azim_dist(); };
-    m_dx->reset_directory_selection = [this] { m_directory->reset_directory_selection(); };
-    m_dx->AzimutChange_Noevent = [this](const QString &t) { m_beam->AzimutChange_Noevent(t); };
-    m_dx->show_distance_title = [this] { m_beam->show_distance_title(); };
-    m_dx->show_converter = [this] { menuconvertClick(); };
 
     QFrame *lampe = panel("PanelLampe", QRect(304, 218, 225, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
@@ -304,12 +288,12 @@ void TForm1::build_layout()
     BitBtnPivotrak->setGeometry(6, 6, 213, 33);
 
     // The path panel lies over the DX group, in front of everything.
-    m_launcher = new quarbel::RotatorLauncher(m_state, m_platform, central);
+    m_launcher = new RotatorLauncher(m_state, m_platform, central);
     m_launcher->raise();
     m_launcher->publish_current_azimuth = [this] { m_beam->publish(m_state.current_azimuth); };
     m_launcher->watch_start_button(BitBtnPivotrak);
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
-            &quarbel::RotatorLauncher::BitBtnPivotrakClick);
+            &RotatorLauncher::BitBtnPivotrakClick);
 
     QFrame *interface = panel("PanelInterface", QRect(304, 272, 225, 17), central);
     LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
@@ -321,16 +305,31 @@ void TForm1::build_layout()
     TimerSeconde->setInterval(1000);
     connect(TimerSeconde, &QTimer::timeout, this, &TForm1::TimerSecondeTimer);
     TimerSeconde->start();
+
+    wire_panels();
+}
+
+void TForm1::wire_panels()
+{
+    // The DX station typed in: the beam follows, the lists let go of their row.
+    connect(m_dx, &DxPanel::beam_needed, m_beam, &BeamPanel::azim_dist);
+    connect(m_dx, &DxPanel::beam_cleared, m_beam, &BeamPanel::clear_beam);
+    connect(m_dx, &DxPanel::station_edited, m_directory, &DirectoryPanel::reset_directory_selection);
+    connect(m_dx, &DxPanel::conversion_requested, this, &TForm1::menuconvertClick);
+    // A directory row picked: the long path goes off, the DX panel shows the row.
+    connect(m_directory, &DirectoryPanel::long_path_off_wanted, m_beam, &BeamPanel::BitBtnLPClick);
+    connect(m_directory, &DirectoryPanel::dx_line_read, m_dx, &DxPanel::apply_dx_line);
+    // An azimuth set by hand: no DX station any more.
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
+            &DirectoryPanel::reset_directory_selection);
 }
 
 void TForm1::FormCreate()
 {
-    m_beam->EditAzimut->SetAlignment(TEdit::TAlignment::Right);
-    m_beam->EditDistance->SetAlignment(TEdit::TAlignment::Right);
-
     // Display scaling: the dial picture is 68 px at design size.
-    m_state.horizontal_scale = m_beam->Image1->width() / 68.0L;
-    m_state.vertical_scale = m_beam->Image1->height() / 68.0L;
+    m_state.horizontal_scale = m_beam->dial_size().width() / 68.0L;
+    m_state.vertical_scale = m_beam->dial_size().height() / 68.0L;
 
     if (m_state.configuration_existed) {
         const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
@@ -356,17 +355,8 @@ void TForm1::FormCreate()
         m_state.local_position.longitude = centre.signed_longitude();
     }
 
-    if (m_state.language != QLatin1String("E")) {
-        m_state.azimuth_title = QStringLiteral("azimut                   ");
-        m_state.range_title = QStringLiteral("distance                 ");
-        m_beam->BitBtnLP->setText(QStringLiteral("LP   inactif"));
-    } else {
-        m_state.azimuth_title = QStringLiteral("azimuth                  ");
-        m_state.range_title = QStringLiteral("range                    ");
-        m_beam->BitBtnLP->setText(QStringLiteral("LP   Off"));
-    }
-    m_beam->AzimutChange_Noevent(QStringLiteral("0"));
-    m_beam->show_distance_title();
+    m_beam->set_start_titles(m_state.language != QLatin1String("E") ? french_texts() : english_texts());
+    m_beam->clear_beam(QStringLiteral("0"));
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -381,7 +371,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormShow()
 {
     if (!m_state.local_locator.isEmpty())
-        m_directory->lists[0]->setFocus();
+        m_directory->focus_builtin_list();
     else
         m_init->show();
 }
@@ -403,10 +393,9 @@ void TForm1::FormActivate()
     update_status_line();
 
     if (m_init->dialog_locator().size() == 6 || m_state.local_locator.size() == 6) {
-        m_beam->azim_dist();
+        m_beam->azim_dist(m_dx->dx_coordinates(), m_dx->locator_text());
     } else {
-        m_beam->AzimutChange_Noevent(QStringLiteral("0"));
-        m_beam->show_distance_title();
+        m_beam->clear_beam(QStringLiteral("0"));
     }
     if (m_init->isVisible() && m_state.local_locator.isEmpty())
         m_init->raise();
@@ -527,31 +516,23 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     MenuTime->setTitle(t.time);
     MenuUnit->setTitle(t.unit);
     MenuLangue->setTitle(t.language);
-    m_beam->LabelAzimut->setText(t.azimuth_label);
     MenuAPropos->setText(t.about);
     MenuAide->setText(t.help);
-    m_state.save_error_text = t.save_error;
-    m_state.file_open_error_text = t.file_open_error;
-    m_state.dde_busy_text = t.dde_busy;
-    m_conv->set_texts(french);
-    m_init->set_close_question(t.close_question);
     menuconvert->setText(t.convert_degrees);
     BitBtnPivotrak->setText(t.pivotrak_button);
     // The button's hint is kept but not shown as a tool tip.
     BitBtnPivotrak->setAccessibleDescription(t.pivotrak_hint);
-    m_launcher->set_texts(t.pivotrak_path, t.pivotrak_download);
-    const QString oldAzimuthTitle = m_state.azimuth_title;
-    const QString oldRangeTitle = m_state.range_title;
-    m_state.azimuth_title = t.azimuth_title;
-    m_state.range_title = t.range_title;
-    m_state.long_path_on_text = t.long_path_on;
-    m_state.long_path_off_text = t.long_path_off;
-    m_dx->CheckBoxLattitudeNordDX->setText(t.north);
-    m_dx->CheckBoxLattitudeSudDX->setText(t.south);
-    m_dx->CheckBoxLongitudeEstDX->setText(t.east);
-    m_dx->CheckBoxLongitudeOuestDX->setText(t.west);
+    m_state.save_error_text = t.save_error;
+    m_state.dde_busy_text = t.dde_busy;
     m_state.local_status_prefix = t.local_prefix;
     m_state.not_initialized_text = t.not_initialized;
+
+    m_dx->set_texts(t);
+    m_directory->set_texts(t);
+    m_beam->set_texts(t);
+    m_init->set_texts(t);
+    m_conv->set_texts(t);
+    m_launcher->set_texts(t);
 
     // The status line keeps its station part under the new prefix.
     QPalette pal = LabelEtatLocal->palette();
@@ -566,15 +547,6 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
         pal.setColor(QPalette::WindowText, Qt::red);
     }
     LabelEtatLocal->setPalette(pal);
-
-    // The result fields keep their values under the new titles.
-    QString azimuthText = m_beam->EditAzimut->text();
-    if (azimuthText.startsWith(oldAzimuthTitle))
-        azimuthText.remove(0, oldAzimuthTitle.size());
-    m_beam->AzimutChange_Noevent(azimuthText);
-    QString distanceText = m_beam->EditDistance->text();
-    if (distanceText.startsWith(oldRangeTitle))
-        distanceText.remove(0, oldRangeTitle.size());
-    m_beam->EditDistance->setText(t.range_title + distanceText);
-    m_beam->EditDistance->caret_to_end();
 }
+
+} // namespace quarbel

@@ -1,29 +1,30 @@
 #pragma once
 
-#include "shell/module_state.h"
-#include "shell/platform.h"
-#include "shell/textfile.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
+#include "formats/textfile.h"
 
 #include <QMainWindow>
 #include <functional>
 
-struct LanguageTexts;
-class BeamPanel;
-class DirectoryPanel;
-class DxPanel;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
+
+namespace quarbel {
+
+struct LanguageTexts;
+class BeamPanel;
+class DirectoryPanel;
+class DxPanel;
 class TEdit;
 class TFormConv;
 class TFormInit;
-namespace quarbel {
 class LinkServer;
 class RotatorLauncher;
-}
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -36,7 +37,7 @@ public:
     TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
     // With the azimuth server the program publishes to (none: the azimuth
     // stays in the window).
-    TForm1(Platform &platform, const QString &programDirectory, quarbel::LinkServer *link,
+    TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
            QWidget *parent = nullptr);
     ~TForm1() override;
 
@@ -46,8 +47,8 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
-    quarbel::RotatorLauncher *launcher() const { return m_launcher; }
-    quarbel::LinkServer *link() const { return m_link; }
+    RotatorLauncher *launcher() const { return m_launcher; }
+    LinkServer *link() const { return m_link; }
 
     void FormCreate();
     void FormShow();
@@ -84,12 +85,13 @@ protected:
 private:
     void build_menu();
     void build_layout();
+    void wire_panels();
     void set_clock_colour(const QColor &colour);
     void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
-    quarbel::LinkServer *m_link = nullptr;
-    quarbel::RotatorLauncher *m_launcher = nullptr;
+    LinkServer *m_link = nullptr;
+    RotatorLauncher *m_launcher = nullptr;
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
@@ -99,3 +101,5 @@ private:
     TFormConv *m_conv = nullptr;
     bool m_shown = false;
 };
+
+} // namespace quarbel

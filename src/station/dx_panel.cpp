@@ -3,7 +3,8 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 
-#include <QGroupBox>
+
+namespace quarbel {
 
 namespace {
 const QString kLocator = QStringLiteral("locator");
@@ -38,25 +39,24 @@ TEdit *edit(const char *name, const QString &text, const QRect &at, QWidget *par
 }
 } // namespace
 
-DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
-    : QObject(box), m_state(state), m_platform(platform)
+DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
+    : QWidget(parent), m_state(state), m_platform(platform)
 {
+    setObjectName(QStringLiteral("DxPanel"));
+    QWidget *box = this;
     LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 15, 60, 14}, box);
     EditDXLocator = edit("EditDXLocator", kLocator, {8, 30, 62, 21}, box);
 
     LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 15, 80, 14}, box);
-    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", QStringLiteral("N        north latitude"),
-                                             {76, 21, 32, 15}, box);
+    const LanguageTexts &english = english_texts();
+    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", english.north, {76, 21, 32, 15}, box);
     EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 30, 56, 21}, box);
-    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", QStringLiteral("S        south latitude"),
-                                            {76, 38, 32, 15}, box);
+    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 38, 32, 15}, box);
 
     LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 15, 86, 14}, box);
-    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX",
-                                              QStringLiteral("W        west longitude"), {168, 21, 32, 15}, box);
+    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 21, 32, 15}, box);
     EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 30, 60, 21}, box);
-    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", QStringLiteral("E        east longitude"),
-                                            {168, 38, 32, 15}, box);
+    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 38, 32, 15}, box);
 
     BitBtnConv = new QPushButton(QStringLiteral("?"), box);
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
@@ -86,6 +86,27 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QGroupBox *box)
     connect(CheckBoxLongitudeOuestDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeOuestDXClick);
     connect(CheckBoxLongitudeEstDX, &QCheckBox::toggled, this, &DxPanel::CheckBoxLongitudeEstDXClick);
     connect(BitBtnConv, &QPushButton::clicked, this, &DxPanel::BitBtnConvClick);
+}
+
+void DxPanel::set_texts(const LanguageTexts &t)
+{
+    CheckBoxLattitudeNordDX->setText(t.north);
+    CheckBoxLattitudeSudDX->setText(t.south);
+    CheckBoxLongitudeEstDX->setText(t.east);
+    CheckBoxLongitudeOuestDX->setText(t.west);
+}
+
+void DxPanel::chain_tab_order(QWidget *first, QWidget *last)
+{
+    QWidget::setTabOrder(EditDXLocator, CheckBoxLattitudeNordDX);
+    QWidget::setTabOrder(CheckBoxLattitudeNordDX, EditDXLattitude);
+    QWidget::setTabOrder(EditDXLattitude, CheckBoxLattitudeSudDX);
+    QWidget::setTabOrder(CheckBoxLattitudeSudDX, CheckBoxLongitudeOuestDX);
+    QWidget::setTabOrder(CheckBoxLongitudeOuestDX, EditDXLongitude);
+    QWidget::setTabOrder(EditDXLongitude, CheckBoxLongitudeEstDX);
+    QWidget::setTabOrder(CheckBoxLongitudeEstDX, BitBtnConv);
+    QWidget::setTabOrder(BitBtnConv, first);
+    QWidget::setTabOrder(last, EditUTC);
 }
 
 void DxPanel::LocatorChange_Noevent(const QString &texte)
@@ -127,8 +148,7 @@ void DxPanel::calcul_locator_DX()
     }
     m_state.dx_locator = *position_to_locator(c);
     EditDXLocator->write(m_state.dx_locator);
-    if (azim_dist)
-        azim_dist();
+    emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
 void DxPanel::show_placeholders()
@@ -143,10 +163,7 @@ void DxPanel::erreur_format()
 {
     m_platform.beep();
     show_placeholders();
-    if (AzimutChange_Noevent)
-        AzimutChange_Noevent(QStringLiteral("0"));
-    if (show_distance_title)
-        show_distance_title();
+    emit beam_cleared(QStringLiteral("0"));
 }
 
 void DxPanel::EditDXLocatorChange()
@@ -154,8 +171,7 @@ void DxPanel::EditDXLocatorChange()
     if (!EditDXLocator->hasFocus())
         return;
     EditUTC->write(QString());
-    if (reset_directory_selection)
-        reset_directory_selection();
+    emit station_edited();
 
     const LocatorEdit filtered = filter_locator_keystroke(EditDXLocator->text(), EditDXLocator->caret());
     if (filtered.text != EditDXLocator->text()) {
@@ -170,19 +186,13 @@ void DxPanel::EditDXLocatorChange()
         m_state.dx_position.latitude = 0;
         LongitudeChange_Noevent(kLongitude);
         m_state.dx_position.longitude = 0;
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QString());
-        if (show_distance_title)
-            show_distance_title();
+        emit beam_cleared(QString());
         return;
     }
     if (filtered.text.size() != 6) {
         LongitudeChange_Noevent(kLongitude);
         LatitudeChange_Noevent(kLatitude);
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QStringLiteral("0"));
-        if (show_distance_title)
-            show_distance_title();
+        emit beam_cleared(QStringLiteral("0"));
         return;
     }
 
@@ -196,8 +206,7 @@ void DxPanel::EditDXLocatorChange()
     CheckBoxLattitudeSudDX->setChecked(!p.north);
     m_state.dx_position.latitude = p.latitude;
     EditDXLattitude->write(format_degrees(p.latitude, separator));
-    if (azim_dist)
-        azim_dist();
+    emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
 void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value)
@@ -207,12 +216,8 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
     if (field->text().isEmpty()) {
         LocatorChange_Noevent(kLocator);
         EditUTC->write(QString());
-        if (reset_directory_selection)
-            reset_directory_selection();
-        if (AzimutChange_Noevent)
-            AzimutChange_Noevent(QStringLiteral("0"));
-        if (show_distance_title)
-            show_distance_title();
+        emit station_edited();
+        emit beam_cleared(QStringLiteral("0"));
         return;
     }
     const DegreeEntry entry = parse_degree_entry(field->text(), field->caret(), decimal_separator());
@@ -226,8 +231,7 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
     }
     m_state.dx_position.*value = entry.value;
     EditUTC->write(QString());
-    if (reset_directory_selection)
-        reset_directory_selection();
+    emit station_edited();
     calcul_locator_DX();
 }
 
@@ -247,8 +251,7 @@ void DxPanel::hemisphere_clicked(QCheckBox *box, QCheckBox *partner)
     partner->setChecked(!box->isChecked());
     if (box->hasFocus()) {
         EditUTC->write(QString());
-        if (reset_directory_selection)
-            reset_directory_selection();
+        emit station_edited();
         calcul_locator_DX();
     }
 }
@@ -279,6 +282,43 @@ void DxPanel::EditDXLongitudeClick() { EditDXLongitude->select_whole(); }
 
 void DxPanel::BitBtnConvClick()
 {
-    if (show_converter)
-        show_converter();
+    emit conversion_requested();
 }
+
+void DxPanel::apply_dx_line(const DxLineReading &r)
+{
+    // Checking one box of a pair unchecks its partner through the boxes' own
+    // handlers, which do nothing more without the focus.
+    auto set_pair = [](QCheckBox *on, QCheckBox *off) {
+        on->setChecked(true);
+        off->setChecked(false);
+    };
+    const DxEntry &e = r.entry;
+    if (r.passed(DxLineStep::LatitudeSide)) {
+        if (e.north)
+            set_pair(CheckBoxLattitudeNordDX, CheckBoxLattitudeSudDX);
+        else
+            set_pair(CheckBoxLattitudeSudDX, CheckBoxLattitudeNordDX);
+    }
+    if (r.passed(DxLineStep::LatitudeNumber)) {
+        m_state.dx_position.latitude = e.latitude;
+        LatitudeChange_Noevent(e.latitude_text);
+        EditUTC->write(e.utc);
+    }
+    if (r.passed(DxLineStep::LongitudeSide)) {
+        if (e.east)
+            set_pair(CheckBoxLongitudeEstDX, CheckBoxLongitudeOuestDX);
+        else
+            set_pair(CheckBoxLongitudeOuestDX, CheckBoxLongitudeEstDX);
+    }
+    if (!r.ok()) {
+        erreur_format();
+        return;
+    }
+    m_state.dx_position.longitude = e.longitude;
+    LongitudeChange_Noevent(e.longitude_text);
+    // Out of range is no failure here: the locator shows its placeholder.
+    calcul_locator_DX();
+}
+
+} // namespace quarbel

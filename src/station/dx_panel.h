@@ -1,32 +1,27 @@
 #pragma once
 
 #include "geodesy/coordinates.h"
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/language.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
+#include "formats/dx_line.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QObject>
 #include <QPushButton>
-#include <functional>
+#include <QWidget>
 
-class QGroupBox;
+namespace quarbel {
 
 // The DX station fields of the DX group: locator, latitude and longitude with
 // their hemisphere boxes, kept in step while the user types, and the UTC
-// offset field of the picked station.
-class DxPanel : public QObject {
+// offset field of the picked station. It covers the DX group; the directory
+// lists lie in the gap between its field rows.
+class DxPanel : public QWidget {
     Q_OBJECT
 public:
-    DxPanel(ModuleState &state, Platform &platform, QGroupBox *box);
-
-    // Hooks the main window sets.
-    std::function<void()> azim_dist;
-    std::function<void()> reset_directory_selection;
-    std::function<void(const QString &)> AzimutChange_Noevent;
-    std::function<void()> show_distance_title;
-    std::function<void()> show_converter;
+    DxPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
 
     void LocatorChange_Noevent(const QString &texte);
     void LatitudeChange_Noevent(const QString &texte);
@@ -38,6 +33,17 @@ public:
     void show_placeholders();
     // dx_position with the hemisphere of the check boxes.
     Coordinates dx_coordinates() const;
+    // Text of the DX locator field.
+    QString locator_text() const { return EditDXLocator->text(); }
+    // Makes the DX station of one directory line as read. The fields read
+    // before a malformed part are applied, then erreur_format resets the
+    // rest.
+    void apply_dx_line(const DxLineReading &reading);
+    // The hemisphere box captions of `texts`.
+    void set_texts(const LanguageTexts &texts);
+    // Keyboard order of the group: the DX fields, then the widgets from
+    // `first` to `last` (the directory lists), then the UTC field.
+    void chain_tab_order(QWidget *first, QWidget *last);
 
     void EditDXLocatorChange();
     void EditDXLattitudeChange();
@@ -51,6 +57,18 @@ public:
     void EditDXLongitudeClick();
     void BitBtnConvClick();
 
+signals:
+    // A complete DX station is shown: the beam from the local station to it.
+    void beam_needed(const Coordinates &dx, const QString &dxLocator);
+    // No DX station: the beam panel shows `azimuth` and its distance title.
+    void beam_cleared(const QString &azimuth);
+    // The user changed the DX station by hand: the directory lists let go
+    // of the row they showed.
+    void station_edited();
+    // BitBtnConv clicked: the degree converter is wanted.
+    void conversion_requested();
+
+private:
     QLabel *LabelDXLocator;
     TEdit *EditDXLocator;
     QCheckBox *CheckBoxLattitudeNordDX;
@@ -65,10 +83,11 @@ public:
     QLabel *LabelUTc;
     TEdit *EditUTC;
 
-private:
     void degree_field_changed(TEdit *field, long double Coordinates::*value);
     void hemisphere_clicked(QCheckBox *box, QCheckBox *partner);
 
     ModuleState &m_state;
     Platform &m_platform;
 };
+
+} // namespace quarbel

@@ -3,9 +3,9 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/platform.h"
+#include "controls/edit.h"
+#include "controls/module_state.h"
+#include "controls/platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +17,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+namespace quarbel {
 
 namespace {
 
@@ -210,13 +212,23 @@ void TFormInit::FormActivate()
         resize(int(round_half_even(width() * m_state.horizontal_scale)),
                int(round_half_even(height() * m_state.vertical_scale)));
     }
-    if (hemisphere_captions) {
-        const std::array<QString, 4> captions = hemisphere_captions();  // N, S, E, W
-        CheckBoxLattitudeNord->setText(captions[0]);
-        CheckBoxLattitudeSud->setText(captions[1]);
-        CheckBoxLongitudeEst->setText(captions[2]);
-        CheckBoxLongitudeOuest->setText(captions[3]);
+    if (m_captions) {
+        CheckBoxLattitudeNord->setText((*m_captions)[0]);
+        CheckBoxLattitudeSud->setText((*m_captions)[1]);
+        CheckBoxLongitudeEst->setText((*m_captions)[2]);
+        CheckBoxLongitudeOuest->setText((*m_captions)[3]);
     }
+}
+
+void TFormInit::set_texts(const LanguageTexts &t)
+{
+    m_close_question = t.close_question;
+    set_hemisphere_captions(t);
+}
+
+void TFormInit::set_hemisphere_captions(const LanguageTexts &t)
+{
+    m_captions = std::array<QString, 4>{t.north, t.south, t.east, t.west};
 }
 
 bool TFormInit::FormClose()
@@ -225,8 +237,7 @@ bool TFormInit::FormClose()
         && m_platform.message(this, Platform::MessageKind::Confirmation, m_close_question)
                == Platform::Answer::No)
         return false;
-    if (on_closed)
-        on_closed();
+    emit closed();
     return true;
 }
 
@@ -352,43 +363,37 @@ void TFormInit::calcul_locator()
     m_state.local_position.longitude = m_longitude;
 }
 
-// Each pair behaves as a radio pair; the flag follows at once, and a click
-// by the user (the box has the focus) recomputes the locator.
+// Each pair behaves as a radio pair; the hemisphere flag follows at once
+// (true when the north or east box is ticked), and a click by the user (the
+// box has the focus) recomputes the locator.
+void TFormInit::hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &flag, bool boxIsPositive)
+{
+    // Setting the partner runs its handler, which finds the pair opposite.
+    const bool ticked = box->isChecked();
+    partner->setChecked(!ticked);
+    flag = boxIsPositive ? ticked : !ticked;
+    if (box->hasFocus())
+        calcul_locator();
+}
 
 void TFormInit::CheckBoxLattitudeNordClick()
 {
-    const bool ticked = CheckBoxLattitudeNord->isChecked();
-    CheckBoxLattitudeSud->setChecked(!ticked);
-    m_state.local_position.north = ticked;
-    if (CheckBoxLattitudeNord->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLattitudeNord, CheckBoxLattitudeSud, m_state.local_position.north, true);
 }
 
 void TFormInit::CheckBoxLattitudeSudClick()
 {
-    const bool ticked = CheckBoxLattitudeSud->isChecked();
-    CheckBoxLattitudeNord->setChecked(!ticked);
-    m_state.local_position.north = !ticked;
-    if (CheckBoxLattitudeSud->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLattitudeSud, CheckBoxLattitudeNord, m_state.local_position.north, false);
 }
 
 void TFormInit::CheckBoxLongitudeOuestClick()
 {
-    const bool ticked = CheckBoxLongitudeOuest->isChecked();
-    CheckBoxLongitudeEst->setChecked(!ticked);
-    m_state.local_position.east = !ticked;
-    if (CheckBoxLongitudeOuest->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLongitudeOuest, CheckBoxLongitudeEst, m_state.local_position.east, false);
 }
 
 void TFormInit::CheckBoxLongitudeEstClick()
 {
-    const bool ticked = CheckBoxLongitudeEst->isChecked();
-    CheckBoxLongitudeOuest->setChecked(!ticked);
-    m_state.local_position.east = ticked;
-    if (CheckBoxLongitudeEst->hasFocus())
-        calcul_locator();
+    hemisphere_clicked(CheckBoxLongitudeEst, CheckBoxLongitudeOuest, m_state.local_position.east, true);
 }
 
 // A click selects the whole field, so that the next key replaces it
@@ -399,3 +404,5 @@ void TFormInit::EditLocalLocatorClick() { EditLocalLocator->select_whole(); }
 void TFormInit::EditLocalLattitudeClick() { EditLocalLattitude->select_whole(); }
 
 void TFormInit::EditLocalLongitudeClick() { EditLocalLongitude->select_whole(); }
+
+} // namespace quarbel

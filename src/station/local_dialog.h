@@ -3,15 +3,20 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
-#include <functional>
+#include "controls/language.h"
 
-class ChangeEdit;
-class Platform;
+#include <array>
+#include <optional>
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+namespace quarbel {
+
+class ChangeEdit;
+class Platform;
 struct ModuleState;
 
 // The local-station dialog: the operator's own station as a locator or as a
@@ -36,16 +41,17 @@ public:
     // Question asked when the dialog is closed without a local station; the
     // language switch replaces it.
     QString close_question() const { return m_close_question; }
-    void set_close_question(const QString &text) { m_close_question = text; }
 
-    // Set by the main window. on_closed: the dialog is closing (the main
-    // window gives the focus to its directory list). hemisphere_captions:
-    // the captions of the main window's N, S, E, W boxes, copied at every
-    // activation so that they follow the interface language.
-    std::function<void()> on_closed;
-    std::function<std::array<QString, 4>()> hemisphere_captions;
+    // The close question and the hemisphere captions of `texts`.
+    void set_texts(const LanguageTexts &texts);
+    // The captions of the N, S, E, W boxes, put on them at the next
+    // activation (until then the boxes show their letters alone).
+    void set_hemisphere_captions(const LanguageTexts &texts);
 
 signals:
+    // The dialog is closing (the main window gives the focus to its
+    // directory list).
+    void closed();
     // BitBtnConv clicked: the main window opens the degree converter.
     void conversion_requested();
 
@@ -70,6 +76,7 @@ private:
     void EditLocalLattitudeClick();
     void EditLocalLongitudeClick();
     void calcul_locator();
+    void hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &flag, bool boxIsPositive);
 
     // The shared handling of the latitude and longitude fields.
     void degree_field_changed(ChangeEdit *field, long double &dialog_value,
@@ -96,5 +103,8 @@ private:
     long double m_longitude = 0;       // dialog longitude, magnitude
     bool m_filling = false;            // FormShow is writing the locator field
     bool m_scaled = false;             // the first activation has scaled the size
+    std::optional<std::array<QString, 4>> m_captions;  // N, S, E, W for the next activation
     QString m_close_question = QStringLiteral("Locator is empty ! Do you really want to close?");
 };
+
+} // namespace quarbel

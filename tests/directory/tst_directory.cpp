@@ -1,4 +1,5 @@
-#include "directory/dx_line.h"
+#include "directory/builtin_directory.h"
+#include "formats/dx_line.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
@@ -6,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+using namespace quarbel;
 
 // The built-in directory as stored in the program's resources, and the
 // ordering and prefix rules over plain rows.

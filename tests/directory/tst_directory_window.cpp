@@ -1,6 +1,6 @@
 #include "beam/beam_panel.h"
 #include "directory/directory_panel.h"
-#include "directory/list_file.h"
+#include "formats/list_file.h"
 #include "station/dx_panel.h"
 #include "support/harness.h"
 
@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quarbel;
 
 namespace {
 
@@ -38,14 +40,41 @@ QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
     return encoder.encode(text);
 }
 
+// A control of a window by its object name.
+template <typename W>
+W *child(const QWidget *window, const char *name)
+{
+    W *w = window->findChild<W *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+// List n (0 the built-in directory), its title and its prefix field.
+QComboBox *directory_list(const QWidget *window, int n)
+{
+    static const char *const names[4] = {"ComboBoxListDX", "ComboBoxPerso1", "ComboBoxPerso2",
+                                         "ComboBoxPerso3"};
+    return child<QComboBox>(window, names[n]);
+}
+QLabel *list_title(const QWidget *window, int n)
+{
+    static const char *const names[4] = {"Label1", "LabelPerso1", "LabelPerso2", "LabelPerso3"};
+    return child<QLabel>(window, names[n]);
+}
+ChangeEdit *prefix_field(const QWidget *window, int n)
+{
+    static const char *const names[4] = {"EditDXCC", "EditList1", "Editlist2", "EditList3"};
+    return child<ChangeEdit>(window, names[n]);
+}
+
 // The main window with a local station set, driven as a person would.
 struct Window : Harness {
     void open(const QByteArray &configuration = kConfiguration) { start(&configuration); }
 
     DirectoryPanel *dir() const { return window->directory_panel(); }
-    DxPanel *dx() const { return window->dx_panel(); }
-    QComboBox *list(int n) const { return dir()->lists[n]; }
-    ChangeEdit *field(int n) const { return dir()->prefix_fields[n]; }
+    QComboBox *list(int n) const { return directory_list(window.get(), n); }
+    ChangeEdit *field(int n) const { return prefix_field(window.get(), n); }
     QString row(int n) const
     {
         const int i = list(n)->currentIndex();
@@ -56,8 +85,8 @@ struct Window : Harness {
         QAction *items[4] = {nullptr, window->MenuListe1, window->Menuliste2, window->MenuListe3};
         return items[n];
     }
-    QString azimuth() const { return window->beam_panel()->EditAzimut->text(); }
-    QString distance() const { return window->beam_panel()->EditDistance->text(); }
+    QString azimuth() const { return find<TEdit>("EditAzimut")->text(); }
+    QString distance() const { return find<TEdit>("EditDistance")->text(); }
 
     // "My Lists", list n, and the file chosen in the dialog.
     void choose(int n, const QString &path)
@@ -226,8 +255,8 @@ void TestDirectoryWindow::every_builtin_row_picks()
         QCOMPARE(w.list(0)->currentIndex(), int(i));
         const QStringList f = rows[i].split(u'\t');
         QVERIFY2(w.platform.beeps == 0, qPrintable(rows[i]));
-        QCOMPARE(w.dx()->EditDXLocator->text().size(), 6);
-        QCOMPARE(w.dx()->EditUTC->text(), f[4]);
+        QCOMPARE(w.find<TEdit>("EditDXLocator")->text().size(), 6);
+        QCOMPARE(w.find<TEdit>("EditUTC")->text(), f[4]);
         QCOMPARE(w.field(0)->text(), f[0]);
         QCOMPARE(w.list(0)->toolTip(), rows[i]);
     }
@@ -262,8 +291,8 @@ void TestDirectoryWindow::prefix_search()
     const QString row = w.row(0);
     QVERIFY2(row.startsWith(station + u'\t'), qPrintable(row));
     QCOMPARE(w.field(0)->text(), typed);  // the user's text stays
-    QCOMPARE(w.dx()->EditUTC->text(), row.section(u'\t', 4));
-    QCOMPARE(w.dx()->EditDXLocator->text().size(), 6);
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), row.section(u'\t', 4));
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text().size(), 6);
     QCOMPARE(w.list(0)->toolTip(), row);
     QCOMPARE(w.platform.beeps, 0);
 }
@@ -277,8 +306,8 @@ void TestDirectoryWindow::header_reached_by_search_then_mouse_pick()
     QCOMPARE(w.list(0)->currentIndex(), 0);
     QCOMPARE(w.list(0)->currentText(), QStringLiteral("[DXCC]"));
     QCOMPARE(w.field(0)->text(), QStringLiteral("!"));
-    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("locator"));
-    QCOMPARE(w.dx()->EditUTC->text(), QString());
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), QStringLiteral("locator"));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QString());
     QCOMPARE(w.list(0)->toolTip(), QString());
     QCOMPARE(w.azimuth(), azimuth);
     QCOMPARE(w.platform.beeps, 0);
@@ -286,7 +315,7 @@ void TestDirectoryWindow::header_reached_by_search_then_mouse_pick()
     // The search that landed on the header leaves no mark behind.
     w.pick(0, QStringLiteral("9N\tNepal (As)\t28N\t84E\tUTC+5h45"));
     QCOMPARE(w.field(0)->text(), QStringLiteral("9N"));
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+5h45"));
 }
 
 void TestDirectoryWindow::mouse_pick_of_repeated_prefix_starts_no_search()
@@ -340,7 +369,7 @@ void TestDirectoryWindow::pick_in_list_2_resets_the_others()
     QCOMPARE(w.row(2), QStringLiteral("T2\tTwo\t20N\t20E\tUTC+2"));
     QCOMPARE(w.field(2)->text(), QStringLiteral("T2"));
     QCOMPARE(w.list(2)->toolTip(), QStringLiteral("T2\tTwo\t20N\t20E\tUTC+2"));
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+2"));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+2"));
     QCOMPARE(w.list(0)->currentIndex(), 0);
     QCOMPARE(w.list(1)->currentIndex(), 0);
     QCOMPARE(w.list(1)->currentText(), QStringLiteral("[One]"));
@@ -371,11 +400,11 @@ void TestDirectoryWindow::long_path()
     w.choose(1, w.file("one.txt", "[One]\nB1\tBad line\n"));
     const int list = typed == u"B" ? 1 : 0;
 
-    QTest::mouseClick(w.window->beam_panel()->BitBtnLP, Qt::LeftButton);
+    QTest::mouseClick(w.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
     QVERIFY(w.window->state().long_path);
     w.type_into(w.field(list), typed);
     QCOMPARE(w.window->state().long_path, longPathAfter);
-    QCOMPARE(w.window->beam_panel()->BitBtnLP->text(),
+    QCOMPARE(w.find<QPushButton>("BitBtnLP")->text(),
              longPathAfter ? QStringLiteral("LP   On") : QStringLiteral("LP   Off"));
     QCOMPARE(w.platform.beeps, beeps);
 }
@@ -394,7 +423,7 @@ void TestDirectoryWindow::close_up_guard()
     QTRY_VERIFY(!combo->view()->isVisible());
     QCOMPARE(combo->currentIndex(), 0);
     QCOMPARE(combo->currentText(), QStringLiteral("[DXCC]"));
-    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("locator"));
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), QStringLiteral("locator"));
     QCOMPARE(w.field(0)->text(), QString());
 
     // With a station selected, closing keeps it.
@@ -492,24 +521,24 @@ void TestDirectoryWindow::apply_dx_line()
     w.choose(1, w.file("base.txt", "B\tBase\t20S\t30E\tUTC+2\n"));
     w.choose(2, w.file("line.txt", line.toUtf8()));
     w.key_down(1);
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+2"));
-    QVERIFY(w.dx()->CheckBoxLattitudeSudDX->isChecked());
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+2"));
+    QVERIFY(w.find<QCheckBox>("CheckBoxLattitudeSudDX")->isChecked());
     const QString baseAzimuth = w.azimuth();
     const QString baseDistance = w.distance();
 
     w.key_down(2);
     QCOMPARE(w.row(2), line);
     QCOMPARE(w.platform.beeps, failed ? 1 : 0);
-    QCOMPARE(w.dx()->CheckBoxLattitudeNordDX->isChecked(), north);
-    QCOMPARE(w.dx()->CheckBoxLattitudeSudDX->isChecked(), !north);
-    QCOMPARE(w.dx()->CheckBoxLongitudeEstDX->isChecked(), east);
-    QCOMPARE(w.dx()->CheckBoxLongitudeOuestDX->isChecked(), !east);
+    QCOMPARE(w.find<QCheckBox>("CheckBoxLattitudeNordDX")->isChecked(), north);
+    QCOMPARE(w.find<QCheckBox>("CheckBoxLattitudeSudDX")->isChecked(), !north);
+    QCOMPARE(w.find<QCheckBox>("CheckBoxLongitudeEstDX")->isChecked(), east);
+    QCOMPARE(w.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked(), !east);
     QCOMPARE(double(w.window->state().dx_position.latitude), latitude);
     QCOMPARE(double(w.window->state().dx_position.longitude), longitude);
-    QCOMPARE(w.dx()->EditDXLattitude->text(), latitudeField);
-    QCOMPARE(w.dx()->EditDXLongitude->text(), longitudeField);
-    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
-    QCOMPARE(w.dx()->EditUTC->text(), utc);
+    QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), latitudeField);
+    QCOMPARE(w.find<TEdit>("EditDXLongitude")->text(), longitudeField);
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), locator);
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), utc);
     QCOMPARE(w.field(2)->text(), prefixField);
     QCOMPARE(w.list(2)->toolTip(), line);
     const ModuleState &s = w.window->state();
@@ -531,7 +560,7 @@ void TestDirectoryWindow::example_list_file()
     Window w;
     w.open();
     w.choose(1, w.file("islands.bdx", kExample.toUtf8()));
-    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("Islands"));
+    QCOMPARE(list_title(w.window.get(), 1)->text(), QStringLiteral("Islands"));
     QCOMPARE(w.window->MenuListe1->text(), QStringLiteral("Islands"));
     QCOMPARE(w.dir()->rows(1), (QStringList{
                                     "[Islands]",
@@ -544,10 +573,10 @@ void TestDirectoryWindow::example_list_file()
     QCOMPARE(w.window->state().list_paths[1], w.path("islands.bdx"));
 
     w.pick(1, 1);
-    QCOMPARE(w.dx()->EditUTC->text(), QString());
-    QCOMPARE(w.dx()->EditDXLattitude->text(), QStringLiteral("54.43"));
-    QCOMPARE(w.dx()->EditDXLongitude->text(), QStringLiteral("3.4"));
-    QVERIFY(w.dx()->CheckBoxLattitudeSudDX->isChecked());
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QString());
+    QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("54.43"));
+    QCOMPARE(w.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("3.4"));
+    QVERIFY(w.find<QCheckBox>("CheckBoxLattitudeSudDX")->isChecked());
     QCOMPARE(w.field(1)->text(), QStringLiteral("3Y"));
     QCOMPARE(w.platform.beeps, 0);
 }
@@ -599,7 +628,7 @@ void TestDirectoryWindow::list_file_contents()
     w.choose(1, w.file("list.txt", bytes));
     QCOMPARE(w.dir()->rows(1), rows);
     QCOMPARE(w.list(1)->currentIndex(), selected);
-    QCOMPARE(w.dir()->title_labels[1]->text(), title);
+    QCOMPARE(list_title(w.window.get(), 1)->text(), title);
     QCOMPARE(w.window->MenuListe1->text(), title == u"LIST 1" ? QStringLiteral("List 1") : title);
     QVERIFY(w.platform.messages.isEmpty());
 }
@@ -611,7 +640,7 @@ void TestDirectoryWindow::untitled_file_keeps_the_title()
     w.choose(3, w.file("mine.txt", "[Mine]\nA\ta\n"));
     w.choose(3, w.file("plain.txt", "B\tb\n"));
     QCOMPARE(w.dir()->rows(3), QStringList{"B\tb"});
-    QCOMPARE(w.dir()->title_labels[3]->text(), QStringLiteral("Mine"));
+    QCOMPARE(list_title(w.window.get(), 3)->text(), QStringLiteral("Mine"));
     QCOMPARE(w.window->MenuListe3->text(), QStringLiteral("Mine"));
     QCOMPARE(w.list(3)->currentIndex(), -1);
 }
@@ -623,7 +652,7 @@ void TestDirectoryWindow::loading_changes_nothing_else()
     w.choose(1, w.file("one.txt", "[One]\nA1\tAlpha\t10N\t10E\tUTC+1\n"));
     w.type_into(w.field(0), QStringLiteral("9N"));
     const QString nepal = w.row(0);
-    const QString locator = w.dx()->EditDXLocator->text();
+    const QString locator = w.find<TEdit>("EditDXLocator")->text();
     const QString azimuth = w.azimuth();
 
     w.choose(2, w.file("two.txt", "[Two]\nT2\tTwo\t20N\t20E\tUTC+2\n"));
@@ -631,13 +660,13 @@ void TestDirectoryWindow::loading_changes_nothing_else()
     QCOMPARE(w.field(0)->text(), QStringLiteral("9N"));
     QCOMPARE(w.list(0)->toolTip(), nepal);
     QCOMPARE(w.list(1)->currentText(), QStringLiteral("[One]"));
-    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("One"));
+    QCOMPARE(list_title(w.window.get(), 1)->text(), QStringLiteral("One"));
     QCOMPARE(w.list(3)->count(), 0);
-    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), locator);
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+5h45"));
     QCOMPARE(w.azimuth(), azimuth);
     QCOMPARE(w.list(2)->currentText(), QStringLiteral("[Two]"));
-    QCOMPARE(w.dx()->EditDXLocator->text(), locator);
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), locator);
 }
 
 void TestDirectoryWindow::cancelled_dialog_changes_nothing()
@@ -675,7 +704,7 @@ void TestDirectoryWindow::refused_files()
     QCOMPARE(w.window->state().list_paths[1], QString());
     // The rows stay usable; the list is not saved.
     QCOMPARE(w.dir()->rows(1), (QStringList{"[Good]", "A\ta"}));
-    QCOMPARE(w.dir()->title_labels[1]->text(), QStringLiteral("Good"));
+    QCOMPARE(list_title(w.window.get(), 1)->text(), QStringLiteral("Good"));
     w.window->close();
     QVERIFY(!w.configuration().contains(QStringLiteral("PERSO1")));
 }
@@ -698,7 +727,7 @@ void TestDirectoryWindow::markup_in_a_list_is_shown_as_text()
     Window w;
     w.open();
     w.choose(1, w.file("markup.txt", "[<b>Bold</b> & co]\nX\t<img src=x>\t10N\t20E\n"));
-    QLabel *title = w.dir()->title_labels[1];
+    QLabel *title = list_title(w.window.get(), 1);
     QCOMPARE(title->text(), QStringLiteral("<b>Bold</b> & co"));
     QCOMPARE(title->textFormat(), Qt::PlainText);
     QCOMPARE(w.menu_item(1)->text(), QStringLiteral("<b>Bold</b> && co"));
@@ -817,7 +846,7 @@ void TestDirectoryWindow::binary_garbage()
 
     w.type_into(w.field(1), QStringLiteral("A"));
     w.type_into(w.field(0), QStringLiteral("9N"));
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+5h45"));
     QCOMPARE(w.list(1)->currentIndex(), 0);
 }
 
@@ -838,7 +867,7 @@ void TestDirectoryWindow::many_lines()
 
     w.type_into(w.field(1), QStringLiteral("p123457"));
     QCOMPARE(w.row(1), QStringLiteral("P123457\tStation\t10N\t20E\tUTC+1"));
-    QCOMPARE(w.dx()->EditUTC->text(), QStringLiteral("UTC+1"));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QStringLiteral("UTC+1"));
     w.pick(1, 199998);
     QCOMPARE(w.field(1)->text(), QStringLiteral("P199998"));
 }
@@ -854,9 +883,9 @@ void TestDirectoryWindow::megabyte_line()
     QCOMPARE(rows[2], QString::fromLatin1(big));
 
     w.pick(1, 2);
-    QCOMPARE(w.dx()->EditUTC->text(), QString(100, u'U'));
+    QCOMPARE(w.find<TEdit>("EditUTC")->text(), QString(100, u'U'));
     QCOMPARE(w.field(1)->text(), QStringLiteral("X"));
-    QCOMPARE(w.dx()->EditDXLocator->text(), QStringLiteral("KK00AA"));
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), QStringLiteral("KK00AA"));
     // What the list and its hint show is the start of the row.
     QVERIFY(w.list(1)->currentText().size() <= 256);
     QVERIFY(w.list(1)->toolTip().startsWith(QStringLiteral("X\tBig\t10N\t20E\tUUU")));
@@ -890,17 +919,17 @@ void TestDirectoryWindow::three_lists_found_at_next_start()
     QCOMPARE(dir->rows(1), (QStringList{"[First]", "A1\tAlpha\t10N\t10E\tUTC+1"}));
     QCOMPARE(dir->rows(2), (QStringList{"S2\tSecond\t25N\t25E", "T2\tTwo\t20N\t20E\tUTC+2"}));
     QCOMPARE(dir->rows(3), (QStringList{"[Third]", "C3\tThree\t30N\t30E\tUTC+3"}));
-    QCOMPARE(dir->title_labels[1]->text(), QStringLiteral("First"));
-    QCOMPARE(dir->title_labels[2]->text(), QStringLiteral("LIST 2"));
-    QCOMPARE(dir->title_labels[3]->text(), QStringLiteral("Third"));
+    QCOMPARE(list_title(&again, 1)->text(), QStringLiteral("First"));
+    QCOMPARE(list_title(&again, 2)->text(), QStringLiteral("LIST 2"));
+    QCOMPARE(list_title(&again, 3)->text(), QStringLiteral("Third"));
     QCOMPARE(again.MenuListe3->text(), QStringLiteral("Third"));
-    QCOMPARE(dir->lists[1]->currentText(), QStringLiteral("[First]"));
-    QCOMPARE(dir->lists[3]->currentText(), QStringLiteral("[Third]"));
+    QCOMPARE(directory_list(&again, 1)->currentText(), QStringLiteral("[First]"));
+    QCOMPARE(directory_list(&again, 3)->currentText(), QStringLiteral("[Third]"));
     // Without a title the first row shows, not applied.
-    QCOMPARE(dir->lists[2]->currentIndex(), 0);
-    QCOMPARE(again.dx_panel()->EditDXLocator->text(), QStringLiteral("locator"));
-    QCOMPARE(again.dx_panel()->EditUTC->text(), QString());
-    QCOMPARE(dir->prefix_fields[2]->text(), QString());
+    QCOMPARE(directory_list(&again, 2)->currentIndex(), 0);
+    QCOMPARE(child<TEdit>(&again, "EditDXLocator")->text(), QStringLiteral("locator"));
+    QCOMPARE(child<TEdit>(&again, "EditUTC")->text(), QString());
+    QCOMPARE(prefix_field(&again, 2)->text(), QString());
     QCOMPARE(again.state().list_paths[2], two);
 }
 

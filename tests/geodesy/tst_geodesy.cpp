@@ -17,6 +17,8 @@
 #include <numbers>
 #include <random>
 
+using namespace quarbel;
+
 using Outcome = DegreeEntry::Outcome;
 
 Q_DECLARE_METATYPE(long double)
@@ -43,7 +45,7 @@ namespace {
 // hemisphere flags.
 Coordinates at(long double lat, long double lon)
 {
-    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    return Coordinates::from_signed(lat, lon);
 }
 
 // What the beam panel shows: one decimal.
@@ -463,6 +465,10 @@ void TestGeodesy::roundHalfEven_data()
     QTest::newRow("292.0 stays") << 292.0L << "292";
     QTest::newRow("just above a half goes up") << 2.5000001L << "3";
     QTest::newRow("just below a half goes down") << 1.4999999L << "1";
+    QTest::newRow("minus a third rounds to 0, no sign") << -0.3L << "0";
+    // Beyond a 64-bit integer the text is still the number, not undefined.
+    QTest::newRow("1e30 in full") << 1e30L << "1000000000000000000024696061952";
+    QTest::newRow("-1e20 in full") << -1e20L << "-100000000000000000000";
 }
 
 void TestGeodesy::roundHalfEven()

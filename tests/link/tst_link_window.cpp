@@ -4,7 +4,7 @@
 #include "link/clients.h"
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
-#include "shell/edit.h"
+#include "controls/edit.h"
 #include "support/harness.h"
 
 #include <QLabel>

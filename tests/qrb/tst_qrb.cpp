@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+using namespace quarbel;
+
 Q_DECLARE_METATYPE(Coordinates)
 
 namespace {
@@ -44,7 +46,7 @@ Run qrb(const QStringList &args, const QStringList &extraEnvironment = {},
 
 Coordinates at(long double lat, long double lon)
 {
-    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    return Coordinates::from_signed(lat, lon);
 }
 
 Coordinates centre(const char *locator)

@@ -4,7 +4,7 @@
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 #include "shell/config.h"
-#include "shell/textfile.h"
+#include "formats/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace quarbel;
 
 Q_DECLARE_METATYPE(TextEncoding)
 Q_DECLARE_METATYPE(ModuleState)

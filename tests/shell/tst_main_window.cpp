@@ -4,7 +4,7 @@
 
 #include "beam/beam_panel.h"
 #include "directory/directory_panel.h"
-#include "geodesy/converter_dialog.h"
+#include "station/converter_dialog.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
 #include "support/harness.h"
@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+using namespace quarbel;
 
 namespace {
 const QString kAzimuthTitle = QStringLiteral("azimuth                  ");

@@ -1,8 +1,9 @@
 #include "station/local_dialog.h"
 
-#include "shell/edit.h"
-#include "shell/module_state.h"
-#include "shell/recording_platform.h"
+#include "controls/edit.h"
+#include "controls/language.h"
+#include "controls/module_state.h"
+#include "controls/recording_platform.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace quarbel;
 
 using Answer = Platform::Answer;
 
@@ -26,7 +29,7 @@ struct Dialog {
     void build()
     {
         form = std::make_unique<TFormInit>(state, platform);
-        form->on_closed = [this] { closed = true; };
+        QObject::connect(form.get(), &TFormInit::closed, [this] { closed = true; });
     }
     bool open()
     {
@@ -399,8 +402,11 @@ void TestLocalDialog::closing()
 
     Dialog d;
     QVERIFY(d.open());
-    if (!question.isEmpty())
-        d.form->set_close_question(question);
+    if (!question.isEmpty()) {
+        LanguageTexts texts = english_texts();
+        texts.close_question = question;
+        d.form->set_texts(texts);
+    }
     if (!keys.isEmpty())
         d.type(d.locator(), keys);
     if (erase)
@@ -559,7 +565,15 @@ void TestLocalDialog::captions_and_tab_order()
     d.build();
     std::array<QString, 4> captions = {"N        north latitude", "S        south latitude",
                                        "E        east longitude", "W        west longitude"};
-    d.form->hemisphere_captions = [&] { return captions; };
+    auto texts_with = [](const std::array<QString, 4> &c) {
+        LanguageTexts t;
+        t.north = c[0];
+        t.south = c[1];
+        t.east = c[2];
+        t.west = c[3];
+        return t;
+    };
+    d.form->set_hemisphere_captions(texts_with(captions));
     QVERIFY(d.open());
     QCOMPARE(d.box("CheckBoxLattitudeNord")->text(), captions[0]);
     QCOMPARE(d.box("CheckBoxLattitudeSud")->text(), captions[1]);
@@ -572,6 +586,7 @@ void TestLocalDialog::captions_and_tab_order()
     // The language changes; the next activation takes the new captions.
     captions = {"N        latitude nord", "S        latitude sud", "E        longitude Est",
                 "W        longitude Ouest"};
+    d.form->set_hemisphere_captions(texts_with(captions));
     QWidget other;
     other.show();
     other.activateWindow();

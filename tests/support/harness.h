@@ -1,12 +1,14 @@
 #pragma once
 
 #include "shell/main_window.h"
-#include "shell/recording_platform.h"
+#include "controls/recording_platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+
+using namespace quarbel;
 
 // A main window in a fresh program folder with the recording platform:
 // optionally a configuration file first, then the window built, shown and

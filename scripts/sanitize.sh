@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the whole suite with AddressSanitizer and UBSan in build-asan/ and
+# runs it offscreen. Any sanitizer report fails the test that raised it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ ! -f build-asan/build.ninja ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARBEL_SANITIZE=ON
+fi
+cmake --build build-asan --parallel "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,95 @@
+#include "controls/language.h"
+
+namespace quarbel {
+
+namespace {
+
+LanguageTexts make_english()
+{
+    LanguageTexts t;
+    t.quit = QStringLiteral("&Quit");
+    t.my_lists = QStringLiteral("&My Lists");
+    t.time = QStringLiteral("&Time");
+    t.unit = QStringLiteral("&Unit");
+    t.language = QStringLiteral("&Language");
+    t.azimuth_label = QStringLiteral("Azimuth = (deg)");
+    t.about = QStringLiteral("&About Quarbel");
+    t.help = QStringLiteral("&Help");
+    t.save_error = QStringLiteral("Can't create Quarbel.ini");
+    t.file_open_error = QStringLiteral("Can't open file");
+    t.dde_busy = QStringLiteral(
+        "A DDE conversation is in progress ! Please, close the client conversation before quitting !");
+    t.converter_caption = QStringLiteral("Convert Deg/Min/Sec => Decimal");
+    t.converter_heading = QStringLiteral("Degree   Min     Sec     msec");
+    t.converter_result = QStringLiteral("Decimal deg.");
+    t.close_question = QStringLiteral("Your locator is incorrect! Do you really want to close?");
+    t.convert_degrees = QStringLiteral("Convert degrees");
+    t.pivotrak_button = QStringLiteral("Run tracking (PIVOTRAK)");
+    t.pivotrak_hint = QStringLiteral("Click here to run antenna pointing program PIVOTRAK");
+    t.pivotrak_download = QStringLiteral("If Pivotrak is not installed, please download it from this link :");
+    t.pivotrak_path = QStringLiteral("Full path of the program Pivotrak.exe");
+    t.azimuth_title = QStringLiteral("azimuth") + QString(18, u' ');
+    t.range_title = QStringLiteral("range") + QString(20, u' ');
+    t.long_path_on = QStringLiteral("LP   On");
+    t.long_path_off = QStringLiteral("LP   Off");
+    t.north = QStringLiteral("N        north latitude");
+    t.south = QStringLiteral("S        south latitude");
+    t.east = QStringLiteral("E        east longitude");
+    t.west = QStringLiteral("W        west longitude");
+    t.local_prefix = QStringLiteral("Local QRA = ");
+    t.not_initialized = QStringLiteral("not initialized");
+    return t;
+}
+
+LanguageTexts make_french()
+{
+    LanguageTexts t;
+    t.quit = QStringLiteral("&Quitter");
+    t.my_lists = QStringLiteral("&Mes Listes");
+    t.time = QStringLiteral("&Heure");
+    t.unit = QString::fromUtf8("&Unité");
+    t.language = QStringLiteral("&Langue");
+    t.azimuth_label = QStringLiteral("Azimut = (deg)");
+    t.about = QStringLiteral("A &propos de Quarbel");
+    t.help = QStringLiteral("&Aide");
+    t.save_error = QString::fromUtf8("Ne peut créer Quarbel.ini");
+    t.file_open_error = QStringLiteral("Ne peut ouvrir le fichier");
+    t.dde_busy = QStringLiteral(
+        "Une conversation DDE est en cours ! SVP, fermez la conversation client avant de quitter !");
+    t.converter_caption = QStringLiteral("Convertir Deg/Min/Sec => Decimal");
+    t.converter_heading = QString::fromUtf8("Degrés   Min     Sec    msec");
+    t.converter_result = QString::fromUtf8("Deg. décimaux");
+    t.close_question = QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?");
+    t.convert_degrees = QString::fromUtf8("Convertir degrés");
+    t.pivotrak_button = QStringLiteral("Poursuite (PIVOTRAK)");
+    t.pivotrak_hint = QStringLiteral("Cliquez ici pour lancer le programme de pointage d'antenne PIVOTRAK");
+    t.pivotrak_download = QString::fromUtf8("Si Pivotrak n'est pas installé, téléchargez-le depuis ce lien :");
+    t.pivotrak_path = QStringLiteral("Chemin complet du programme Pivotrak.exe");
+    t.azimuth_title = QStringLiteral("azimut") + QString(19, u' ');
+    t.range_title = QStringLiteral("distance") + QString(17, u' ');
+    t.long_path_on = QStringLiteral("LP   actif");
+    t.long_path_off = QStringLiteral("LP   inactif");
+    t.north = QStringLiteral("N        latitude nord");
+    t.south = QStringLiteral("S        latitude sud");
+    t.east = QStringLiteral("E        longitude Est");
+    t.west = QStringLiteral("W        longitude Ouest");
+    t.local_prefix = QStringLiteral("QRA local = ");
+    t.not_initialized = QString::fromUtf8("non initialisé");
+    return t;
+}
+
+} // namespace
+
+const LanguageTexts &english_texts()
+{
+    static const LanguageTexts texts = make_english();
+    return texts;
+}
+
+const LanguageTexts &french_texts()
+{
+    static const LanguageTexts texts = make_french();
+    return texts;
+}
+
+} // namespace quarbel

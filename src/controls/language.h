@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace quarbel {
+
+// Every text the language switch sets. The main window hands the chosen table
+// to each panel and dialog, which apply their own part of it; the English
+// table also gives the texts the windows start with.
+struct LanguageTexts {
+    QString quit, my_lists, time, unit, language, azimuth_label, about, help;
+    QString save_error, file_open_error, dde_busy;
+    QString converter_caption, converter_heading, converter_result;
+    QString close_question, convert_degrees;
+    QString pivotrak_button, pivotrak_hint, pivotrak_download, pivotrak_path;
+    QString azimuth_title, range_title, long_path_on, long_path_off;
+    QString north, south, east, west;
+    QString local_prefix, not_initialized;
+};
+
+const LanguageTexts &english_texts();
+const LanguageTexts &french_texts();
+
+} // namespace quarbel

@@ -1,0 +1,91 @@
+#include "controls/platform.h"
+
+#include "controls/x11_windows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace quarbel {
+
+QChar decimal_separator()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.front();
+}
+
+void QtPlatform::beep() { QApplication::beep(); }
+
+Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QString &text)
+{
+    const QString title = QCoreApplication::applicationName();
+    switch (kind) {
+    case MessageKind::Error:
+        QMessageBox::critical(parent, title, text);
+        return Answer::Ok;
+    case MessageKind::Warning:
+        QMessageBox::warning(parent, title, text);
+        return Answer::Ok;
+    case MessageKind::Confirmation:
+        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
+                       == QMessageBox::Yes
+                   ? Answer::Yes
+                   : Answer::No;
+    case MessageKind::Information:
+    case MessageKind::Plain:
+        QMessageBox::information(parent, title, text);
+        return Answer::Ok;
+    }
+    return Answer::Ok;
+}
+
+QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
+{
+    // "Label|*.a;*.b|Label|*.*" pairs become Qt's "Label (*.a *.b);;Label (*)".
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filters.join(QStringLiteral(";;")));
+}
+
+bool QtPlatform::shell_open(const QString &target)
+{
+    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtPlatform::start_program(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    return QProcess::startDetached(path, {});
+}
+
+bool QtPlatform::window_exists(const QString &title)
+{
+    // Windows of every program on the user's X display; without a display
+    // (a console, a test offscreen) there are none.
+    return x11_window_exists(title, qgetenv("DISPLAY"));
+}
+
+QDateTime QtPlatform::now_local() { return QDateTime::currentDateTime(); }
+QDateTime QtPlatform::now_utc() { return QDateTime::currentDateTimeUtc(); }
+
+QString QtPlatform::program_directory()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace quarbel

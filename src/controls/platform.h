@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace quarbel {
+
+// Everything the program takes from the desktop and a test must control.
+// Windows get one of these at construction; nothing else calls the desktop
+// directly.
+class Platform {
+public:
+    enum class MessageKind { Error, Warning, Confirmation, Information, Plain };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Platform() = default;
+
+    virtual void beep() = 0;
+    // Confirmation boxes offer Yes and No; the others an OK button.
+    virtual Answer message(QWidget *parent, MessageKind kind, const QString &text) = 0;
+    // Full path of the chosen file, or empty when cancelled. filter uses the
+    // "Label|*.a;*.b|Label|*.*" pairs of the list commands.
+    virtual QString open_file(QWidget *parent, const QString &filter, const QString &folder) = 0;
+    // The desktop's default action on a file or an address.
+    virtual bool shell_open(const QString &target) = 0;
+    // Starts a program by its path, with no shell and no arguments.
+    virtual bool start_program(const QString &path) = 0;
+    // Whether a top-level window with exactly this title exists.
+    virtual bool window_exists(const QString &title) = 0;
+    virtual QDateTime now_local() = 0;
+    virtual QDateTime now_utc() = 0;
+    // Folder of the running executable, without a trailing separator.
+    virtual QString program_directory() = 0;
+};
+
+// The desktop itself, through Qt.
+class QtPlatform : public Platform {
+public:
+    void beep() override;
+    Answer message(QWidget *parent, MessageKind kind, const QString &text) override;
+    QString open_file(QWidget *parent, const QString &filter, const QString &folder) override;
+    bool shell_open(const QString &target) override;
+    bool start_program(const QString &path) override;
+    bool window_exists(const QString &title) override;
+    QDateTime now_local() override;
+    QDateTime now_utc() override;
+    QString program_directory() override;
+};
+
+// Decimal separator of the user's locale (the default QLocale, so that a test
+// can switch it).
+QChar decimal_separator();
+
+} // namespace quarbel

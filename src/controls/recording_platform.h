@@ -1,0 +1,59 @@
+#pragma once
+
+#include "controls/platform.h"
+
+#include <QList>
+
+namespace quarbel {
+
+// A platform that records what the program asked of it and answers from a
+// script: used by the tests instead of the desktop.
+class RecordingPlatform : public Platform {
+public:
+    struct Message {
+        MessageKind kind;
+        QString text;
+    };
+
+    int beeps = 0;
+    QList<Message> messages;
+    QList<Answer> answers;        // answers to questions, taken from the front; Yes when empty
+    QStringList chosen_files;     // results of open_file, taken from the front; empty = cancel
+    QStringList opened;           // shell_open targets
+    QStringList started;          // start_program paths
+    bool shell_open_result = true;
+    bool start_result = true;
+    QStringList existing_windows;
+    QDateTime local_time = QDateTime(QDate(2025, 12, 19), QTime(14, 5, 9));
+    QDateTime utc_time = QDateTime(QDate(2025, 12, 19), QTime(13, 5, 9), Qt::UTC);
+    QString directory;
+
+    void beep() override { ++beeps; }
+    Answer message(QWidget *, MessageKind kind, const QString &text) override
+    {
+        messages.append({kind, text});
+        if (kind != MessageKind::Confirmation)
+            return Answer::Ok;
+        return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
+    }
+    QString open_file(QWidget *, const QString &, const QString &) override
+    {
+        return chosen_files.isEmpty() ? QString() : chosen_files.takeFirst();
+    }
+    bool shell_open(const QString &target) override
+    {
+        opened.append(target);
+        return shell_open_result;
+    }
+    bool start_program(const QString &path) override
+    {
+        started.append(path);
+        return start_result;
+    }
+    bool window_exists(const QString &title) override { return existing_windows.contains(title); }
+    QDateTime now_local() override { return local_time; }
+    QDateTime now_utc() override { return utc_time; }
+    QString program_directory() override { return directory; }
+};
+
+} // namespace quarbel

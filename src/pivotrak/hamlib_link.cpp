@@ -1,0 +1,386 @@
+#include "pivotrak/hamlib_link.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <hamlib/rotator.h>
+#include <unistd.h>
+
+namespace quarbel {
+
+namespace {
+
+// Hamlib's sentence for an error code, without its line end.
+QString hamlib_error(int code)
+{
+    return QString::fromLocal8Bit(rigerror2(code)).trimmed();
+}
+
+void quiet_hamlib()
+{
+    rig_set_debug(RIG_DEBUG_NONE);
+}
+
+int collect_model(const struct rot_caps *caps, rig_ptr_t data)
+{
+    auto *models = static_cast<QList<HamlibModel> *>(data);
+    HamlibModel m;
+    m.id = int(caps->rot_model);
+    m.maker = QString::fromLatin1(caps->mfg_name).trimmed();
+    m.name = QString::fromLatin1(caps->model_name).trimmed();
+    m.serial = caps->port_type == RIG_PORT_SERIAL;
+    m.network = caps->port_type == RIG_PORT_NETWORK || m.id == hamlib_network_model;
+    models->append(m);
+    return 1;  // go on
+}
+
+// Why a serial device cannot be used now, empty when it can be opened. The
+// device is opened and closed again as Hamlib will open it.
+QString serial_device_problem(const QString &device)
+{
+    if (device.trimmed().isEmpty())
+        return QStringLiteral("No serial device is set for the rotator.");
+    const QByteArray path = QFile::encodeName(device);
+    if (!QFileInfo::exists(device))
+        return QStringLiteral("The serial device %1 does not exist.").arg(device);
+    // Programs that share serial ports announce their use in a lock file
+    // holding their process number.
+    const QString base = QFileInfo(device).fileName();
+    for (const char *folder : {"/run/lock/", "/var/lock/"}) {
+        QFile lock(QString::fromLatin1(folder) + QStringLiteral("LCK..") + base);
+        if (!lock.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = lock.read(64).trimmed();
+        bool number = false;
+        const int pid = text.toInt(&number);
+        if (number && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
+            return QStringLiteral("The serial device %1 is busy: process %2 uses it.").arg(device).arg(pid);
+    }
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == EBUSY)
+            return QStringLiteral("The serial device %1 is busy: another program holds it.").arg(device);
+        return QStringLiteral("The serial device %1 cannot be opened: %2.")
+            .arg(device, QString::fromLocal8Bit(std::strerror(e)));
+    }
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
+void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done)
+{
+    auto *models = new QList<HamlibModel>;
+    QThread *thread = QThread::create([models] {
+        quiet_hamlib();
+        rot_load_all_backends();
+        rot_list_foreach(collect_model, models);
+        std::sort(models->begin(), models->end(), [](const HamlibModel &a, const HamlibModel &b) {
+            const int c = a.maker.compare(b.maker, Qt::CaseInsensitive);
+            if (c != 0)
+                return c < 0;
+            const int d = a.name.compare(b.name, Qt::CaseInsensitive);
+            return d != 0 ? d < 0 : a.id < b.id;
+        });
+    });
+    QObject::connect(thread, &QThread::finished, context, [models, done = std::move(done)] {
+        done(*models);
+        delete models;
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+HamlibWorker::~HamlibWorker()
+{
+    close();
+}
+
+void HamlibWorker::close()
+{
+    if (!m_rot)
+        return;
+    rot_close(m_rot);
+    rot_cleanup(m_rot);
+    m_rot = nullptr;
+}
+
+bool HamlibWorker::open(HamlibResult &result)
+{
+    quiet_hamlib();
+    rot_load_all_backends();
+    const struct rot_caps *caps = rot_get_caps(rot_model_t(m_settings.model));
+    if (!caps) {
+        result.error = QStringLiteral("Hamlib knows no rotator model %1.").arg(m_settings.model);
+        return false;
+    }
+    const bool network = caps->port_type == RIG_PORT_NETWORK || m_settings.model == hamlib_network_model;
+    const bool serial = caps->port_type == RIG_PORT_SERIAL;
+    if (serial) {
+        const QString problem = serial_device_problem(m_settings.port);
+        if (!problem.isEmpty()) {
+            result.error = problem;
+            return false;
+        }
+    }
+    if (network && m_settings.port.trimmed().isEmpty()) {
+        result.error = QStringLiteral("No host:port is set for the rotator.");
+        return false;
+    }
+    m_rot = rot_init(rot_model_t(m_settings.model));
+    if (!m_rot) {
+        result.error = QStringLiteral("Hamlib cannot set up rotator model %1.").arg(m_settings.model);
+        return false;
+    }
+    if (serial || network) {
+        const QByteArray port = QFile::encodeName(m_settings.port.trimmed());
+        rot_set_conf(m_rot, rot_token_lookup(m_rot, "rot_pathname"), port.constData());
+    }
+    if (serial && m_settings.speed > 0) {
+        const QByteArray speed = QByteArray::number(m_settings.speed);
+        rot_set_conf(m_rot, rot_token_lookup(m_rot, "serial_speed"), speed.constData());
+    }
+    const int code = rot_open(m_rot);
+    if (code != RIG_OK) {
+        if (network)
+            result.error = QStringLiteral("Cannot reach the rotator at %1: %2.")
+                               .arg(m_settings.port.trimmed(), hamlib_error(code));
+        else if (serial)
+            result.error = QStringLiteral("Cannot open the rotator on %1: %2.")
+                               .arg(m_settings.port.trimmed(), hamlib_error(code));
+        else
+            result.error = QStringLiteral("Cannot open the rotator: %1.").arg(hamlib_error(code));
+        rot_cleanup(m_rot);
+        m_rot = nullptr;
+        return false;
+    }
+    result.min_az = m_rot->state.min_az;
+    result.max_az = m_rot->state.max_az;
+    result.can_stop = caps->stop != nullptr;
+    result.can_park = caps->park != nullptr;
+    result.model_name = QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name).trimmed(),
+                                                    QString::fromLatin1(caps->model_name).trimmed());
+    return true;
+}
+
+void HamlibWorker::execute(int operation, double azimuth)
+{
+    HamlibResult result;
+    result.operation = HamlibResult::Operation(operation);
+    if (!m_rot) {
+        if (!open(result)) {
+            // Reported as a failed open whatever was asked, so that the link
+            // knows it must ask again.
+            result.operation = HamlibResult::Open;
+            emit finished(result);
+            return;
+        }
+        if (operation != HamlibResult::Open) {
+            HamlibResult opened = result;
+            opened.operation = HamlibResult::Open;
+            opened.ok = true;
+            opened.more = true;
+            emit finished(opened);
+        }
+    }
+    int code = RIG_OK;
+    switch (result.operation) {
+    case HamlibResult::Open:
+        break;
+    case HamlibResult::Position: {
+        azimuth_t az = 0;
+        elevation_t el = 0;
+        code = rot_get_position(m_rot, &az, &el);
+        result.azimuth = az;
+        break;
+    }
+    case HamlibResult::Turn:
+        code = rot_set_position(m_rot, azimuth_t(azimuth), 0);
+        result.azimuth = azimuth;
+        break;
+    case HamlibResult::Stop:
+        code = rot_stop(m_rot);
+        break;
+    case HamlibResult::Park:
+        code = rot_park(m_rot);
+        break;
+    }
+    result.ok = code == RIG_OK;
+    if (!result.ok) {
+        result.error = QStringLiteral("The rotator does not answer: %1.").arg(hamlib_error(code));
+        // A fresh connection after a failure: a network peer that answers
+        // late would otherwise hand the next request an old reply.
+        close();
+    }
+    emit finished(result);
+}
+
+HamlibLink::HamlibLink(const HamlibSettings &settings, QObject *parent)
+    : RotatorLink(parent), m_settings(settings)
+{
+    qRegisterMetaType<HamlibResult>();
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("Hamlib"));
+    m_worker = new HamlibWorker(settings);
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &HamlibWorker::finished, this, &HamlibLink::on_finished, Qt::QueuedConnection);
+    m_thread->start();
+    dispatch();
+}
+
+HamlibLink::~HamlibLink()
+{
+    m_worker->disconnect(this);
+    m_thread->quit();
+    // A worker stuck in a call to a dead rotator is not waited for: the thread
+    // ends after Hamlib's timeout and then deletes itself.
+    if (m_thread->wait(200))
+        delete m_thread;
+    else
+        connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+}
+
+QString HamlibLink::description() const
+{
+    const QString model = m_model_name.isEmpty() ? QStringLiteral("model %1").arg(m_settings.model) : m_model_name;
+    return QStringLiteral("Hamlib %1 on %2").arg(model, m_settings.port.trimmed());
+}
+
+void HamlibLink::stop()
+{
+    m_want_stop = true;
+    m_want_turn.reset();
+    m_turning_to.reset();
+    forget_sent();
+    dispatch();
+}
+
+void HamlibLink::park()
+{
+    m_want_park = true;
+    m_want_turn.reset();
+    m_turning_to.reset();
+    forget_sent();
+    dispatch();
+}
+
+void HamlibLink::poll()
+{
+    m_want_poll = true;
+    if (!m_opened)
+        m_want_open = true;
+    dispatch();
+}
+
+bool HamlibLink::send_target(int azimuth)
+{
+    if (!m_opened)
+        return false;  // sent once the rotator answers
+    const std::optional<double> value = fit_azimuth(azimuth, m_min_az, m_max_az);
+    if (!value) {
+        set_status(LinkStatus::Error, QStringLiteral("The rotator cannot turn to %1°: its range is %2° to %3°.")
+                                          .arg(azimuth).arg(m_min_az).arg(m_max_az));
+        return false;
+    }
+    m_want_turn = *value;
+    dispatch();
+    return true;
+}
+
+void HamlibLink::dispatch()
+{
+    if (m_busy)
+        return;
+    int operation;
+    double value = 0;
+    if (!m_opened && m_want_open) {
+        operation = HamlibResult::Open;
+        m_want_open = false;
+    } else if (!m_opened) {
+        return;  // the next poll opens again
+    } else if (m_want_stop) {
+        operation = HamlibResult::Stop;
+        m_want_stop = false;
+    } else if (m_want_park) {
+        operation = HamlibResult::Park;
+        m_want_park = false;
+    } else if (m_want_turn) {
+        operation = HamlibResult::Turn;
+        value = *m_want_turn;
+        m_want_turn.reset();
+    } else if (m_want_poll) {
+        operation = HamlibResult::Position;
+        m_want_poll = false;
+    } else {
+        return;
+    }
+    m_busy = true;
+    HamlibWorker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [worker, operation, value] { worker->execute(operation, value); },
+                              Qt::QueuedConnection);
+}
+
+void HamlibLink::on_finished(const HamlibResult &result)
+{
+    if (result.operation == HamlibResult::Open && result.ok) {
+        m_opened = true;
+        m_min_az = result.min_az;
+        m_max_az = result.max_az;
+        m_can_stop = result.can_stop;
+        m_can_park = result.can_park;
+        m_model_name = result.model_name;
+        set_status(LinkStatus::Connected);
+        if (!result.more)
+            m_busy = false;
+        resend_pending();
+        dispatch();
+        return;
+    }
+    m_busy = false;
+    if (!result.ok) {
+        // The worker has let the rotator go; the next poll opens it again, so
+        // the link comes back by itself.
+        m_opened = false;
+        m_want_poll = false;
+        m_want_turn.reset();
+        m_turning_to.reset();
+        forget_sent();
+        set_status(LinkStatus::Error, result.error);
+        return;
+    }
+    switch (result.operation) {
+    case HamlibResult::Turn:
+        m_turning_to = result.azimuth;
+        set_status(LinkStatus::Moving);
+        break;
+    case HamlibResult::Position: {
+        double shown = std::fmod(result.azimuth, 360.0);
+        if (shown < 0)
+            shown += 360.0;
+        const bool moving = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;
+        if (!moving)
+            m_turning_to.reset();
+        set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
+        emit position_reported(shown);
+        break;
+    }
+    case HamlibResult::Stop:
+    case HamlibResult::Park:
+        set_status(LinkStatus::Connected);
+        break;
+    case HamlibResult::Open:
+        break;
+    }
+    dispatch();
+}
+
+} // namespace quarbel

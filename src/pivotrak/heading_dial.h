@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+namespace quarbel {
+
+// A small compass card with two needles: the target the server sent and the
+// heading the rotator reports.
+class HeadingDial : public QWidget {
+    Q_OBJECT
+public:
+    explicit HeadingDial(QWidget *parent = nullptr);
+
+    void set_target(std::optional<double> azimuth);
+    void set_heading(std::optional<double> azimuth);
+    std::optional<double> target() const { return m_target; }
+    std::optional<double> heading() const { return m_heading; }
+
+    QSize sizeHint() const override { return {160, 160}; }
+
+    static inline const QColor target_colour{200, 30, 30};
+    static inline const QColor heading_colour{30, 60, 200};
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    std::optional<double> m_target;
+    std::optional<double> m_heading;
+};
+
+} // namespace quarbel

@@ -1,0 +1,305 @@
+#include "pivotrak/main_window.h"
+
+#include "pivotrak/heading_dial.h"
+#include "pivotrak/settings_dialog.h"
+#include "pivotrak/udp_link.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+namespace quarbel {
+
+namespace {
+
+QLabel *value_label(const char *name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QString degrees(double value, int decimals)
+{
+    return QStringLiteral("%1°").arg(value, 0, 'f', decimals);
+}
+
+} // namespace
+
+PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &service, QWidget *parent)
+    : QMainWindow(parent),
+      m_location(settings_location(programFolder)),
+      m_client(this),
+      m_heading_server(ServiceDescription{service, QStringLiteral("Data"), {heading_item}})
+{
+    setObjectName(QStringLiteral("PivotrakWindow"));
+    setWindowTitle(QStringLiteral("Pivotrak"));
+    m_settings = load_settings(m_location.read_path);
+
+    m_server_menu = menuBar()->addMenu(QStringLiteral("&Server"));
+    m_server_menu->setObjectName(QStringLiteral("MenuServer"));
+    connect(m_server_menu, &QMenu::aboutToShow, this, &PivotrakWindow::refresh_server_menu);
+    QMenu *rotator = menuBar()->addMenu(QStringLiteral("&Rotator"));
+    rotator->setObjectName(QStringLiteral("MenuRotator"));
+    QAction *settings = rotator->addAction(QStringLiteral("&Settings…"), this, &PivotrakWindow::open_settings);
+    settings->setObjectName(QStringLiteral("MenuSettings"));
+    rotator->addSeparator();
+    QAction *quit = rotator->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("MenuQuit"));
+    quit->setShortcut(QKeySequence::Quit);
+
+    auto *central = new QWidget;
+    auto *grid = new QGridLayout;
+    m_server = value_label("LabelServer");
+    m_server_state = value_label("LabelServerState");
+    m_target = value_label("LabelTarget");
+    m_position = value_label("LabelPosition");
+    m_link_label = value_label("LabelLink");
+    m_link_state = value_label("LabelLinkState");
+    m_link_state->setWordWrap(true);
+    m_server_state->setWordWrap(true);
+    int row = 0;
+    for (auto [title, label] : {std::pair{"Server:", m_server}, {"", m_server_state}, {"Target:", m_target},
+                                {"Rotator:", m_position}, {"Link:", m_link_label}, {"State:", m_link_state}}) {
+        grid->addWidget(new QLabel(QLatin1String(title)), row, 0, Qt::AlignTop);
+        grid->addWidget(label, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+
+    m_dial = new HeadingDial;
+    m_dial->setObjectName(QStringLiteral("Dial"));
+    m_stop = new QPushButton(QStringLiteral("Stop"));
+    m_stop->setObjectName(QStringLiteral("ButtonStop"));
+    m_park = new QPushButton(QStringLiteral("Park"));
+    m_park->setObjectName(QStringLiteral("ButtonPark"));
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_link)
+            m_link->stop();
+    });
+    connect(m_park, &QPushButton::clicked, this, [this] {
+        if (m_link)
+            m_link->park();
+    });
+    m_message = value_label("LabelMessage");
+    m_message->setWordWrap(true);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_stop);
+    buttons->addWidget(m_park);
+    buttons->addStretch();
+    auto *left = new QVBoxLayout;
+    left->addLayout(grid);
+    left->addLayout(buttons);
+    left->addWidget(m_message);
+    left->addStretch();
+    auto *layout = new QHBoxLayout(central);
+    layout->addLayout(left, 1);
+    layout->addWidget(m_dial);
+    setCentralWidget(central);
+    resize(520, 230);
+
+    connect(&m_client, &AzimuthClient::state_changed, this, &PivotrakWindow::show_server);
+    connect(&m_client, &AzimuthClient::problem_changed, this, &PivotrakWindow::show_server);
+    connect(&m_client, &AzimuthClient::value_received, this, &PivotrakWindow::target_received);
+
+    load_hamlib_models(this, [this](const QList<HamlibModel> &models) {
+        m_models = models;
+        m_models_loaded = true;
+        if (auto *dialog = findChild<SettingsDialog *>())
+            dialog->set_models(models);
+    });
+
+    // Without the server the rotator still turns; the message says why.
+    const LinkStart started = m_heading_server.start();
+    if (!started.listening()) {
+        m_server_message = started.message;
+        m_message->setText(m_server_message);
+    }
+
+    make_link();
+    m_client.follow(m_settings.server);
+    show_server();
+    m_target->setText(QStringLiteral("none yet"));
+
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &PivotrakWindow::tick);
+    m_tick.start();
+}
+
+PivotrakWindow::~PivotrakWindow() = default;
+
+void PivotrakWindow::tick()
+{
+    if (m_link)
+        m_link->poll();
+}
+
+void PivotrakWindow::refresh_server_menu()
+{
+    m_server_menu->clear();
+    QStringList services = running_azimuth_services();
+    services.removeAll(m_heading_server.description().service);  // not this program's own
+    if (!m_settings.server.isEmpty() && !services.contains(m_settings.server))
+        services.append(m_settings.server);  // the choice stays visible while its server is away
+    if (services.isEmpty()) {
+        QAction *none = m_server_menu->addAction(QStringLiteral("No server is running"));
+        none->setObjectName(QStringLiteral("MenuNoServer"));
+        none->setEnabled(false);
+        return;
+    }
+    for (const QString &service : services) {
+        QAction *a = m_server_menu->addAction(service);
+        a->setObjectName(QStringLiteral("MenuServer_") + service);
+        a->setCheckable(true);
+        a->setChecked(service == m_settings.server);
+        connect(a, &QAction::triggered, this, [this, service](bool checked) {
+            follow(checked ? service : QString());
+        });
+    }
+}
+
+void PivotrakWindow::follow(const QString &service)
+{
+    m_settings.server = service;
+    save();
+    m_client.follow(service);
+    show_server();
+}
+
+void PivotrakWindow::open_settings()
+{
+    if (auto *open = findChild<SettingsDialog *>()) {
+        open->raise();
+        return;
+    }
+    auto *dialog = new SettingsDialog(m_settings, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_models_loaded)
+        dialog->set_models(m_models);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] { apply_settings(dialog->settings()); });
+    dialog->open();
+}
+
+void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
+{
+    PivotrakSettings s = settings;
+    s.server = m_settings.server;
+    m_settings = s;
+    save();
+    make_link();
+}
+
+void PivotrakWindow::save()
+{
+    QString error;
+    if (!save_settings(m_location.path, m_settings, &error)) {
+        m_message->setText(error);
+        return;
+    }
+    m_location.read_path = m_location.path;
+    m_message->setText(m_server_message);
+}
+
+void PivotrakWindow::make_link()
+{
+    m_link.reset();
+    switch (m_settings.link) {
+    case PivotrakSettings::Hamlib:
+        m_link = std::make_unique<HamlibLink>(m_settings.hamlib);
+        break;
+    case PivotrakSettings::Pst:
+        m_link = std::make_unique<UdpLink>(UdpLink::Pst, m_settings.pst_host, quint16(m_settings.pst_port));
+        break;
+    case PivotrakSettings::N1mm:
+        m_link = std::make_unique<UdpLink>(UdpLink::N1mm, m_settings.n1mm_host, quint16(m_settings.n1mm_port),
+                                           m_settings.n1mm_rotor);
+        break;
+    }
+    connect(m_link.get(), &RotatorLink::status_changed, this, &PivotrakWindow::show_link);
+    connect(m_link.get(), &RotatorLink::position_reported, this, &PivotrakWindow::position_reported);
+    m_dial->set_heading(std::nullopt);
+    m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
+                                                   : QStringLiteral("not reported by this link"));
+    if (m_client.value())
+        m_link->set_target(*m_client.value());
+    show_link();
+}
+
+void PivotrakWindow::show_server()
+{
+    if (m_settings.server.isEmpty()) {
+        m_server->setText(QStringLiteral("none (pick one in the Server menu)"));
+        m_server_state->clear();
+        return;
+    }
+    QString state;
+    switch (m_client.state()) {
+    case AzimuthClient::State::Idle:
+        state = QStringLiteral("not followed");
+        break;
+    case AzimuthClient::State::Waiting:
+        state = QStringLiteral("not connected");
+        break;
+    case AzimuthClient::State::Connecting:
+        state = QStringLiteral("connecting");
+        break;
+    case AzimuthClient::State::Connected:
+        state = QStringLiteral("connected");
+        break;
+    }
+    m_server->setText(QStringLiteral("%1, %2").arg(m_settings.server, state));
+    m_server_state->setText(m_client.problem());
+}
+
+void PivotrakWindow::show_link()
+{
+    if (!m_link)
+        return;
+    m_link_label->setText(m_link->description());
+    const LinkStatus s = m_link->status();
+    switch (s.state) {
+    case LinkStatus::Connecting:
+        m_link_state->setText(QStringLiteral("connecting"));
+        break;
+    case LinkStatus::Connected:
+        m_link_state->setText(QStringLiteral("connected"));
+        break;
+    case LinkStatus::Moving:
+        m_link_state->setText(QStringLiteral("moving"));
+        break;
+    case LinkStatus::Error:
+        m_link_state->setText(QStringLiteral("error: ") + s.error);
+        break;
+    }
+    m_stop->setEnabled(m_link->can_stop());
+    m_park->setEnabled(m_link->can_park());
+}
+
+void PivotrakWindow::target_received(int azimuth)
+{
+    m_target->setText(degrees(azimuth, 0));
+    m_dial->set_target(azimuth);
+    if (m_link)
+        m_link->set_target(azimuth);
+}
+
+void PivotrakWindow::position_reported(double azimuth)
+{
+    m_position->setText(degrees(azimuth, 1));
+    m_dial->set_heading(azimuth);
+    // Published when the rotator reports a new heading, not at every poll.
+    if (m_published_heading != azimuth) {
+        m_published_heading = azimuth;
+        m_heading_server.publish(heading_item, static_cast<long double>(azimuth));
+    }
+}
+
+} // namespace quarbel

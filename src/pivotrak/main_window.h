@@ -1,0 +1,82 @@
+#pragma once
+
+#include "link/azimuth_client.h"
+#include "link/link_server.h"
+#include "pivotrak/hamlib_link.h"
+#include "pivotrak/settings.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace quarbel {
+
+class HeadingDial;
+class RotatorLink;
+
+// Pivotrak's window: follows the azimuth of one server and turns the rotator
+// to it through the link of the settings.
+class PivotrakWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // programFolder: where the settings file lives when it can be written;
+    // service: the name under which the rotator's heading is served.
+    explicit PivotrakWindow(const QString &programFolder, const QString &service = QStringLiteral("Pivotrak"),
+                            QWidget *parent = nullptr);
+    ~PivotrakWindow() override;
+
+    const PivotrakSettings &settings() const { return m_settings; }
+    QString settings_path() const { return m_location.path; }
+    AzimuthClient &client() { return m_client; }
+    RotatorLink *link() const { return m_link.get(); }
+    LinkServer &heading_server() { return m_heading_server; }
+    // The item that carries the rotator's reported heading.
+    static inline const QString heading_item = QStringLiteral("Heading");
+    // Replaces the settings as the dialog's OK does.
+    void apply_settings(const PivotrakSettings &settings);
+
+public slots:
+    // Once a second: the rotator's position asked for.
+    void tick();
+    // Fills the Server menu from the running services.
+    void refresh_server_menu();
+    void open_settings();
+
+private:
+    void follow(const QString &service);
+    void make_link();
+    void save();
+    void show_server();
+    void show_link();
+    void target_received(int azimuth);
+    void position_reported(double azimuth);
+
+    SettingsLocation m_location;
+    PivotrakSettings m_settings;
+    AzimuthClient m_client;
+    LinkServer m_heading_server;
+    std::optional<double> m_published_heading;
+    QString m_server_message;  // why the heading is not served, empty when it is
+    std::unique_ptr<RotatorLink> m_link;
+    QList<HamlibModel> m_models;
+    bool m_models_loaded = false;
+    QTimer m_tick;
+
+    QMenu *m_server_menu = nullptr;
+    QLabel *m_server = nullptr;
+    QLabel *m_server_state = nullptr;
+    QLabel *m_target = nullptr;
+    QLabel *m_position = nullptr;
+    QLabel *m_link_label = nullptr;
+    QLabel *m_link_state = nullptr;
+    QLabel *m_message = nullptr;
+    QPushButton *m_stop = nullptr;
+    QPushButton *m_park = nullptr;
+    HeadingDial *m_dial = nullptr;
+};
+
+} // namespace quarbel

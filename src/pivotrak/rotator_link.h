@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace quarbel {
+
+// Where a rotator link stands, shown in the window.
+struct LinkStatus {
+    enum State { Connecting, Connected, Moving, Error };
+    State state = Connecting;
+    QString error;  // Error: what went wrong, as a sentence
+
+    friend bool operator==(const LinkStatus &, const LinkStatus &) = default;
+};
+
+// The value to send for a whole-degree azimuth (0 to 360) to a rotator whose
+// range is min_az..max_az: the azimuth itself when it lies in the range,
+// otherwise the same direction one turn lower or higher (360 becomes 0 on a
+// rotator that stops short of 360, 270 becomes -90 on one that runs
+// -180..180). None when no turn of it lies in the range.
+std::optional<double> fit_azimuth(int azimuth, double min_az, double max_az);
+
+// One way of turning the antenna. A new target goes out at once; a target
+// equal to the one sent last is not sent again.
+class RotatorLink : public QObject {
+    Q_OBJECT
+public:
+    explicit RotatorLink(QObject *parent = nullptr) : QObject(parent) {}
+
+    // What the window shows as the link in use.
+    virtual QString description() const = 0;
+    virtual bool can_stop() const { return false; }
+    virtual bool can_park() const { return false; }
+    // Whether the link reads the rotator's position back.
+    virtual bool reports_position() const { return false; }
+
+    // Turns to `azimuth` (whole degrees 0..360) unless that was sent last.
+    void set_target(int azimuth);
+    std::optional<int> target() const { return m_target; }
+    // The last target the rotator was sent, none after a stop or a failure.
+    std::optional<int> sent_target() const { return m_sent; }
+
+    virtual void stop() {}
+    virtual void park() {}
+    // Asks for the position once; the answer comes as position_reported.
+    virtual void poll() {}
+
+    LinkStatus status() const { return m_status; }
+
+signals:
+    void position_reported(double azimuth);
+    void status_changed(const quarbel::LinkStatus &status);
+
+protected:
+    // Sends one target; returns whether it went out (false: status says why,
+    // and the next set_target sends again). A link that sends later calls
+    // target_sent or target_failed instead and returns true.
+    virtual bool send_target(int azimuth) = 0;
+    void target_failed() { m_sent.reset(); }
+    void forget_sent() { m_sent.reset(); }
+    void set_status(LinkStatus::State state, const QString &error = {});
+    // Sends the wanted target again when it did not go out (after a recovery).
+    void resend_pending();
+
+private:
+    std::optional<int> m_target;
+    std::optional<int> m_sent;
+    LinkStatus m_status;
+};
+
+} // namespace quarbel

@@ -1,0 +1,219 @@
+#include "pivotrak/settings_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace quarbel {
+
+bool read_host_port(const QString &text, QString *host, int *port)
+{
+    const QString t = text.trimmed();
+    const qsizetype colon = t.lastIndexOf(u':');
+    if (colon <= 0)
+        return false;
+    bool ok = false;
+    const int p = t.mid(colon + 1).toInt(&ok);
+    if (!ok || p < 1 || p > 65535)
+        return false;
+    if (host)
+        *host = t.left(colon);
+    if (port)
+        *port = p;
+    return true;
+}
+
+namespace {
+
+QSpinBox *port_box(int value, const char *name)
+{
+    auto *box = new QSpinBox;
+    box->setObjectName(QLatin1String(name));
+    box->setRange(1, 65535);
+    box->setValue(value);
+    return box;
+}
+
+QLineEdit *line_edit(const QString &text, const char *name)
+{
+    auto *edit = new QLineEdit(text);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("SettingsDialog"));
+    setWindowTitle(QStringLiteral("Rotator link"));
+
+    m_link = new QComboBox;
+    m_link->setObjectName(QStringLiteral("ComboLink"));
+    m_link->addItem(QStringLiteral("Hamlib"), PivotrakSettings::Hamlib);
+    m_link->addItem(QStringLiteral("PstRotator UDP"), PivotrakSettings::Pst);
+    m_link->addItem(QStringLiteral("N1MM rotor UDP"), PivotrakSettings::N1mm);
+
+    // Hamlib page.
+    auto *hamlib = new QWidget;
+    auto *hl = new QFormLayout(hamlib);
+    m_model = new QComboBox;
+    m_model->setObjectName(QStringLiteral("ComboModel"));
+    m_model->addItem(QStringLiteral("Loading Hamlib's models…"));
+    m_model->setEnabled(false);
+    m_port_label = new QLabel(QStringLiteral("Port:"));
+    m_port = line_edit(settings.hamlib.port, "EditPort");
+    m_speed = new QComboBox;
+    m_speed->setObjectName(QStringLiteral("ComboSpeed"));
+    for (int speed : {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200})
+        m_speed->addItem(QString::number(speed), speed);
+    const int speed_row = m_speed->findData(settings.hamlib.speed);
+    if (speed_row >= 0) {
+        m_speed->setCurrentIndex(speed_row);
+    } else {
+        m_speed->addItem(QString::number(settings.hamlib.speed), settings.hamlib.speed);
+        m_speed->setCurrentIndex(m_speed->count() - 1);
+    }
+    hl->addRow(QStringLiteral("Model:"), m_model);
+    hl->addRow(m_port_label, m_port);
+    hl->addRow(QStringLiteral("Speed:"), m_speed);
+
+    auto *pst = new QWidget;
+    auto *pl = new QFormLayout(pst);
+    m_pst_host = line_edit(settings.pst_host, "EditPstHost");
+    m_pst_port = port_box(settings.pst_port, "SpinPstPort");
+    pl->addRow(QStringLiteral("Host:"), m_pst_host);
+    pl->addRow(QStringLiteral("Port:"), m_pst_port);
+
+    auto *n1mm = new QWidget;
+    auto *nl = new QFormLayout(n1mm);
+    m_n1mm_host = line_edit(settings.n1mm_host, "EditN1mmHost");
+    m_n1mm_port = port_box(settings.n1mm_port, "SpinN1mmPort");
+    m_n1mm_rotor = line_edit(settings.n1mm_rotor, "EditN1mmRotor");
+    nl->addRow(QStringLiteral("Host:"), m_n1mm_host);
+    nl->addRow(QStringLiteral("Port:"), m_n1mm_port);
+    nl->addRow(QStringLiteral("Rotor name:"), m_n1mm_rotor);
+
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(hamlib);
+    m_pages->addWidget(pst);
+    m_pages->addWidget(n1mm);
+
+    m_message = new QLabel;
+    m_message->setObjectName(QStringLiteral("LabelMessage"));
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setStyleSheet(QStringLiteral("color: #b00000"));
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->setObjectName(QStringLiteral("Buttons"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    auto *top = new QFormLayout;
+    top->addRow(QStringLiteral("Link:"), m_link);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_pages);
+    layout->addWidget(m_message);
+    layout->addWidget(buttons);
+
+    m_link->setCurrentIndex(m_link->findData(settings.link));
+    connect(m_link, &QComboBox::currentIndexChanged, this, &SettingsDialog::link_picked);
+    connect(m_model, &QComboBox::currentIndexChanged, this, &SettingsDialog::model_picked);
+    link_picked();
+}
+
+void SettingsDialog::set_models(const QList<HamlibModel> &models)
+{
+    m_models = models;
+    m_models_loaded = true;
+    const QSignalBlocker block(m_model);
+    m_model->clear();
+    for (const HamlibModel &m : models)
+        m_model->addItem(QStringLiteral("%1 %2 (%3)").arg(m.maker, m.name).arg(m.id), m.id);
+    int row = m_model->findData(m_settings.hamlib.model);
+    if (row < 0) {
+        // Kept visible, so that the user sees which model the settings name.
+        m_model->addItem(QStringLiteral("Model %1, unknown to Hamlib").arg(m_settings.hamlib.model),
+                         m_settings.hamlib.model);
+        row = m_model->count() - 1;
+    }
+    m_model->setCurrentIndex(row);
+    m_model->setEnabled(true);
+    model_picked();
+}
+
+std::optional<HamlibModel> SettingsDialog::picked_model() const
+{
+    const int id = m_model->currentData().toInt();
+    for (const HamlibModel &m : m_models)
+        if (m.id == id)
+            return m;
+    return std::nullopt;
+}
+
+void SettingsDialog::link_picked()
+{
+    m_pages->setCurrentIndex(m_link->currentIndex());
+    m_message->clear();
+}
+
+void SettingsDialog::model_picked()
+{
+    const std::optional<HamlibModel> m = picked_model();
+    const bool network = m && m->network;
+    m_port_label->setText(network ? QStringLiteral("Host:port:") : QStringLiteral("Serial device:"));
+    m_port->setPlaceholderText(network ? QStringLiteral("127.0.0.1:4533") : QStringLiteral("/dev/ttyUSB0"));
+    m_speed->setEnabled(!m || m->serial);
+    m_message->clear();
+}
+
+void SettingsDialog::accept()
+{
+    PivotrakSettings s = m_settings;
+    s.link = PivotrakSettings::Link(m_link->currentData().toInt());
+    auto refuse = [this](const QString &message) { m_message->setText(message); };
+    switch (s.link) {
+    case PivotrakSettings::Hamlib: {
+        if (!m_models_loaded)
+            return refuse(QStringLiteral("Hamlib's model list is still loading."));
+        const int id = m_model->currentData().toInt();
+        const std::optional<HamlibModel> model = picked_model();
+        if (!model)
+            return refuse(QStringLiteral("Hamlib knows no rotator model %1; pick one from the list.").arg(id));
+        const QString port = m_port->text().trimmed();
+        if (model->network && !read_host_port(port))
+            return refuse(QStringLiteral("Give the rotator's address as host:port, such as 127.0.0.1:4533."));
+        if (model->serial && port.isEmpty())
+            return refuse(QStringLiteral("Give the rotator's serial device, such as /dev/ttyUSB0."));
+        s.hamlib.model = id;
+        s.hamlib.port = port;
+        s.hamlib.speed = m_speed->currentData().toInt();
+        break;
+    }
+    case PivotrakSettings::Pst:
+        if (m_pst_host->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Give the host of the rotator program, such as 127.0.0.1."));
+        s.pst_host = m_pst_host->text().trimmed();
+        s.pst_port = m_pst_port->value();
+        break;
+    case PivotrakSettings::N1mm:
+        if (m_n1mm_host->text().trimmed().isEmpty())
+            return refuse(QStringLiteral("Give the host of the rotator program, such as 127.0.0.1."));
+        s.n1mm_host = m_n1mm_host->text().trimmed();
+        s.n1mm_port = m_n1mm_port->value();
+        s.n1mm_rotor = m_n1mm_rotor->text().trimmed();
+        break;
+    }
+    m_settings = s;
+    QDialog::accept();
+}
+
+} // namespace quarbel

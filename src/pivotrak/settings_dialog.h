@@ -1,0 +1,54 @@
+#pragma once
+
+#include "pivotrak/settings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QStackedWidget;
+
+namespace quarbel {
+
+// Picks the rotator link and its port.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettingsDialog(const PivotrakSettings &settings, QWidget *parent = nullptr);
+
+    // The settings with the dialog's choices; valid after accept().
+    PivotrakSettings settings() const { return m_settings; }
+    // Fills the model list (Hamlib's answer arrives after the dialog opens).
+    void set_models(const QList<HamlibModel> &models);
+    bool models_loaded() const { return m_models_loaded; }
+
+    void accept() override;
+
+private:
+    void link_picked();
+    void model_picked();
+    std::optional<HamlibModel> picked_model() const;
+
+    PivotrakSettings m_settings;
+    QList<HamlibModel> m_models;
+    bool m_models_loaded = false;
+    QComboBox *m_link = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QComboBox *m_model = nullptr;
+    QLabel *m_port_label = nullptr;
+    QLineEdit *m_port = nullptr;
+    QComboBox *m_speed = nullptr;
+    QLineEdit *m_pst_host = nullptr;
+    QSpinBox *m_pst_port = nullptr;
+    QLineEdit *m_n1mm_host = nullptr;
+    QSpinBox *m_n1mm_port = nullptr;
+    QLineEdit *m_n1mm_rotor = nullptr;
+    QLabel *m_message = nullptr;
+};
+
+// Reads "host:port" with a port from 1 to 65535; false when it is not that.
+bool read_host_port(const QString &text, QString *host = nullptr, int *port = nullptr);
+
+} // namespace quarbel

@@ -1,0 +1,266 @@
+// The edit and the up-down every panel is built on, driven as the panels
+// drive them: keys typed into a focused field, program writes, arrow clicks.
+
+#include "controls/edit.h"
+#include "controls/updown.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace quarbel;
+
+namespace {
+
+// A window holding an edit and an up-down bound to it, shown and active so
+// that typed keys reach the edit.
+struct Bench {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    ChangeEdit *edit = new ChangeEdit(window.get());
+    UpDown *updown = new UpDown(window.get());
+
+    Bench()
+    {
+        auto *layout = new QVBoxLayout(window.get());
+        layout->addWidget(edit);
+        layout->addWidget(updown);
+        updown->bind(edit);
+    }
+
+    bool show_focused()
+    {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return false;
+        edit->setFocus();
+        return QTest::qWaitFor([this] { return edit->hasFocus(); });
+    }
+};
+
+} // namespace
+
+class TestControls : public QObject {
+    Q_OBJECT
+private slots:
+    void typing_raises_one_change_a_key();
+    void program_write_data();
+    void program_write();
+    void no_event_scope_silences_writes_and_typing();
+    void no_event_scopes_nest();
+    void arrows_step_and_write_data();
+    void arrows_step_and_write();
+    void arrow_keys_in_the_edit_step_data();
+    void arrow_keys_in_the_edit_step();
+    void set_position_writes_only_a_new_value();
+    void mouse_click_in_the_edit_is_reported();
+};
+
+void TestControls::typing_raises_one_change_a_key()
+{
+    Bench b;
+    QVERIFY(b.show_focused());
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    QVector<QString> seen;
+    connect(b.edit, &ChangeEdit::changed, b.edit, [&] { seen.append(b.edit->text()); });
+
+    QTest::keyClicks(b.edit, QStringLiteral("JN1"));
+    QCOMPARE(seen, (QVector<QString>{QStringLiteral("J"), QStringLiteral("JN"), QStringLiteral("JN1")}));
+    QTest::keyClick(b.edit, Qt::Key_Backspace);
+    QCOMPARE(seen.last(), QStringLiteral("JN"));
+    QCOMPARE(changed.size(), 4);
+}
+
+void TestControls::program_write_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("raises");
+
+    QTest::newRow("different text") << QStringLiteral("JN18") << QStringLiteral("IO91wm") << true;
+    QTest::newRow("same text") << QStringLiteral("JN18") << QStringLiteral("JN18") << false;
+    QTest::newRow("emptied") << QStringLiteral("JN18") << QString() << true;
+    QTest::newRow("empty to empty") << QString() << QString() << false;
+}
+
+void TestControls::program_write()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, written);
+    QFETCH(bool, raises);
+
+    Bench b;
+    b.edit->setText(before);
+    b.edit->caret_to_end();
+    QCOMPARE(b.edit->text(), before);
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    QSignalSpy qtEdited(b.edit, &QLineEdit::textEdited);
+    QString textAtChange;
+    connect(b.edit, &ChangeEdit::changed, b.edit, [&] { textAtChange = b.edit->text(); });
+
+    b.edit->write(written);
+
+    QCOMPARE(b.edit->text(), written);
+    QCOMPARE(changed.size(), raises ? 1 : 0);
+    QCOMPARE(qtEdited.size(), 0);
+    if (raises) {
+        // The handler sees the new text with the caret already at the start.
+        QCOMPARE(textAtChange, written);
+        QCOMPARE(b.edit->caret(), 0);
+    } else {
+        QCOMPARE(b.edit->caret(), int(before.size()));
+    }
+}
+
+void TestControls::no_event_scope_silences_writes_and_typing()
+{
+    Bench b;
+    QVERIFY(b.show_focused());
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    {
+        const ChangeEdit::NoEvent quiet(*b.edit);
+        b.edit->write(QStringLiteral("locator"));
+        QTest::keyClicks(b.edit, QStringLiteral("x"));
+    }
+    QCOMPARE(b.edit->text(), QStringLiteral("xlocator"));
+    QCOMPARE(changed.size(), 0);
+
+    // Out of the scope the edit reports again.
+    b.edit->write(QStringLiteral("JN18"));
+    QCOMPARE(changed.size(), 1);
+    QTest::keyClicks(b.edit, QStringLiteral("d"));
+    QCOMPARE(changed.size(), 2);
+}
+
+void TestControls::no_event_scopes_nest()
+{
+    Bench b;
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    {
+        const ChangeEdit::NoEvent outer(*b.edit);
+        {
+            const ChangeEdit::NoEvent inner(*b.edit);
+            b.edit->write(QStringLiteral("a"));
+        }
+        // Still inside the outer scope: still silent.
+        b.edit->write(QStringLiteral("b"));
+    }
+    QCOMPARE(b.edit->text(), QStringLiteral("b"));
+    QCOMPARE(changed.size(), 0);
+    b.edit->write(QStringLiteral("c"));
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestControls::arrows_step_and_write_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("up inside") << 10 << true << true << 11;
+    QTest::newRow("down inside") << 10 << true << false << 9;
+    QTest::newRow("up at the top wraps") << 359 << true << true << 0;
+    QTest::newRow("down at the bottom wraps") << 0 << true << false << 359;
+    QTest::newRow("up at the top stops") << 359 << false << true << 359;
+    QTest::newRow("down at the bottom stops") << 0 << false << false << 0;
+}
+
+void TestControls::arrows_step_and_write()
+{
+    QFETCH(int, start);
+    QFETCH(bool, wrap);
+    QFETCH(bool, up);
+    QFETCH(int, expected);
+
+    Bench b;
+    b.updown->set_range(0, 359);
+    b.updown->set_wrap(wrap);
+    b.updown->set_position(start);
+    QCOMPARE(b.updown->position(), start);
+    b.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(b.window.get()));
+    QSignalSpy clicked(b.updown, &UpDown::clicked);
+    const QString textBefore = b.edit->text();
+
+    auto *arrow = b.updown->findChild<QToolButton *>(up ? QStringLiteral("UpDownUp")
+                                                         : QStringLiteral("UpDownDown"));
+    QVERIFY(arrow);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+
+    QCOMPARE(b.updown->position(), expected);
+    // A step against a stop leaves the edit as it was.
+    QCOMPARE(b.edit->text(), expected == start ? textBefore : QString::number(expected));
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.at(0).at(0).value<UpDown::Button>(), up ? UpDown::Button::Up : UpDown::Button::Down);
+}
+
+void TestControls::arrow_keys_in_the_edit_step_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Up") << int(Qt::Key_Up) << 6;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 4;
+}
+
+void TestControls::arrow_keys_in_the_edit_step()
+{
+    QFETCH(int, key);
+    QFETCH(int, expected);
+
+    Bench b;
+    b.updown->set_range(0, 10);
+    b.updown->set_position(5);
+    QCOMPARE(b.edit->text(), QStringLiteral("5"));
+    QVERIFY(b.show_focused());
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    QSignalSpy clicked(b.updown, &UpDown::clicked);
+
+    QTest::keyClick(b.edit, Qt::Key(key));
+
+    QCOMPARE(b.updown->position(), expected);
+    QCOMPARE(b.edit->text(), QString::number(expected));
+    // The position reaches the edit as a program write.
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(clicked.size(), 1);
+    // Any other key is the edit's own; the write left the caret at the start.
+    QTest::keyClicks(b.edit, QStringLiteral("7"));
+    QCOMPARE(b.updown->position(), expected);
+    QCOMPARE(b.edit->text(), QStringLiteral("7") + QString::number(expected));
+}
+
+void TestControls::set_position_writes_only_a_new_value()
+{
+    Bench b;
+    b.updown->set_range(0, 359);
+    b.edit->setText(QStringLiteral("azimuth 12"));
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+
+    b.updown->set_position(0);  // the position it already has
+    QCOMPARE(b.edit->text(), QStringLiteral("azimuth 12"));
+    QCOMPARE(changed.size(), 0);
+
+    b.updown->set_position(400);  // kept in range
+    QCOMPARE(b.updown->position(), 359);
+    QCOMPARE(b.edit->text(), QStringLiteral("359"));
+    QCOMPARE(changed.size(), 1);
+}
+
+void TestControls::mouse_click_in_the_edit_is_reported()
+{
+    Bench b;
+    b.edit->setText(QStringLiteral("JN18dq"));
+    QVERIFY(b.show_focused());
+    QSignalSpy clicked(b.edit, &ChangeEdit::clicked);
+    QSignalSpy changed(b.edit, &ChangeEdit::changed);
+    QTest::mouseClick(b.edit, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(changed.size(), 0);
+}
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStringList>
+
+// Two settings files of different lengths, so that a mix of both, or a cut
+// one, never equals either.
+namespace save_contents {
+
+inline QStringList first()
+{
+    return {QStringLiteral("[QUARBEL V1.5.7 DX]"), QStringLiteral("LANGUAGE=ENGLISH"),
+            QStringLiteral("QRA_LOCATOR=JN18EU"), QStringLiteral("LATTITUDE=N48.854"),
+            QStringLiteral("LONGITUDE=E2.375"), QStringLiteral("UNIT=KM")};
+}
+
+inline QStringList second()
+{
+    QStringList lines = {QStringLiteral("[QUARBEL V1.5.7 DX]"),
+                         QStringLiteral("LANGUAGE=FRENCH"),
+                         QStringLiteral("QRA_LOCATOR=FN42AA"),
+                         QStringLiteral("LATTITUDE=N42.021"),
+                         QStringLiteral("LONGITUDE=W71.958")};
+    for (int n = 1; n <= 3; ++n)
+        lines << QStringLiteral("PERSO%1_PATHNAME=/home/op/lists/").arg(n)
+                     + QString(1200, QChar(u'a' + n)) + QStringLiteral(".bdx");
+    lines << QStringLiteral("UNIT=MILE") << QStringLiteral("UTC=Y");
+    return lines;
+}
+
+inline QByteArray bytes(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &line : lines)
+        out += line.toUtf8() + "\r\n";
+    return out;
+}
+
+} // namespace save_contents

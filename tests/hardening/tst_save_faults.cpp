@@ -1,0 +1,74 @@
+// The settings save when the system calls under it fail: run with the fault
+// shim preloaded, which QUARBEL_FAULT switches on for one save at a time.
+
+#include "save_contents.h"
+
+#include "shell/config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quarbel;
+
+class tst_save_faults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void save_under_fault_data();
+    void save_under_fault();
+};
+
+void tst_save_faults::initTestCase()
+{
+    // The shim really is loaded: without it every row below would pass as a
+    // plain save.
+    QVERIFY2(qEnvironmentVariable("LD_PRELOAD").contains(QStringLiteral("fault_shim")),
+             "run with the fault shim preloaded");
+}
+
+void tst_save_faults::save_under_fault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("disk full while writing") << "write:ENOSPC" << false;
+    QTest::newRow("device error while writing") << "write:EIO" << false;
+    QTest::newRow("device error on fsync") << "fsync:EIO" << false;
+    QTest::newRow("device error on close") << "close:EIO" << false;
+    QTest::newRow("rename across file systems") << "rename:EXDEV" << false;
+    QTest::newRow("device error on rename") << "rename:EIO" << false;
+    // These are no failures: the writer goes on until all is written.
+    QTest::newRow("short writes") << "write:short" << true;
+    QTest::newRow("interrupted writes") << "write:EINTR" << true;
+}
+
+void tst_save_faults::save_under_fault()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, saved);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    ModuleState state;
+    init_configuration_paths(state, folder.path());
+    const QByteArray old = save_contents::bytes(save_contents::first());
+    {
+        QFile f(state.configuration_path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+
+    qputenv("QUARBEL_FAULT", fault.toLatin1());
+    const bool result = save_configuration_file(state, save_contents::second(), TextEncoding::Plain8Bit);
+    qunsetenv("QUARBEL_FAULT");
+
+    QCOMPARE(result, saved);
+    QFile f(state.configuration_path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), saved ? save_contents::bytes(save_contents::second()) : old);
+    if (fault.startsWith(u"write") || fault.startsWith(u"fsync") || fault.startsWith(u"close"))
+        QVERIFY2(!QFile::exists(state.temporary_path), "a failed write leaves its temporary file");
+}
+
+QTEST_GUILESS_MAIN(tst_save_faults)
+#include "tst_save_faults.moc"

@@ -1,0 +1,373 @@
+#include "link/azimuth_client.h"
+#include "link/link_server.h"
+#include "pivotrak/heading_dial.h"
+#include "pivotrak/main_window.h"
+#include "pivotrak/settings_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <csignal>
+#include <memory>
+
+using namespace quarbel;
+
+namespace {
+
+// Enough of an azimuth server for the client: the topic, the advise link,
+// requests and publications.
+class MiniServer : public QObject {
+public:
+    QLocalServer server;
+    QList<QLocalSocket *> advised;
+    QByteArray text;
+
+    bool listen(const QString &service)
+    {
+        // Private, as the real server wants it.
+        QDir().mkpath(azimuth_service_folder());
+        QFile::setPermissions(azimuth_service_folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QLocalServer::removeServer(azimuth_service_path(service));
+        connect(&server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *s = server.nextPendingConnection())
+                connect(s, &QLocalSocket::readyRead, this, [this, s] { answer(s); });
+        });
+        return server.listen(azimuth_service_path(service));
+    }
+    void answer(QLocalSocket *s)
+    {
+        while (s->canReadLine()) {
+            const QByteArray line = s->readLine().trimmed();
+            if (line == "CONNECT Data")
+                s->write("OK CONNECT Data\r\n");
+            else if (line == "ADVISE Azimuth") {
+                s->write("OK ADVISE Azimuth\r\n");
+                advised.append(s);
+            } else if (line == "REQUEST Azimuth")
+                s->write("DATA Azimuth " + text + "\r\n");
+        }
+    }
+    void publish(int azimuth)
+    {
+        text = QByteArray::number(azimuth);
+        for (QLocalSocket *s : advised)
+            s->write("DATA Azimuth " + text + "\r\n");
+    }
+};
+
+quint16 free_tcp_port()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+// What `rotctl` itself reads from the rotator: the azimuth line of `p`.
+std::optional<double> rotctl_azimuth(quint16 port)
+{
+    QProcess rotctl;
+    rotctl.start("rotctl", {"-m", "2", "-r", QString("127.0.0.1:%1").arg(port), "p"});
+    if (!rotctl.waitForFinished(15000) || rotctl.exitCode() != 0)
+        return std::nullopt;
+    bool ok = false;
+    const double az = rotctl.readAllStandardOutput().split('\n').value(0).trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(az) : std::nullopt;
+}
+
+bool wait_rotctl_at(quint16 port, double azimuth, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        const std::optional<double> az = rotctl_azimuth(port);
+        if (az && std::abs(*az - azimuth) < 0.5)
+            return true;
+        QTest::qWait(300);
+    }
+    return false;
+}
+
+// Records when a posted event reaches the window.
+class Probe : public QObject {
+public:
+    static constexpr QEvent::Type type = QEvent::Type(QEvent::User + 7);
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == type)
+            seen = true;
+        return false;
+    }
+};
+
+struct Program {
+    QTemporaryDir folder;
+    std::unique_ptr<PivotrakWindow> window;
+
+    void settings(const PivotrakSettings &s) { QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s)); }
+    void start()
+    {
+        window = std::make_unique<PivotrakWindow>(folder.path());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    template <typename W>
+    W *find(const char *name) const
+    {
+        W *w = window->findChild<W *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString text(const char *label) const { return find<QLabel>(label)->text(); }
+    QByteArray file() const
+    {
+        QFile f(folder.filePath("Pivotrak.ini"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+class TestPivotrakWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_runtime;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void titleAndStart()
+    {
+        Program p;
+        p.start();
+        QCOMPARE(p.window->windowTitle(), QString("Pivotrak"));
+        QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
+        QCOMPARE(p.text("LabelTarget"), QString("none yet"));
+    }
+
+    // The menu lists the services running when it opens; the one checked is
+    // followed at once and kept for the next start.
+    void serverMenu()
+    {
+        MiniServer quarbel, other;
+        QVERIFY(quarbel.listen("Quarbel"));
+        QVERIFY(other.listen("Zeta"));
+        quarbel.publish(77);
+        Program p;
+        p.start();
+        QVERIFY(running_azimuth_services().contains("Pivotrak"));  // its own, left out of the menu
+        QMenu *menu = p.find<QMenu>("MenuServer");
+        menu->popup(p.window->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(menu->isVisible());
+        QStringList names;
+        for (QAction *a : menu->actions())
+            names << a->text() + (a->isChecked() ? "*" : "");
+        QCOMPARE(names, (QStringList{"Quarbel", "Zeta"}));
+        menu->hide();
+
+        // A service started later appears at the next opening.
+        MiniServer late;
+        QVERIFY(late.listen("Alpha"));
+        menu->popup(p.window->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(menu->isVisible());
+        QAction *pick = p.window->findChild<QAction *>("MenuServer_Quarbel");
+        QVERIFY(pick);
+        QCOMPARE(menu->actions().first()->text(), QString("Alpha"));
+        pick->trigger();
+        menu->hide();
+
+        QTRY_COMPARE(p.text("LabelServer"), QString("Quarbel, connected"));
+        QTRY_COMPARE(p.text("LabelTarget"), QString("77°"));
+        QCOMPARE(p.find<HeadingDial>("Dial")->target(), std::optional<double>(77));
+        QVERIFY(p.file().startsWith("SERVER=Quarbel\n"));
+        quarbel.publish(78);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("78°"));
+
+        // Kept: a new start follows it and shows it checked.
+        p.window.reset();
+        p.start();
+        QTRY_COMPARE(p.text("LabelServer"), QString("Quarbel, connected"));
+        emit p.find<QMenu>("MenuServer")->aboutToShow();
+        QVERIFY(p.window->findChild<QAction *>("MenuServer_Quarbel")->isChecked());
+
+        // Unchecking follows nothing.
+        p.window->findChild<QAction *>("MenuServer_Quarbel")->trigger();
+        QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
+        QVERIFY(p.file().startsWith("SERVER=\n"));
+    }
+
+    // The settings dialog refuses an address without a port and keeps a good one.
+    void settingsDialog()
+    {
+        Program p;
+        PivotrakSettings s;
+        s.link = PivotrakSettings::Pst;
+        p.settings(s);
+        p.start();
+        QCOMPARE(p.text("LabelLink"), QString("PstRotator UDP to 127.0.0.1:12000"));
+        p.window->findChild<QAction *>("MenuSettings")->trigger();
+        auto *dialog = p.window->findChild<SettingsDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QTRY_VERIFY(dialog->models_loaded());
+        auto *link = dialog->findChild<QComboBox *>("ComboLink");
+        link->setCurrentIndex(link->findText("Hamlib"));
+        auto *model = dialog->findChild<QComboBox *>("ComboModel");
+        const int network = model->findData(hamlib_network_model);
+        QVERIFY(network >= 0);
+        QVERIFY(model->count() > 20);  // Hamlib's own list, not a fixed one
+        model->setCurrentIndex(network);
+        auto *port = dialog->findChild<QLineEdit *>("EditPort");
+        port->setFocus();
+        port->selectAll();
+        QTest::keyClicks(port, "localhost");
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>("Buttons")->button(QDialogButtonBox::Ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dialog->findChild<QLabel *>("LabelMessage")->text(),
+                 QString("Give the rotator's address as host:port, such as 127.0.0.1:4533."));
+        QVERIFY(dialog->isVisible());
+
+        QTest::keyClicks(port, ":4533");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!p.window->findChild<SettingsDialog *>());
+        QVERIFY(p.file().contains("LINK=HAMLIB\nHAMLIB_MODEL=2\nHAMLIB_PORT=localhost:4533\n"));
+        QTRY_VERIFY(p.text("LabelLink").startsWith("Hamlib "));
+        QVERIFY(p.text("LabelLink").endsWith(" on localhost:4533"));
+    }
+
+    // Bad rotator settings are said in the window; nothing hangs.
+    void linkErrors_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("expected");
+        const quint16 closed = free_tcp_port();
+        QTest::newRow("unknown model") << 99999 << QString("/dev/ttyS0")
+                                       << QString("error: Hamlib knows no rotator model 99999.");
+        QTest::newRow("missing serial device")
+            << 603 << QString("/dev/ttyNOPE") << QString("error: The serial device /dev/ttyNOPE does not exist.");
+        QTest::newRow("no serial device given")
+            << 603 << QString("") << QString("error: No serial device is set for the rotator.");
+        QTest::newRow("nobody at the address")
+            << 2 << QString("127.0.0.1:%1").arg(closed)
+            << QString("error: Cannot reach the rotator at 127.0.0.1:%1: IO error.").arg(closed);
+    }
+    void linkErrors()
+    {
+        QFETCH(int, model);
+        QFETCH(QString, port);
+        QFETCH(QString, expected);
+        Program p;
+        PivotrakSettings s;
+        s.hamlib = {model, port, 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), expected, 10000);
+    }
+
+    // From a published azimuth to a turned rotator, with Hamlib's own rotctld
+    // (its dummy rotator) at the far end; then a rotctld that stops answering
+    // leaves the window responsive, is reported, and is followed again once
+    // it answers.
+    void turnsRotctld()
+    {
+        const quint16 port = free_tcp_port();
+        QVERIFY(port);
+        QProcess rotctld;
+        rotctld.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+        QVERIFY2(rotctld.waitForStarted(5000), "rotctld (Debian libhamlib-utils) is needed");
+        auto cleanup = qScopeGuard([&] {
+            ::kill(pid_t(rotctld.processId()), SIGCONT);
+            rotctld.kill();
+            rotctld.waitForFinished(5000);
+        });
+        QVERIFY(QTest::qWaitFor([&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(200);
+        }, 5000));
+        QCOMPARE(rotctl_azimuth(port), std::optional<double>(0));
+
+        // Quarbel's own server, as Quarbel runs it.
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.4L);
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, QString("127.0.0.1:%1").arg(port), 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE(p.text("LabelTarget"), QString("24°"));
+        QVERIFY(wait_rotctl_at(port, 24, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("24.0°"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 5000);
+        QCOMPARE(p.find<HeadingDial>("Dial")->heading(), std::optional<double>(24));
+        QVERIFY(p.find<QPushButton>("ButtonStop")->isEnabled());
+
+        // The heading the rotator reports is served under Pivotrak's name.
+        AzimuthClient heading(nullptr, "Heading");
+        QSignalSpy headings(&heading, &AzimuthClient::value_received);
+        heading.follow("Pivotrak");
+        QTRY_COMPARE(headings.size(), 1);
+        QCOMPARE(headings.at(0).at(0).toInt(), 24);
+        QCOMPARE(p.text("LabelMessage"), QString());
+
+        // rotctld frozen; a new target comes in meanwhile.
+        QCOMPARE(::kill(pid_t(rotctld.processId()), SIGSTOP), 0);
+        quarbel.publish(11.5L);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("12°"));
+        Probe probe;
+        p.window->installEventFilter(&probe);
+        qint64 worst = 0;
+        int probes = 0;
+        QElapsedTimer outage;
+        outage.start();
+        while (!p.text("LabelLinkState").startsWith("error: ") && outage.elapsed() < 60000) {
+            probe.seen = false;
+            QElapsedTimer latency;
+            latency.start();
+            QCoreApplication::postEvent(p.window.get(), new QEvent(Probe::type));
+            while (!probe.seen)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            worst = std::max(worst, latency.elapsed());
+            ++probes;
+            QTest::qWait(20);
+        }
+        QVERIFY(probes > 10);  // the outage was probed while it lasted
+        QVERIFY2(worst < 50, qPrintable(QString("an event waited %1 ms").arg(worst)));
+        QVERIFY2(p.text("LabelLinkState").startsWith("error: The rotator does not answer: "),
+                 qPrintable(p.text("LabelLinkState")));
+
+        // Thawed: the link comes back by itself and sends the target it missed.
+        QCOMPARE(::kill(pid_t(rotctld.processId()), SIGCONT), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.text("LabelLinkState").startsWith("error"), 30000);
+        QVERIFY(wait_rotctl_at(port, 12, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("12.0°"), 5000);
+        QTRY_COMPARE(heading.value(), std::optional<int>(12));
+    }
+};
+
+QTEST_MAIN(TestPivotrakWindow)
+#include "tst_pivotrak_window.moc"

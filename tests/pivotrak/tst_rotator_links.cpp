@@ -1,0 +1,222 @@
+#include "pivotrak/settings.h"
+#include "pivotrak/udp_link.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+#include <optional>
+#include <unistd.h>
+
+using namespace quarbel;
+
+namespace {
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestRotatorLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void fit_data()
+    {
+        QTest::addColumn<int>("azimuth");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("sent");  // -999: refused
+        QTest::newRow("inside 0..360") << 123 << 0.0 << 360.0 << 123.0;
+        QTest::newRow("360 on a rotator that reaches it") << 360 << 0.0 << 360.0 << 360.0;
+        QTest::newRow("360 on a rotator past it") << 360 << -180.0 << 450.0 << 360.0;
+        QTest::newRow("360 on a rotator stopping at 359") << 360 << 0.0 << 359.0 << 0.0;
+        QTest::newRow("270 on a -180..180 rotator") << 270 << -180.0 << 180.0 << -90.0;
+        QTest::newRow("360 on a -180..180 rotator") << 360 << -180.0 << 180.0 << 0.0;
+        QTest::newRow("180 on a -180..180 rotator") << 180 << -180.0 << 180.0 << 180.0;
+        QTest::newRow("outside a narrow range") << 200 << 0.0 << 180.0 << -999.0;
+    }
+    void fit()
+    {
+        QFETCH(int, azimuth);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, sent);
+        const std::optional<double> got = fit_azimuth(azimuth, min, max);
+        if (sent == -999.0)
+            QCOMPARE(got, std::nullopt);
+        else
+            QCOMPARE(got, std::optional<double>(sent));
+    }
+
+    // The datagrams as a receiving rotator program reads them, byte for byte;
+    // a target equal to the last one sent goes out once.
+    void datagrams_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("rotor");
+        QTest::addColumn<QList<int>>("targets");
+        QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::newRow("PstRotator")
+            << int(UdpLink::Pst) << QString() << QList<int>{123, 123, 0, 360}
+            << QList<QByteArray>{"<PST><AZIMUTH>123</AZIMUTH></PST>", "<PST><AZIMUTH>0</AZIMUTH></PST>",
+                                 "<PST><AZIMUTH>360</AZIMUTH></PST>"};
+        QTest::newRow("N1MM rotor")
+            << int(UdpLink::N1mm) << QString("Tower") << QList<int>{45, 45, 7}
+            << QList<QByteArray>{
+                   "<N1MMRotor><rotor>Tower</rotor><goazi>45.0</goazi><offset>0.0</offset>"
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>",
+                   "<N1MMRotor><rotor>Tower</rotor><goazi>7.0</goazi><offset>0.0</offset>"
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+        QTest::newRow("N1MM rotor name with markup characters")
+            << int(UdpLink::N1mm) << QString("A&B <2>") << QList<int>{300}
+            << QList<QByteArray>{
+                   "<N1MMRotor><rotor>A&amp;B &lt;2&gt;</rotor><goazi>300.0</goazi><offset>0.0</offset>"
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+    }
+    void datagrams()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, rotor);
+        QFETCH(QList<int>, targets);
+        QFETCH(QList<QByteArray>, expected);
+        QUdpSocket receiver;
+        QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
+        UdpLink link(UdpLink::Format(format), "127.0.0.1", receiver.localPort(), rotor);
+        QCOMPARE(link.status().state, LinkStatus::Connected);
+        for (int t : targets)
+            link.set_target(t);
+        QList<QByteArray> got;
+        while (got.size() < expected.size() && receiver.waitForReadyRead(2000))
+            while (receiver.hasPendingDatagrams())
+                got.append(receiver.receiveDatagram().data());
+        QCOMPARE(got, expected);
+        // Nothing after the last expected one, even later.
+        QVERIFY(!receiver.waitForReadyRead(100));
+    }
+
+    // A name that no resolver knows is said, and nothing is sent.
+    void unknownHost()
+    {
+        UdpLink link(UdpLink::Pst, "no-such-host.invalid", 12000);
+        link.set_target(10);
+        QTRY_COMPARE_WITH_TIMEOUT(link.status().state, LinkStatus::Error, 10000);
+        QVERIFY2(link.status().error.startsWith("Unknown host \"no-such-host.invalid\""),
+                 qPrintable(link.status().error));
+        QCOMPARE(link.sent_target(), std::nullopt);
+    }
+
+    // A port with no program behind it is said after the first send.
+    void nobodyListening()
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.localPort();
+        probe.close();
+        UdpLink link(UdpLink::Pst, "127.0.0.1", port);
+        link.set_target(10);
+        link.set_target(11);
+        QTRY_COMPARE(link.status().state, LinkStatus::Error);
+        QCOMPARE(link.status().error,
+                 QString("No rotator program receives at 127.0.0.1:%1 (the host refused the datagram).").arg(port));
+        // Not taken as sent: the same target goes out again next time.
+        QCOMPARE(link.sent_target(), std::nullopt);
+    }
+
+    void settingsRoundTrip()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Pivotrak.ini");
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.link = PivotrakSettings::N1mm;
+        s.hamlib = {603, "/dev/ttyUSB1", 4800};
+        s.n1mm_rotor = "Tower\r\nLINK=PST";  // a line end cannot make a key of its own
+        s.n1mm_port = 12041;
+        QString error;
+        QVERIFY2(save_settings(path, s, &error), qPrintable(error));
+        QCOMPARE(file_bytes(path), QByteArray("SERVER=Quarbel\nLINK=N1MM\nHAMLIB_MODEL=603\n"
+                                              "HAMLIB_PORT=/dev/ttyUSB1\nHAMLIB_SPEED=4800\n"
+                                              "PST_HOST=127.0.0.1\nPST_PORT=12000\nN1MM_HOST=127.0.0.1\n"
+                                              "N1MM_PORT=12041\nN1MM_ROTOR=TowerLINK=PST\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Pivotrak.ini"});
+        PivotrakSettings back = load_settings(path);
+        s.n1mm_rotor = "TowerLINK=PST";
+        QCOMPARE(back, s);
+
+        // A missing file and bad values give the defaults.
+        QCOMPARE(load_settings(dir.filePath("none.ini")), PivotrakSettings{});
+        QCOMPARE(read_settings_lines({"LINK=SMOKE", "PST_PORT=70000", "HAMLIB_MODEL=x"}), PivotrakSettings{});
+    }
+
+    // A save that cannot be written keeps the old file and says why.
+    void failedSaveKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Pivotrak.ini");
+        PivotrakSettings s;
+        s.server = "Old";
+        QVERIFY(save_settings(path, s));
+        // The temporary file's name taken by a folder: nothing can be written.
+        QVERIFY(QDir(dir.path()).mkdir("Pivotrak.ini.tmp"));
+        s.server = "New";
+        QString error;
+        QVERIFY(!save_settings(path, s, &error));
+        QCOMPARE(error, QString("Can't save the settings to %1: the temporary file cannot be created (Is a directory).")
+                            .arg(path));
+        QCOMPARE(load_settings(path).server, QString("Old"));
+    }
+
+    void location_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("writable program folder") << "writable";
+        QTest::newRow("program folder gone") << "missing";
+        if (::geteuid() != 0) {  // root writes anywhere
+            QTest::newRow("read-only program folder") << "read-only";
+            QTest::newRow("read-only program folder with settings") << "read-only with settings";
+        }
+    }
+    void location()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString program = dir.filePath("bin");
+        const QString beside = QDir(program).filePath("Pivotrak.ini");
+        const QString user = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        QVERIFY(!user.isEmpty());
+        QDir(user).removeRecursively();
+        if (kind != "missing")
+            QVERIFY(QDir(dir.path()).mkdir("bin"));
+        if (kind == "read-only with settings") {
+            QFile f(beside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (kind.startsWith("read-only"))
+            QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        const SettingsLocation where = settings_location(program);
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (kind == "writable") {
+            QCOMPARE(where.path, beside);
+            QCOMPARE(where.read_path, beside);
+        } else {
+            QCOMPARE(where.path, QDir(user).filePath("Pivotrak.ini"));
+            QCOMPARE(where.read_path, kind == "read-only with settings" ? beside : where.path);
+            QVERIFY(save_settings(where.path, PivotrakSettings{}));
+        }
+        QDir(user).removeRecursively();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRotatorLinks)
+#include "tst_rotator_links.moc"
