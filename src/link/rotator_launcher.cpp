@@ -1,5 +1,6 @@
 #include "link/rotator_launcher.h"
 
+#include "controls/label_url.h"
 #include "controls/language.h"
 
 #include <QEvent>
@@ -50,11 +51,10 @@ RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget
         QStringLiteral("If Pivotrak is not installed, please download it from this link :"), PanelLien);
     LabelPivotrak->setObjectName(QStringLiteral("LabelPivotrak"));
     LabelPivotrak->setGeometry(8, 6, 385, 17);
-    // The download link; its address comes with the link label itself.
-    auto *link = new QLabel(PanelLien);
-    link->setObjectName(QStringLiteral("LabelUrlNorvo"));
-    link->setGeometry(8, 30, 385, 17);
-    LabelUrlNorvo = link;
+    // The download link; its address is set with the language.
+    LabelUrlNorvo = new TLabelUrl(m_platform, PanelLien);
+    LabelUrlNorvo->setObjectName(QStringLiteral("LabelUrlNorvo"));
+    LabelUrlNorvo->setGeometry(8, 30, 385, 17);
 
     connect(ButtonParcourirPivotrak, &QPushButton::clicked, this,
             &RotatorLauncher::ButtonParcourirPivotrakClick);

@@ -13,6 +13,7 @@ class QPushButton;
 namespace quarbel {
 
 struct LanguageTexts;
+class TLabelUrl;
 
 // The launcher of the rotator program: the start command of the menu and of
 // the button, and the path panel (PanelPivotrak) where its executable is
@@ -54,7 +55,7 @@ public:
     QPushButton *ButtonAnnuler;
     QFrame *PanelLien;
     QLabel *LabelPivotrak;
-    QWidget *LabelUrlNorvo;
+    TLabelUrl *LabelUrlNorvo;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
