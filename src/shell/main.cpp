@@ -2,6 +2,7 @@
 #include "link/link_server.h"
 #include "shell/main_window.h"
 #include "controls/platform.h"
+#include "shell/termination.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -11,15 +12,17 @@ using namespace quarbel;
 
 int main(int argc, char **argv)
 {
+    quarbel::catch_termination_signals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
     // The azimuth server exists before the window and after it.
     LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
-                              QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
+                     QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
     const LinkStart started = link.start();
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
+    quarbel::close_on_termination(window);
     window.show();
     if (!started.listening())
         platform.message(&window, Platform::MessageKind::Warning, started.message);
