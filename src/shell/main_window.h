@@ -24,6 +24,8 @@ class TEdit;
 class TFormConv;
 class TFormInit;
 class TFormMap;
+class LinkServer;
+class RotatorLauncher;
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -34,6 +36,10 @@ public:
     // kept there, or in the user's configuration folder when it cannot be
     // written).
     TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
+    // With the azimuth server the program publishes to (none: the azimuth
+    // stays in the window).
+    TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     ModuleState &state() { return m_state; }
@@ -44,6 +50,8 @@ public:
     TFormConv *converter() const { return m_conv; }
     // The map window, made when the menu first opens it.
     TFormMap *map_window() const { return m_map; }
+    RotatorLauncher *launcher() const { return m_launcher; }
+    LinkServer *link() const { return m_link; }
 
     void FormCreate();
     void FormShow();
@@ -88,6 +96,8 @@ private:
     void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
+    LinkServer *m_link = nullptr;
+    RotatorLauncher *m_launcher = nullptr;
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
