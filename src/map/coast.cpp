@@ -97,11 +97,13 @@ std::optional<Coastlines> Coastlines::read(const QByteArray &data, QString *erro
             if (polygon.level < 1 || polygon.level > 4 || n < 3 || !need(qsizetype(n) * 4))
                 return fail(QStringLiteral("damaged polygon %1").arg(i));
             polygon.points.resize(n);
+            polygon.units.resize(n);
             for (quint32 k = 0; k < n; ++k, p += 4) {
                 const int lon = qFromLittleEndian<qint16>(p), lat = qFromLittleEndian<qint16>(p + 2);
                 if (lon < -18000 || lon > 18000 || lat < -9000 || lat > 9000)
                     return fail(QStringLiteral("point out of range in polygon %1").arg(i));
                 polygon.points[k] = GeoPoint{lat / 100.0, lon / 100.0};
+                polygon.units[k] = UnitPosition::of(lat / 100.0, lon / 100.0);
             }
             target->push_back(std::move(polygon));
         }
@@ -118,7 +120,7 @@ const Coastlines &Coastlines::builtIn()
         QString error = QStringLiteral("resource missing");
         if (file.open(QIODevice::ReadOnly)) {
             if (std::optional<Coastlines> c = read(file.readAll(), &error))
-                return *c;
+                return std::move(*c);
         }
         qWarning("Coastlines not available: %s", qPrintable(error));
         return Coastlines();
@@ -126,17 +128,23 @@ const Coastlines &Coastlines::builtIn()
     return coast;
 }
 
-void addProjectedRing(QPainterPath &path, const std::vector<GeoPoint> &ring,
+void addProjectedRing(QPainterPath &path, const CoastPolygon &polygon,
                       const AzimuthalProjection &projection)
 {
+    const std::vector<GeoPoint> &ring = polygon.points;
     const size_t n = ring.size();
     if (n < 3)
         return;
     std::vector<PlanePoint> plane;
     plane.reserve(n + 8);
     std::vector<PlanePoint> projected(n);
-    for (size_t i = 0; i < n; ++i)
-        projected[i] = projection.forward(ring[i].latitude, ring[i].longitude);
+    if (polygon.units.size() == n) {
+        for (size_t i = 0; i < n; ++i)
+            projected[i] = projection.forward(polygon.units[i]);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            projected[i] = projection.forward(ring[i].latitude, ring[i].longitude);
+    }
     plane.push_back(projected[0]);
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
@@ -144,32 +152,40 @@ void addProjectedRing(QPainterPath &path, const std::vector<GeoPoint> &ring,
     }
     plane.pop_back();  // the first point again
 
-    // How often the ring winds round the centre, and the area (in units of
-    // R^2) of the side towards the centre: a ring that winds round holds
-    // either the centre or the antipode, and land is the smaller side.
-    double winding = 0, area = 0;
-    double prevAngle = std::atan2(plane.back().x, plane.back().y);
-    double prevArc = std::hypot(plane.back().x, plane.back().y) / kSphereRadiusKm;
-    for (const PlanePoint &q : plane) {
-        const double angle = std::atan2(q.x, q.y);
-        const double arc = std::hypot(q.x, q.y) / kSphereRadiusKm;
-        const double step = wrapPi(angle - prevAngle);
-        winding += step;
-        area += (1 - std::cos((arc + prevArc) / 2)) * step;
-        prevAngle = angle;
-        prevArc = arc;
+    // A ring that winds round the centre holds either the centre or the
+    // antipode; land is the smaller side. The winding number comes from the
+    // crossings of the ray x > 0 (no trigonometry: most rings wind round
+    // nothing); the area of the centre's side, in units of R^2, only for
+    // the few that do.
+    int winding = 0;
+    for (size_t i = 0, m = plane.size(); i < m; ++i) {
+        const PlanePoint &a = plane[i], &b = plane[(i + 1) % m];
+        const double side = a.x * b.y - b.x * a.y;  // origin left of a->b when > 0
+        if (a.y <= 0 && b.y > 0 && side > 0)
+            ++winding;
+        else if (a.y > 0 && b.y <= 0 && side < 0)
+            --winding;
     }
-    const bool roundTheCentre = std::fabs(winding) > kPi;
-    const bool holdsAntipode = roundTheCentre && std::fabs(area) > 2 * kPi;
+    bool holdsAntipode = false;
+    if (winding != 0) {
+        double area = 0;
+        double prevAngle = std::atan2(plane.back().x, plane.back().y);
+        double prevArc = std::hypot(plane.back().x, plane.back().y) / kSphereRadiusKm;
+        for (const PlanePoint &q : plane) {
+            const double angle = std::atan2(q.x, q.y);
+            const double arc = std::hypot(q.x, q.y) / kSphereRadiusKm;
+            area += (1 - std::cos((arc + prevArc) / 2)) * wrapPi(angle - prevAngle);
+            prevAngle = angle;
+            prevArc = arc;
+        }
+        holdsAntipode = std::fabs(area) > 2 * kPi;
+    }
 
-    QPolygonF polygon;
-    polygon.reserve(qsizetype(plane.size()) + 1);
-    for (const PlanePoint &q : plane)
-        polygon.append(QPointF(q.x, q.y));
-    polygon.append(polygon.first());
     if (holdsAntipode)
         path.addEllipse(QPointF(0, 0), kRimRadiusKm, kRimRadiusKm);
-    path.addPolygon(polygon);
+    path.moveTo(plane[0].x, plane[0].y);
+    for (size_t i = 1; i < plane.size(); ++i)
+        path.lineTo(plane[i].x, plane[i].y);
     path.closeSubpath();
 }
 
@@ -179,8 +195,13 @@ ProjectedCoast projectCoast(const std::vector<CoastPolygon> &polygons,
     ProjectedCoast result;
     for (QPainterPath &p : result.level)
         p.setFillRule(Qt::OddEvenFill);
+    size_t points[4] = {};
     for (const CoastPolygon &polygon : polygons)
-        addProjectedRing(result.level[polygon.level - 1], polygon.points, projection);
+        points[polygon.level - 1] += polygon.points.size() + 2;
+    for (int level = 0; level < 4; ++level)
+        result.level[level].reserve(int(points[level] + points[level] / 16));
+    for (const CoastPolygon &polygon : polygons)
+        addProjectedRing(result.level[polygon.level - 1], polygon, projection);
     return result;
 }
 

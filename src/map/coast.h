@@ -20,6 +20,7 @@ enum class CoastResolution { Crude, Low };
 struct CoastPolygon {
     int level = 1;                 // 1 land, 2 lake, 3 island in a lake, 4 pond
     std::vector<GeoPoint> points;  // a closed ring; the last point joins the first
+    std::vector<UnitPosition> units;  // the same, ready for projection
 };
 
 class Coastlines {
@@ -55,7 +56,7 @@ ProjectedCoast projectCoast(const std::vector<CoastPolygon> &polygons,
 // Appends the ring to path, in the plane of projection, as a closed
 // outline: edges that the projection stretches (passing near the antipode)
 // are followed along their great circle.
-void addProjectedRing(QPainterPath &path, const std::vector<GeoPoint> &ring,
+void addProjectedRing(QPainterPath &path, const CoastPolygon &ring,
                       const AzimuthalProjection &projection);
 
 } // namespace quarbel

@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -72,13 +71,6 @@ bool writeMapFile(const QString &fileName, int size, MapPainter &painter, const 
     if (file.error() != QFileDevice::NoError || !file.commit())
         return fail(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
     return true;
-}
-
-void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content)
-{
-    QPainter p(&printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    painter.paint(p, QRectF(0, 0, page.width(), page.height()), content);
 }
 
 } // namespace quarbel

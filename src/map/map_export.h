@@ -6,8 +6,6 @@
 
 #include <QString>
 
-class QPrinter;
-
 namespace quarbel {
 
 // PNG, SVG or PDF by the file's suffix (any case), size x size pixels (PDF:
@@ -15,9 +13,6 @@ namespace quarbel {
 // is outside 16..20000 or the file cannot be written.
 bool writeMapFile(const QString &fileName, int size, MapPainter &painter, const MapContent &content,
                   QString *error);
-
-// The map on the printer's page, as large as it fits.
-void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content);
 
 // The corner of a printed map: the station's locator, the date and time
 // (UTC) and the coastline attribution.

@@ -158,7 +158,14 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
     setCentre(content.centreLatitude, content.centreLongitude);
     const QRectF square = mapSquare(area);
     const QTransform toDevice = planeToDevice(area);
-    const double scale = toDevice.m11() / std::max(1.0, square.width() / 800);  // pens grow with the map
+    // Cosmetic pens (widths in device pixels) draw long outlines far faster
+    // than scaled ones; they grow with large maps so that prints keep them.
+    const double unit = std::max(1.0, square.width() / 800);
+    auto pen = [unit](const QColor &colour, double width, Qt::PenStyle style = Qt::SolidLine) {
+        QPen p(colour, width * unit, style);
+        p.setCosmetic(true);
+        return p;
+    };
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area, Qt::white);
@@ -169,27 +176,31 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
     painter.setTransform(toDevice, true);
     painter.setClipPath(disc, Qt::IntersectClip);
     painter.fillPath(disc, kSea);
-    const QPen shore(kShore, 0.6 / scale);
-    for (int level = 0; level < 4; ++level) {
-        painter.setPen(shore);
-        painter.setBrush(level % 2 == 0 ? kLand : kSea);
-        painter.drawPath(m_coast.level[level]);
-    }
+    // Filling tens of thousands of points with antialiasing costs ten times
+    // more than without; the antialiased shore line drawn over the fill
+    // smooths the edge just as well.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int level = 0; level < 4; ++level)
+        painter.fillPath(m_coast.level[level], level % 2 == 0 ? kLand : kSea);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QPen shore = pen(kShore, 0.6);
+    for (const QPainterPath &outline : m_coast.level)
+        painter.strokePath(outline, shore);
 
     if (content.sunTime) {
         QPainterPath terminator;
         const QPainterPath night = nightSide(m_projection, sunPosition(*content.sunTime), &terminator);
         painter.fillPath(night, kNight);
-        painter.strokePath(terminator, QPen(kTerminator, 1.0 / scale));
+        painter.strokePath(terminator, pen(kTerminator, 1.0));
     }
 
-    painter.strokePath(m_graticule, QPen(kGrid, 0.7 / scale));
+    painter.strokePath(m_graticule, pen(kGrid, 0.7));
     QPainterPath rings;
     for (int km = 5000; km < kRimRadiusKm - 1000; km += 5000)
         rings.addEllipse(QPointF(0, 0), km, km);
-    painter.strokePath(rings, QPen(kRing, 0.8 / scale, Qt::DashLine));
+    painter.strokePath(rings, pen(kRing, 0.8, Qt::DashLine));
     painter.setClipping(false);
-    painter.strokePath(disc, QPen(kRing, 1.5 / scale));
+    painter.strokePath(disc, pen(kRing, 1.5));
     painter.restore();
 
     // Labels in device coordinates, upright.

@@ -19,6 +19,13 @@
 
 namespace quarbel {
 
+void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content)
+{
+    QPainter p(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    painter.paint(p, QRectF(0, 0, page.width(), page.height()), content);
+}
+
 MapView::MapView(QWidget *parent)
     : QWidget(parent), m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {

@@ -11,11 +11,15 @@
 #include <functional>
 
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTimer;
 
 namespace quarbel {
+
+// The map on the printer's page, as large as it fits.
+void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content);
 
 class MapView : public QWidget {
     Q_OBJECT
