@@ -85,6 +85,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
+    remove_stale_temporary_file(m_state);
     // The window is laid out in pixels for an 11 px interface font.
     QFont interfaceFont = font();
     interfaceFont.setPixelSize(11);
