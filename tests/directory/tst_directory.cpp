@@ -1,5 +1,6 @@
 #include "directory/builtin_directory.h"
 #include "formats/dx_line.h"
+#include "formats/list_file.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
@@ -24,6 +25,8 @@ private slots:
     void sorting();
     void prefix_search_rules_data();
     void prefix_search_rules();
+    void list_file_rows_bounds_data();
+    void list_file_rows_bounds();
 
 private:
     static QStringList stored();
@@ -210,6 +213,46 @@ void TestDirectory::prefix_search_rules()
     QFETCH(QString, typed);
     QFETCH(int, row);
     QCOMPARE(prefix_search(rows, typed), qsizetype(row));
+}
+
+void TestDirectory::list_file_rows_bounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("hasText");
+    QTest::addColumn<qsizetype>("rows");
+    QTest::addColumn<QString>("last");
+
+    QTest::newRow("rows up to the limit") << QByteArray("a\r\n").repeated(kListRowLimit - 1) + "[T]"
+                                          << 0 << true << kListRowLimit << "!!![T]";
+    QTest::newRow("one row more") << QByteArray("a\n").repeated(kListRowLimit) + "[T]\n" << int(EFBIG)
+                                  << true << qsizetype(0) << "";
+    // Empty lines are no rows, however many there are.
+    QTest::newRow("line ends only") << QByteArray(4 * kListRowLimit, '\n') << 0 << true << qsizetype(0)
+                                    << "";
+    QTest::newRow("text after a NUL is no text") << QByteArray("\0a\tb\n", 5) << 0 << false
+                                                 << qsizetype(0) << "";
+}
+
+void TestDirectory::list_file_rows_bounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QFETCH(bool, hasText);
+    QFETCH(qsizetype, rows);
+    QFETCH(QString, last);
+
+    const ListFileRows content = list_file_rows(bytes);
+    QCOMPARE(content.error, error);
+    QCOMPARE(content.has_text, hasText);
+    QCOMPARE(content.rows.size(), rows);
+    if (rows > 0) {
+        QCOMPARE(content.rows.first(), QStringLiteral("a"));
+        QCOMPARE(content.rows.last(), last);
+        QCOMPARE(content.title, std::optional<QString>(QStringLiteral("T")));
+    } else {
+        QVERIFY(!content.title);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDirectory)
