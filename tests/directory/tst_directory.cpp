@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <random>
+
 using namespace quarbel;
 
 // The built-in directory as stored in the program's resources, and the
@@ -25,6 +27,7 @@ private slots:
     void sorting();
     void prefix_search_rules_data();
     void prefix_search_rules();
+    void prefix_search_matches_the_rule_step_by_step();
     void list_file_rows_bounds_data();
     void list_file_rows_bounds();
 
@@ -213,6 +216,70 @@ void TestDirectory::prefix_search_rules()
     QFETCH(QString, typed);
     QFETCH(int, row);
     QCOMPARE(prefix_search(rows, typed), qsizetype(row));
+}
+
+namespace {
+
+// The search rule read literally: for every typed position, scan again from
+// the candidate. Slow (it reads the rows again for each character), but
+// plainly the rule; the program's search must always agree with it.
+qsizetype literal_prefix_search(const QStringList &rows, const QString &typed)
+{
+    QString t = typed;
+    for (QChar &c : t)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    qsizetype candidate = 0;
+    for (qsizetype k = 1; k <= t.size(); ++k) {
+        if (candidate >= rows.size())
+            continue;
+        for (qsizetype i = candidate; i < rows.size(); ++i) {
+            const qsizetype tab = rows[i].indexOf(u'\t');
+            if (tab < 0)
+                continue;
+            const QString p = rows[i].left(tab);
+            if (p.size() < k - 1 || p.left(k - 1) != t.left(k - 1))
+                break;
+            if (p.size() < k)
+                continue;
+            if (p[k - 1] > t[k - 1])
+                break;
+            candidate = i;
+            if (p[k - 1] == t[k - 1])
+                break;
+        }
+    }
+    return candidate;
+}
+
+} // namespace
+
+void TestDirectory::prefix_search_matches_the_rule_step_by_step()
+{
+    // Small alphabets, so that prefixes share long leads, rows lack TABs,
+    // prefixes are shorter than the text and letters come in both cases.
+    std::mt19937 rng(7);
+    const QString letters = QStringLiteral("ABab[");
+    auto word = [&](int most) {
+        QString w;
+        for (int n = int(rng() % (most + 1)); n > 0; --n)
+            w.append(letters[rng() % letters.size()]);
+        return w;
+    };
+    int mismatches = 0;
+    QString first;
+    for (int round = 0; round < 20000; ++round) {
+        QStringList rows;
+        for (int n = int(rng() % 12); n > 0; --n)
+            rows << (rng() % 4 == 0 ? word(4) : word(4) + u'\t' + word(2));
+        if (rng() % 2)
+            sort_directory(rows);
+        const QString typed = word(6);
+        const qsizetype expected = literal_prefix_search(rows, typed);
+        if (prefix_search(rows, typed) != expected && mismatches++ == 0)
+            first = rows.join(u'|') + QStringLiteral(" typed ") + typed;
+    }
+    QVERIFY2(mismatches == 0, qPrintable(first));
 }
 
 void TestDirectory::list_file_rows_bounds_data()
