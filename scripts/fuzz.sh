@@ -20,7 +20,7 @@ mkdir -p build-fuzz/findings
 targets=$(cd fuzz && ls -d corpus/*/ | xargs -n1 basename)
 echo "fuzz: $seconds s per target"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=abort_on_error=1
+export ASAN_OPTIONS=abort_on_error=1:quarantine_size_mb=64
 run_one() {
   local t=$1 seconds=$2 work=build-fuzz/corpus/$1 log=build-fuzz/$1.log
   mkdir -p "$work"

@@ -1,6 +1,8 @@
 #include "formats/cty.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
 #include <cerrno>
@@ -351,7 +353,11 @@ std::optional<CtyLookup> CountryFile::longest_prefix(const QString &text) const
 CtyLookup CountryFile::lookup(QStringView typed) const
 {
     CtyLookup result;
-    const QString call = typed.trimmed().toString().toUpper();
+    // Only a to z are upper-cased: a ligature or a dotless i is no letter of a call.
+    QString call = typed.trimmed().toString();
+    for (QChar &c : call)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
     result.searched = call;
     if (call.isEmpty() || call.size() > kLongestCall)
         return result;
@@ -421,6 +427,32 @@ CtyLookup CountryFile::lookup(QStringView typed) const
     result.status = CtyStatus::NoEntity;
     result.searched = searched;
     return result;
+}
+
+QStringList country_file_locations()
+{
+    QStringList locations;
+    // The configuration folder of "Quarbel" whichever program asks (qrb too).
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty())
+        locations.append(config + QStringLiteral("/Quarbel/cty.dat"));
+    locations.append(QString::fromLatin1(kSystemCountryFile));
+    return locations;
+}
+
+CountryFileChoice choose_country_file(const QStringList &locations)
+{
+    CountryFileChoice choice;
+    for (const QString &path : locations) {
+        if (!QFileInfo::exists(path))
+            continue;
+        choice.path = path;
+        choice.file = CountryFile::load(path, &choice.error);
+        return choice;
+    }
+    choice.error = QStringLiteral("no country file: none of %1 exists")
+                       .arg(locations.join(QStringLiteral(", ")));
+    return choice;
 }
 
 QString describe_failure(const CtyLookup &result, QStringView call)

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVector>
 #include <optional>
@@ -115,6 +116,22 @@ private:
     QHash<QString, Item> m_prefixes;
     qsizetype m_longest_prefix = 0;
 };
+
+// Where the country file is looked for, in order: the user's own copy in the
+// configuration folder ("~/.config/Quarbel/cty.dat", where a newer file can be
+// put), then the one Debian's hamradio-files package installs.
+inline constexpr char kSystemCountryFile[] = "/usr/share/hamradio-files/cty.dat";
+QStringList country_file_locations();
+
+struct CountryFileChoice {
+    std::optional<CountryFile> file;
+    QString path;   // the file read, empty when none of the locations exists
+    QString error;  // one line: why there is no file; empty when read
+};
+// Reads the first of `locations` that exists. A damaged file is refused as
+// it is, without falling back on a later one: the user should learn that
+// the copy they put in place is not read.
+CountryFileChoice choose_country_file(const QStringList &locations);
 
 // One line on the outcome of a lookup that found nothing, for the user:
 // "W1AW/MM: maritime mobile, in no entity".

@@ -1,3 +1,4 @@
+#include "link/link_server.h"
 #include "pivotrak/main_window.h"
 
 #include <QApplication>
@@ -6,7 +7,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pivotrak"));
-    quarbel::PivotrakWindow window(QCoreApplication::applicationDirPath());
+    // Served under the executable's name, as Quarbel is.
+    quarbel::PivotrakWindow window(QCoreApplication::applicationDirPath(),
+                                   quarbel::service_name_for(QCoreApplication::applicationFilePath()));
     window.show();
     return app.exec();
 }

@@ -33,8 +33,11 @@ QString degrees(double value, int decimals)
 
 } // namespace
 
-PivotrakWindow::PivotrakWindow(const QString &programFolder, QWidget *parent)
-    : QMainWindow(parent), m_location(settings_location(programFolder)), m_client(this)
+PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &service, QWidget *parent)
+    : QMainWindow(parent),
+      m_location(settings_location(programFolder)),
+      m_client(this),
+      m_heading_server(ServiceDescription{service, QStringLiteral("Data"), {heading_item}})
 {
     setObjectName(QStringLiteral("PivotrakWindow"));
     setWindowTitle(QStringLiteral("Pivotrak"));
@@ -114,6 +117,13 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, QWidget *parent)
             dialog->set_models(models);
     });
 
+    // Without the server the rotator still turns; the message says why.
+    const LinkStart started = m_heading_server.start();
+    if (!started.listening()) {
+        m_server_message = started.message;
+        m_message->setText(m_server_message);
+    }
+
     make_link();
     m_client.follow(m_settings.server);
     show_server();
@@ -136,7 +146,7 @@ void PivotrakWindow::refresh_server_menu()
 {
     m_server_menu->clear();
     QStringList services = running_azimuth_services();
-    services.removeAll(QCoreApplication::applicationName());  // not this program's own
+    services.removeAll(m_heading_server.description().service);  // not this program's own
     if (!m_settings.server.isEmpty() && !services.contains(m_settings.server))
         services.append(m_settings.server);  // the choice stays visible while its server is away
     if (services.isEmpty()) {
@@ -195,7 +205,7 @@ void PivotrakWindow::save()
         return;
     }
     m_location.read_path = m_location.path;
-    m_message->clear();
+    m_message->setText(m_server_message);
 }
 
 void PivotrakWindow::make_link()
@@ -285,6 +295,11 @@ void PivotrakWindow::position_reported(double azimuth)
 {
     m_position->setText(degrees(azimuth, 1));
     m_dial->set_heading(azimuth);
+    // Published when the rotator reports a new heading, not at every poll.
+    if (m_published_heading != azimuth) {
+        m_published_heading = azimuth;
+        m_heading_server.publish(heading_item, static_cast<long double>(azimuth));
+    }
 }
 
 } // namespace quarbel

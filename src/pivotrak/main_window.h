@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/azimuth_client.h"
+#include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/settings.h"
 
@@ -22,14 +23,19 @@ class RotatorLink;
 class PivotrakWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // programFolder: where the settings file lives when it can be written.
-    explicit PivotrakWindow(const QString &programFolder, QWidget *parent = nullptr);
+    // programFolder: where the settings file lives when it can be written;
+    // service: the name under which the rotator's heading is served.
+    explicit PivotrakWindow(const QString &programFolder, const QString &service = QStringLiteral("Pivotrak"),
+                            QWidget *parent = nullptr);
     ~PivotrakWindow() override;
 
     const PivotrakSettings &settings() const { return m_settings; }
     QString settings_path() const { return m_location.path; }
     AzimuthClient &client() { return m_client; }
     RotatorLink *link() const { return m_link.get(); }
+    LinkServer &heading_server() { return m_heading_server; }
+    // The item that carries the rotator's reported heading.
+    static inline const QString heading_item = QStringLiteral("Heading");
     // Replaces the settings as the dialog's OK does.
     void apply_settings(const PivotrakSettings &settings);
 
@@ -52,6 +58,9 @@ private:
     SettingsLocation m_location;
     PivotrakSettings m_settings;
     AzimuthClient m_client;
+    LinkServer m_heading_server;
+    std::optional<double> m_published_heading;
+    QString m_server_message;  // why the heading is not served, empty when it is
     std::unique_ptr<RotatorLink> m_link;
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;

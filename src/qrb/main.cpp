@@ -17,6 +17,7 @@ namespace {
 const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
+       qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -49,30 +50,54 @@ from true north.
              print the centre of the locator's square as LAT,LON with six
              decimals, e.g. 48.854167,2.375000
              (with --json: an object with locator, latitude and longitude)
+  --call CALLSIGN
+             the DX station given by its callsign: its entity, position and
+             UTC offset from the country file cty.dat, then the beam to it.
+             Exact calls of the file first, then the longest prefix;
+             KH6/W1AW and W1AW/KH6 are in Hawaii, W1AW/4 is in call area 4,
+             /P /M /A /B /J /R /QRP /QRPP /LH are dropped, /MM (maritime
+             mobile) and /AM (aeronautical mobile) are in no entity.
+             Two lines, "PREFIX NAME: LAT,LON UTC CQ ZONE ITU ZONE CONTINENT"
+             (north and east positive) and the beam line:
+               $ qrb --call KH6/W1AW JN18EU
+               KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC
+               340.3 11973.4 km
+             With --json one object: call (as given), entity, prefix, dxcc (false for a
+             place the file marks '*'), continent, cq_zone, itu_zone,
+             latitude, longitude, utc_offset (hours to add to UTC), utc,
+             matched (the prefix or "=CALL" that decided), country_file, and
+             the beam's fields.
+             The file read is ~/.config/Quarbel/cty.dat when it exists, else
+             /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
+  --cty FILE the country file to read instead
   --help     print this text
 
 A value starting with a minus sign is taken as a position, not an option;
 "--" ends the options.
 
 Exit status: 0 when a result is printed; 2 for bad input (a wrong locator
-character, a position out of range, a missing or unknown argument), with one
+character, a position out of range, a missing or unknown argument, a
+callsign in no entity, no readable country file), with one
 line on standard error naming the bad argument and nothing on standard output;
 1 when the output could not be written.
 )";
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
+constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 
 constexpr qrb::OptionSpec kCommonOptions[] = {
     {"--long"},
     {"--miles"},
     {"--json"},
+    {"--cty", "a country file"},
 };
 
 constexpr qrb::Mode kModes[] = {
     {{nullptr}, kBeamAccepts, qrb::run_beam},
     {{"--locator", "a position LAT,LON"}, kConversionAccepts, qrb::run_locator},
     {{"--position", "a locator"}, kConversionAccepts, qrb::run_position},
+    {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
 };
 
 void say(const QString &message)

@@ -22,7 +22,9 @@ struct ScriptedServer {
 
     bool listen(const QString &service)
     {
+        // Private, as the real server wants it.
         QDir().mkpath(azimuth_service_folder());
+        QFile::setPermissions(azimuth_service_folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QLocalServer::removeServer(azimuth_service_path(service));
         return server.listen(azimuth_service_path(service));
     }

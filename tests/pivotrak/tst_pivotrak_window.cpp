@@ -1,4 +1,5 @@
 #include "link/azimuth_client.h"
+#include "link/link_server.h"
 #include "pivotrak/heading_dial.h"
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
@@ -19,6 +20,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -37,7 +39,9 @@ public:
 
     bool listen(const QString &service)
     {
+        // Private, as the real server wants it.
         QDir().mkpath(azimuth_service_folder());
+        QFile::setPermissions(azimuth_service_folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QLocalServer::removeServer(azimuth_service_path(service));
         connect(&server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *s = server.nextPendingConnection())
@@ -172,6 +176,7 @@ private slots:
         quarbel.publish(77);
         Program p;
         p.start();
+        QVERIFY(running_azimuth_services().contains("Pivotrak"));  // its own, left out of the menu
         QMenu *menu = p.find<QMenu>("MenuServer");
         menu->popup(p.window->mapToGlobal(QPoint(0, 0)));
         QTRY_VERIFY(menu->isVisible());
@@ -304,9 +309,10 @@ private slots:
         }, 5000));
         QCOMPARE(rotctl_azimuth(port), std::optional<double>(0));
 
-        MiniServer quarbel;
-        QVERIFY(quarbel.listen("Quarbel"));
-        quarbel.publish(24);
+        // Quarbel's own server, as Quarbel runs it.
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.4L);
         Program p;
         PivotrakSettings s;
         s.server = "Quarbel";
@@ -320,9 +326,17 @@ private slots:
         QCOMPARE(p.find<HeadingDial>("Dial")->heading(), std::optional<double>(24));
         QVERIFY(p.find<QPushButton>("ButtonStop")->isEnabled());
 
+        // The heading the rotator reports is served under Pivotrak's name.
+        AzimuthClient heading(nullptr, "Heading");
+        QSignalSpy headings(&heading, &AzimuthClient::value_received);
+        heading.follow("Pivotrak");
+        QTRY_COMPARE(headings.size(), 1);
+        QCOMPARE(headings.at(0).at(0).toInt(), 24);
+        QCOMPARE(p.text("LabelMessage"), QString());
+
         // rotctld frozen; a new target comes in meanwhile.
         QCOMPARE(::kill(pid_t(rotctld.processId()), SIGSTOP), 0);
-        quarbel.publish(12);
+        quarbel.publish(11.5L);
         QTRY_COMPARE(p.text("LabelTarget"), QString("12°"));
         Probe probe;
         p.window->installEventFilter(&probe);
@@ -351,6 +365,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!p.text("LabelLinkState").startsWith("error"), 30000);
         QVERIFY(wait_rotctl_at(port, 12, 30000));
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("12.0°"), 5000);
+        QTRY_COMPARE(heading.value(), std::optional<int>(12));
+        QCOMPARE(p.text("LabelLink"), QString("Hamlib NET rotctl on 127.0.0.1:%1").arg(port));
+
+        // Stop halts a turn half way.
+        quarbel.publish(200.0L);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("200°"));
+        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > 14; }, 10000));
+        QCOMPARE(p.text("LabelLinkState"), QString("moving"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 5000);
+        const std::optional<double> stopped = rotctl_azimuth(port);
+        QVERIFY(stopped && *stopped < 100);
+        QTest::qWait(1500);
+        const std::optional<double> later = rotctl_azimuth(port);
+        QVERIFY(later);
+        QCOMPARE(*later, *stopped);
     }
 };
 

@@ -3,11 +3,16 @@
 
 #include "geodesy/beam.h"
 #include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+#include "support/cty_calls.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -83,6 +88,11 @@ private slots:
     void messageKeepsTheArgumentOnOneLine();
     void failedWriteIsAnError();
     void help();
+    void call_data();
+    void call();
+    void callLines();
+    void callErrors_data();
+    void callErrors();
 };
 
 void TestQrb::beam_data()
@@ -384,6 +394,119 @@ void TestQrb::help()
     for (const char *option : {"--long", "--miles", "--json", "--locator LAT,LON", "--position LOCATOR",
                                "azimuth_deg", "distance_km", "from_locator", "to_locator", "292.0 5611.5 km"})
         QVERIFY2(run.out.contains(QLatin1String(option)), option);
+}
+
+void TestQrb::call_data()
+{
+    add_cty_call_rows();
+}
+
+// Every call of the reader's table through the command: the same entity and
+// values, and the beam to that position.
+void TestQrb::call()
+{
+    QFETCH(QString, call);
+    QFETCH(quarbel::CtyStatus, status);
+    QVERIFY(QFileInfo::exists(kSystemCountryFilePath));
+    const Run run = qrb({"--json", "--cty", kSystemCountryFilePath, "--call", call, "JN18EU"});
+    if (status != quarbel::CtyStatus::Found) {
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.startsWith(u"qrb: ") && run.err.endsWith(u'\n') && run.err.count(u'\n') == 1,
+                 qPrintable(run.err));
+        return;
+    }
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QVERIFY2(!o.isEmpty(), qPrintable(run.out));
+    QCOMPARE(o["call"].toString(), call.trimmed());
+    QTEST(o["entity"].toString(), "name");
+    QTEST(o["prefix"].toString(), "prefix");
+    QTEST(o["cq_zone"].toInt(), "cq");
+    QTEST(o["itu_zone"].toInt(), "itu");
+    QTEST(o["continent"].toString(), "continent");
+    QTEST(o["latitude"].toDouble(), "latitude");
+    QTEST(o["longitude"].toDouble(), "longitude");
+    QTEST(o["utc_offset"].toDouble(), "offset");
+    QTEST(o["matched"].toString(), "matched");
+    QCOMPARE(o["country_file"].toString(), kSystemCountryFilePath);
+
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    const BeamResult expected = great_circle_beam(centre("JN18EU"), at(latitude, longitude));
+    const double azimuth = o["azimuth_deg"].toDouble(-1);
+    const double km = o["distance_km"].toDouble(-1);
+    QVERIFY2(sameTo12Digits(azimuth, expected.azimuth), qPrintable(QString::number(azimuth, 'g', 17)));
+    QVERIFY2(sameTo12Digits(km, expected.distance_km), qPrintable(QString::number(km, 'g', 17)));
+    QCOMPARE(o["from_locator"], QJsonValue("JN18EU"));
+    const std::optional<QString> toLocator = position_to_locator(at(latitude, longitude));
+    QCOMPARE(o["to_locator"], toLocator ? QJsonValue(*toLocator) : QJsonValue(QJsonValue::Null));
+}
+
+void TestQrb::callLines()
+{
+    // The plain form: the entity line, then the beam line of the position.
+    Run run = qrb({"--call", "KH6/W1AW", "JN18EU"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    const Run beam = qrb({"JN18EU", "21.12,-157.48"});
+    QCOMPARE(beam.exitCode, 0);
+    QCOMPARE(run.out, "KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC\n" + beam.out);
+
+    run = qrb({"--long", "--miles", "--call", "9n1aa", "JN18EU"});
+    QCOMPARE(run.exitCode, 0);
+    const Run longBeam = qrb({"--long", "--miles", "JN18EU", "27.7,85.33"});
+    QCOMPARE(run.out, "9N Nepal: 27.7,85.33 UTC+5h45 CQ 22 ITU 42 AS\n" + longBeam.out);
+
+    // The user's copy in the configuration folder comes first.
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QVERIFY(QDir(config.path()).mkpath("Quarbel"));
+    QFile user(config.filePath("Quarbel/cty.dat"));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("Testland:  14:  28:  EU:   10.00:   -20.00:    -1.0:  ZZ:\n    KH6;\n");
+    user.close();
+    run = qrb({"--call", "KH6/W1AW", "JN18EU"}, {"XDG_CONFIG_HOME=" + config.path()});
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.startsWith("ZZ Testland: 10,20 UTC+1 CQ 14 ITU 28 EU\n"), qPrintable(run.out));
+}
+
+void TestQrb::callErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");  // the whole line on standard error
+
+    QTest::newRow("maritime mobile") << QStringList{"--call", "W1AW/MM", "JN18EU"}
+                                     << "qrb: W1AW/MM: maritime mobile, in no entity\n";
+    QTest::newRow("aeronautical mobile") << QStringList{"--call", "G4ABC/AM", "JN18EU"}
+                                         << "qrb: G4ABC/AM: aeronautical mobile, in no entity\n";
+    QTest::newRow("no such entity") << QStringList{"--call", "QQ1ABC", "JN18EU"}
+                                    << "qrb: QQ1ABC: no entity of the country file has the prefix QQ1ABC\n";
+    QTest::newRow("not a call") << QStringList{"--call", "W1AW//P", "JN18EU"}
+                                << "qrb: \"W1AW//P\" is not a callsign\n";
+    QTest::newRow("no country file") << QStringList{"--cty", "/nonexistent/cty.dat", "--call", "W1AW", "JN18EU"}
+                                     << "qrb: /nonexistent/cty.dat: No such file or directory\n";
+    QTest::newRow("country file is a folder") << QStringList{"--cty", "/usr/share", "--call", "W1AW", "JN18EU"}
+                                              << "qrb: /usr/share: not a regular file\n";
+    QTest::newRow("FROM missing") << QStringList{"--call", "W1AW"}
+        << "qrb: missing FROM (usage: qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM)\n";
+    QTest::newRow("two stations") << QStringList{"--call", "W1AW", "JN18EU", "FN42AA"}
+        << "qrb: unexpected argument \"FN42AA\" (usage: qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM)\n";
+    QTest::newRow("country file is a program") << QStringList{"--cty", "/bin/true", "--call", "W1AW", "JN18EU"}
+                                               << "qrb: /bin/true, line 1: a control character: not a country file\n";
+    QTest::newRow("--cty without --call") << QStringList{"--cty", "x", "JN18EU", "FN42AA"}
+                                          << "qrb: FROM TO cannot be combined with --cty\n";
+}
+
+void TestQrb::callErrors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    const Run run = qrb(args);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err, error);
 }
 
 QTEST_GUILESS_MAIN(TestQrb)

@@ -1,0 +1,98 @@
+// The entity of a callsign from the country file, and the beam to it.
+
+#include "qrb/modes.h"
+
+#include "formats/cty.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace quarbel::qrb {
+
+namespace {
+
+// The place's number as its directory row writes it, read back the way a
+// picked row is read, so that the window and the command start from the
+// same value.
+long double as_in_row(double value)
+{
+    return parse_decimal(QString::number(std::fabs(value), 'g', 15), u'.').value_or(0);
+}
+
+} // namespace
+
+int run_call(const Options &o, Output &out)
+{
+    const char usage[] = " (usage: qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM)";
+    const QString call = *o.value("--call");
+    if (o.operands.isEmpty())
+        throw BadInput{"missing FROM" + QLatin1String(usage)};
+    if (o.operands.size() > 1)
+        throw BadInput{"unexpected argument " + quoted(o.operands[1]) + QLatin1String(usage)};
+    const Station from = read_station(QStringLiteral("FROM"), o.operands[0]);
+
+    const std::optional<QString> given = o.value("--cty");
+    CountryFileChoice choice;
+    if (given) {
+        choice.path = *given;
+        choice.file = CountryFile::load(*given, &choice.error);
+    } else {
+        choice = choose_country_file(country_file_locations());
+    }
+    if (!choice.file)
+        throw BadInput{choice.error};
+
+    const CtyLookup found = choice.file->lookup(call);
+    if (found.status != CtyStatus::Found)
+        throw BadInput{describe_failure(found, call)};
+    const CtyPlace &place = found.place;
+
+    Station to;
+    to.position = Coordinates{as_in_row(place.latitude), place.latitude >= 0,
+                              as_in_row(place.longitude), place.longitude >= 0};
+    to.locator = position_to_locator(to.position);
+
+    const BeamStyle style{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
+    std::string beam;
+    append_beam(beam, style, from, to);
+    const QString utc = utc_offset_text(place.utc_offset);
+    if (style.json) {
+        const QJsonObject entity{
+            {"call", call.trimmed()},
+            {"entity", place.name},
+            {"prefix", place.prefix},
+            {"dxcc", place.dxcc},
+            {"continent", place.continent},
+            {"cq_zone", place.cq_zone},
+            {"itu_zone", place.itu_zone},
+            {"latitude", place.latitude},
+            {"longitude", place.longitude},
+            {"utc_offset", place.utc_offset},
+            {"utc", utc},
+            {"matched", found.matched},
+            {"country_file", choice.path},
+        };
+        // One object: the entity's fields, then the beam's.
+        std::string line = QJsonDocument(entity).toJson(QJsonDocument::Compact).toStdString();
+        line.pop_back();
+        line += ',';
+        line += beam.substr(1);
+        out.line(line);
+        return 0;
+    }
+    auto number = [](double value) { return QString::number(value, 'g', 15); };
+    out.line(QStringLiteral("%1 %2: %3,%4 %5 CQ %6 ITU %7 %8")
+                 .arg(place.prefix, place.name, number(place.latitude), number(place.longitude), utc)
+                 .arg(place.cq_zone)
+                 .arg(place.itu_zone)
+                 .arg(place.continent)
+                 .toStdString());
+    out.line(beam);
+    return 0;
+}
+
+} // namespace quarbel::qrb
