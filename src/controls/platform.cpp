@@ -1,5 +1,7 @@
 #include "controls/platform.h"
 
+#include "formats/cty.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,6 +13,11 @@
 #include <QUrl>
 
 namespace quarbel {
+
+QStringList Platform::country_file_locations()
+{
+    return quarbel::country_file_locations();
+}
 
 QChar decimal_separator()
 {
