@@ -2,7 +2,7 @@
 // call of Hamlib's qrb() on the same pairs, measured in one run and printed
 // with their ratio. Medians of several repetitions; the two are interleaved
 // in each repetition so that a change of clock speed touches both alike.
-// No goal is checked here.
+// The goal is printed beside the ratio; nothing is checked here.
 
 #include "bench_support.h"
 #include "geodesy/beam.h"
@@ -123,6 +123,7 @@ int main()
     std::printf("Hamlib qrb()       median %8.1f ns per call  (fastest %.1f, slowest %.1f)\n", h,
                 *std::min_element(hamlib.begin(), hamlib.end()),
                 *std::max_element(hamlib.begin(), hamlib.end()));
-    std::printf("ratio great_circle_beam / qrb(): %.2f\n", q / h);
+    std::printf("ratio great_circle_beam / qrb(): %.2f  (goal: 0.25 or less, %s)\n", q / h,
+                q / h <= 0.25 ? "met" : "NOT met");
     return 0;
 }

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need (when run as root;
 # otherwise prints the one command to run), then configures and builds in
-# build/. A second run rebuilds only what changed.
+# build/. A second run rebuilds only what changed. With --packages-only it
+# stops after the packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
           libgeographiclib-dev libhamlib-dev hamradio-files python3
           xvfb xauth imagemagick xdotool openbox socat libxcb1-dev
-          clang libclang-rt-14-dev libhamlib-utils)
+          clang libclang-rt-14-dev libhamlib-utils
+          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -25,6 +27,10 @@ if ((${#missing[@]})); then
     echo "  sudo apt-get install ${missing[*]}"
     exit 1
   fi
+fi
+
+if [ "${1:-}" = --packages-only ]; then
+  exit 0
 fi
 
 if [ ! -f build/build.ninja ]; then

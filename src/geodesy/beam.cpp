@@ -1,15 +1,47 @@
 #include "geodesy/beam.h"
 
+#include "geodesy/sincos.h"
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace quarbel {
 
 namespace {
+
 constexpr long double kPi = std::numbers::pi_v<long double>;
+constexpr double kRadian = std::numbers::pi / 180;
+constexpr double kDegree = 180 / std::numbers::pi;
+// 180 * 60 nautical miles to half the circumference.
+constexpr double kKmPerRadian = 180 * 60 * 1.852 / std::numbers::pi;
+
+// Whether the DX station lies westward along the shorter way: dLambda between
+// -pi and 0, or above pi (it is not normalised and lies between -2 pi and
+// 2 pi). 0, pi, -pi and anything from -pi down count as eastward. Decided on
+// the extended radian values, so that the boundary cases (a longitude
+// difference of exactly 180 degrees, over a pole) fall as they always have.
+// A field value with its hemisphere flag applied, without a branch (the
+// flags of a set of pairs follow no pattern a processor could predict).
+double signed_double(long double magnitude, bool positive)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(double(magnitude));
+    return std::bit_cast<double>(bits ^ (std::uint64_t(!positive) << 63));
 }
 
-BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
+bool westward(const Coordinates &local, const Coordinates &dx)
+{
+    const long double dLambda = dx.signed_longitude() * kPi / 180 - local.signed_longitude() * kPi / 180;
+    return (dLambda > -kPi && dLambda < 0) || dLambda > kPi;
+}
+
+// The same beam in extended precision by the half-angle formula, for the two
+// places where the direction is degenerate: a station at a pole (or beyond,
+// which no field should let through), where every way is south or north, and
+// the DX station within millimetres of the local station's antipode, where
+// every way is as short. What the program has always shown there is kept.
+BeamResult beam_extended(const Coordinates &local, const Coordinates &dx)
 {
     const long double phi1 = local.signed_latitude() * kPi / 180;
     const long double lambda1 = local.signed_longitude() * kPi / 180;
@@ -71,6 +103,66 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
         result.azimuth = 360 - A;
     else
         result.azimuth = A;
+    return result;
+}
+
+} // namespace
+
+BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
+{
+    // In double: the forms below lose nothing to cancellation, so their
+    // absolute error stays near 1e-16 of a radian (a nanometre on the ground)
+    // everywhere, which extended precision would not improve on what is shown.
+    const double lat1 = signed_double(local.latitude, local.north);
+    const double lat2 = signed_double(dx.latitude, dx.north);
+    const double dLambdaDegrees =
+        signed_double(dx.longitude, dx.east) - signed_double(local.longitude, local.east);
+    if (!(std::fabs(lat1) < 90 && std::fabs(lat2) < 90))
+        return beam_extended(local, dx);
+    const double phi1 = lat1 * kRadian;
+    const double phi2 = lat2 * kRadian;
+    const double halfDLambda = dLambdaDegrees * (kRadian / 2);
+
+    const SineCosine p1 = sine_cosine(phi1), p2 = sine_cosine(phi2), h = sine_cosine(halfDLambda);
+    const double s1 = p1.sin, c1 = p1.cos, s2 = p2.sin, c2 = p2.cos, sh = h.sin, ch = h.cos;
+
+    // The direction to the DX station in the local frame: east and north
+    // components of the arc, y = cos phi2 sin dLambda and
+    // x = cos phi1 sin phi2 - sin phi1 cos phi2 cos dLambda. Formed that way,
+    // x loses its digits to cancellation for near points and near the
+    // antipode; it is taken instead, with 1 - cos dLambda = 2 sin^2(dLambda/2)
+    // and 1 + cos dLambda = 2 cos^2(dLambda/2), as
+    //   x = sin(phi2 - phi1) + 2 sin phi1 cos phi2 sin^2(dLambda/2)
+    //   x = sin(phi1 + phi2) - 2 sin phi1 cos phi2 cos^2(dLambda/2),
+    // whichever has the smaller second term.
+    const double sh2 = sh * sh, ch2 = ch * ch;
+    const double y = c2 * (2 * sh * ch);
+    const double twoS1C2 = 2 * s1 * c2;
+    const double nearForm = (s2 * c1 - c2 * s1) + twoS1C2 * sh2;
+    const double farForm = (s1 * c2 + c1 * s2) - twoS1C2 * ch2;
+    const double x = sh2 <= ch2 ? nearForm : farForm;
+    // Cosine of the arc; it matters only away from both ends, where its own
+    // rounding is harmless.
+    const double z = s1 * s2 + c1 * c2 * (ch2 - sh2);
+    const double sinD = std::sqrt(x * x + y * y);
+    if (sinD < 1e-9 && z < 0)
+        return beam_extended(local, dx);  // 6 mm or less from the antipode
+    const double distanceKm = std::atan2(sinD, z) * kKmPerRadian;
+
+    BeamResult result;
+    result.distance_km = distanceKm;
+    if (distanceKm < 0.001)
+        return result;  // azimuth 0
+
+    // 0 to 180 degrees from north, on the side of the shorter longitude
+    // difference; the side is chosen below from the longitudes themselves.
+    const double A = std::atan2(std::fabs(y), x) * kDegree;
+    // Away from the boundaries the degree difference decides as the radians do.
+    const double m = std::fabs(dLambdaDegrees);
+    const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;
+    const bool west = nearBoundary ? westward(local, dx)
+                                   : (dLambdaDegrees > -180 && dLambdaDegrees < 0) || dLambdaDegrees > 180;
+    result.azimuth = west ? 360 - A : A;
     return result;
 }
 

@@ -251,8 +251,13 @@ HamlibLink::~HamlibLink()
 
 QString HamlibLink::description() const
 {
-    const QString model = m_model_name.isEmpty() ? QStringLiteral("model %1").arg(m_settings.model) : m_model_name;
-    return QStringLiteral("Hamlib %1 on %2").arg(model, m_settings.port.trimmed());
+    const QString port = m_settings.port.trimmed();
+    if (m_model_name.isEmpty())
+        return QStringLiteral("Hamlib model %1 on %2").arg(m_settings.model).arg(port);
+    // Hamlib's own models (the network one) already carry its name.
+    if (m_model_name.startsWith(QStringLiteral("Hamlib ")))
+        return QStringLiteral("%1 on %2").arg(m_model_name, port);
+    return QStringLiteral("Hamlib: %1 on %2").arg(m_model_name, port);
 }
 
 void HamlibLink::stop()
@@ -353,6 +358,7 @@ void HamlibLink::on_finished(const HamlibResult &result)
         m_want_poll = false;
         m_want_turn.reset();
         m_turning_to.reset();
+        m_last_position.reset();
         forget_sent();
         set_status(LinkStatus::Error, result.error);
         return;
@@ -366,9 +372,14 @@ void HamlibLink::on_finished(const HamlibResult &result)
         double shown = std::fmod(result.azimuth, 360.0);
         if (shown < 0)
             shown += 360.0;
-        const bool moving = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;
-        if (!moving)
+        // Moving: on the way to the target sent, or turned since the last
+        // reading (by its own controller, say).
+        const bool on_the_way = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;
+        if (!on_the_way)
             m_turning_to.reset();
+        const bool turned = m_last_position && std::abs(result.azimuth - *m_last_position) > 0.05;
+        m_last_position = result.azimuth;
+        const bool moving = on_the_way || turned;
         set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
         emit position_reported(shown);
         break;

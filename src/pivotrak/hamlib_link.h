@@ -101,6 +101,7 @@ private:
     bool m_want_stop = false, m_want_park = false, m_want_poll = false;
     std::optional<double> m_want_turn;
     std::optional<double> m_turning_to;  // the value last sent to the rotator
+    std::optional<double> m_last_position;  // as last read
     double m_min_az = 0, m_max_az = 360;
     bool m_can_stop = false, m_can_park = false;
     QString m_model_name;

@@ -5,6 +5,7 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
+#include "geodesy/sincos.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -62,8 +63,8 @@ const GeographicLib::Geodesic &referenceSphere()
     return sphere;
 }
 
-constexpr double kAzimuthTolerance = 1e-6;   // degrees
-constexpr double kDistanceTolerance = 1e-3;  // metres
+constexpr double kAzimuthTolerance = 1e-9;   // degrees
+constexpr double kDistanceTolerance = 1e-6;  // metres
 
 struct Disagreement {
     double azimuth = 0;   // degrees, across the 0/360 seam
@@ -122,6 +123,7 @@ private slots:
     void squareCentre_data();
     void squareCentre();
 
+    void sineAndCosine();
     void beamBetweenLocators_data();
     void beamBetweenLocators();
     void beamBetweenPositions_data();
@@ -686,6 +688,36 @@ void TestGeodesy::squareCentre()
 }
 
 // ----------------------------------------------------------------------- beam
+
+// The sine and cosine under the beam, against the extended-precision library
+// functions: within two units in the last place over latitudes, longitude
+// differences and their halves, and exact where the value is.
+void TestGeodesy::sineAndCosine()
+{
+    auto ulps = [](double value, long double reference) {
+        if (reference == 0)
+            return value == 0 ? 0.0 : HUGE_VAL;
+        const double ulp = std::ldexp(1.0, std::ilogb(double(reference)) - 52);
+        return double(std::fabs(value - reference) / ulp);
+    };
+    std::vector<double> angles{0.0, -0.0, 1e-300, -1e-20, 1e-8, std::numbers::pi / 4,
+                               std::numbers::pi / 2, -std::numbers::pi / 2, 3 * std::numbers::pi / 4,
+                               std::numbers::pi, -std::numbers::pi, 2 * std::numbers::pi};
+    std::mt19937_64 rng(4);
+    for (int i = 0; i < 200'000; ++i)
+        angles.push_back((double(rng() >> 11) * 0x1.0p-52 - 1) * (i % 2 ? 2 * std::numbers::pi : 1e-3));
+    double worst = 0;
+    for (const double x : angles) {
+        const SineCosine v = sine_cosine(x);
+        const double e = std::max(ulps(v.sin, sinl(x)), ulps(v.cos, cosl(x)));
+        worst = std::max(worst, e);
+        QVERIFY2(e <= 2, qPrintable(QString::asprintf("%.17g: %.17g %.17g, %.3f units", x, v.sin, v.cos, e)));
+    }
+    QCOMPARE(sine_cosine(0.0).sin, 0.0);
+    QCOMPARE(sine_cosine(0.0).cos, 1.0);
+    QCOMPARE(sine_cosine(1e-300).sin, 1e-300);
+    qInfo("largest error %.3f units in the last place", worst);
+}
 
 void TestGeodesy::beamBetweenLocators_data()
 {

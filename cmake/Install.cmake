@@ -1,0 +1,74 @@
+# Where `cmake --install` and the package put each piece. All destinations
+# are relative to the prefix, so a copy installed under /usr, /usr/local or
+# a private folder has the same shape: the programs in bin/, their data in
+# share/quarbel/, found from the program's own folder at run time.
+include(GNUInstallDirs)
+
+set(QUARBEL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(QUARBEL_PACKAGING_BUILD_DIR ${PROJECT_BINARY_DIR}/packaging)
+set(QUARBEL_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/quarbel)
+set(QUARBEL_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quarbel)
+
+# Until the project has a web site of its own, the software centre's picture
+# has no real home; a packager who publishes one sets its address here.
+set(QUARBEL_SCREENSHOT_URL "https://quarbel.example/screenshot.png"
+    CACHE STRING "Address of the screenshot named by the AppStream metainfo")
+
+install(TARGETS Quarbel qrb Pivotrak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The help pages and their pictures, opened from the program's folder.
+file(GLOB quarbel_installed_help CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
+install(FILES ${quarbel_installed_help} DESTINATION ${QUARBEL_DATA_DESTINATION})
+
+install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.desktop ${QUARBEL_PACKAGING_DIR}/pivotrak.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${QUARBEL_PACKAGING_DIR}/org.quarbel.Quarbel.metainfo.xml.in
+               ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.Quarbel.metainfo.xml @ONLY)
+install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.Quarbel.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Icons: the drawing, and the bitmaps menus ask for, made from it.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(quarbel_packaging_outputs)
+install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 48 128)
+  set(png ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}/quarbel.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${QUARBEL_PACKAGING_DIR}/quarbel.svg
+    DEPENDS ${QUARBEL_PACKAGING_DIR}/quarbel.svg
+    COMMENT "Drawing the ${size} px icon" VERBATIM)
+  list(APPEND quarbel_packaging_outputs ${png})
+  install(FILES ${png}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+# Manual pages and the package changelog go compressed, without the name
+# and time stamp in the header, so two builds give the same bytes.
+function(quarbel_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND sh -c "${GZIP_PROGRAM} -9n < \"$1\" > \"$2\"" gzip ${source} ${output}
+    DEPENDS ${source}
+    COMMENT "Compressing ${source}" VERBATIM)
+  set(quarbel_packaging_outputs ${quarbel_packaging_outputs} ${output} PARENT_SCOPE)
+endfunction()
+
+foreach(page qrb.1 Quarbel.1 Pivotrak.1)
+  quarbel_gzip(${QUARBEL_PACKAGING_DIR}/man/${page} ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz)
+  install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+quarbel_gzip(${QUARBEL_PACKAGING_DIR}/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
+install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${QUARBEL_PACKAGING_DIR}/copyright
+        DESTINATION ${QUARBEL_DOC_DESTINATION})
+
+add_custom_target(quarbel_packaging_files ALL DEPENDS ${quarbel_packaging_outputs})
+
+# Everything the install rules above take from the build, for a build
+# folder that makes only the package (scripts/package.sh).
+add_custom_target(quarbel_installed)
+add_dependencies(quarbel_installed Quarbel qrb Pivotrak quarbel_packaging_files)

@@ -1,0 +1,38 @@
+#include "controls/help_pages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace quarbel {
+
+QString help_page_name(bool french)
+{
+    return QString::fromUtf16(french ? kHelpPageFrench : kHelpPageEnglish);
+}
+
+QString find_help_page(const QString &name, const QString &workingFolder,
+                       const QString &programFolder)
+{
+    const QString candidates[] = {
+        QDir(workingFolder).absoluteFilePath(name),
+        QDir(programFolder).absoluteFilePath(name),
+        QDir(programFolder).absoluteFilePath(QStringLiteral("../share/quarbel/") + name),
+    };
+    for (const QString &path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isReadable())
+            return QDir::cleanPath(info.absoluteFilePath());
+    }
+    return QDir::cleanPath(candidates[0]);
+}
+
+QString help_section_url(bool french, const QString &section, const QString &workingFolder,
+                         const QString &programFolder)
+{
+    QUrl url = QUrl::fromLocalFile(find_help_page(help_page_name(french), workingFolder, programFolder));
+    url.setFragment(section);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace quarbel

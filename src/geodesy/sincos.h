@@ -1,0 +1,51 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace quarbel {
+
+// Sine and cosine of one angle of at most a few turns of pi in magnitude
+// (latitudes and longitude differences in radians), in one inline step that
+// the compiler can interleave for several angles. Accurate to about one unit
+// in the last place of a double; the reduction to -pi/4..pi/4 is exact in
+// practice for |x| below 4 pi, and the series are summed past their last
+// significant term.
+struct SineCosine {
+    double sin;
+    double cos;
+};
+
+inline SineCosine sine_cosine(double x)
+{
+    // pi/2 as the sum of two doubles; k * kHalfPiHigh is exact for |k| <= 8.
+    constexpr double kHalfPiHigh = 1.5707963267948966;
+    constexpr double kHalfPiLow = 6.123233995736766e-17;
+    constexpr double kTwoOverPi = 0.63661977236758134;
+    // Nearest whole number, ties to even, by the 1.5 * 2^52 shift (exact for
+    // the magnitudes meant here); no library call.
+    constexpr double kShift = 0x1.8p52;
+    const double k = (x * kTwoOverPi + kShift) - kShift;
+    const double r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
+    const double r2 = r * r;
+    // Taylor series to r^17 and r^18: the first term left out is below
+    // 2^-60 of the result for |r| <= pi/4.
+    const double s = r + r * r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880
+                     + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800 + r2 * (-1.0 / 1307674368000
+                     + r2 * (1.0 / 355687428096000))))))));
+    const double c = 1 - r2 * 0.5 + r2 * r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320
+                     + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200
+                     + r2 * (1.0 / 20922789888000 + r2 * (-1.0 / 6402373705728000))))))));
+    // Quadrant q of x = r + q pi/2, applied on the bits so that no branch
+    // depends on the angle: odd quadrants swap sine and cosine, and each
+    // result takes the sign its quadrant gives it.
+    const auto q = static_cast<std::uint64_t>(static_cast<std::int64_t>(k));
+    const std::uint64_t sBits = std::bit_cast<std::uint64_t>(s), cBits = std::bit_cast<std::uint64_t>(c);
+    const std::uint64_t swap = (sBits ^ cBits) & (0 - (q & 1));
+    const std::uint64_t sinBits = (sBits ^ swap) ^ ((q & 2) << 62);
+    const std::uint64_t cosBits = (cBits ^ swap) ^ (((q + 1) & 2) << 62);
+    return {std::bit_cast<double>(sinBits), std::bit_cast<double>(cosBits)};
+}
+
+} // namespace quarbel

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# installed_files.sh BUILD_DIR VERSION
+# Installs the build into a scratch prefix and checks what a desktop and a
+# package manager read there: the desktop entries, the AppStream metainfo,
+# the icon sizes, the manual pages, the package documents, and an installed
+# Quarbel that keeps its settings across a quit.
+set -euo pipefail
+build=$1 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cd "$prefix"
+
+for f in bin/Quarbel bin/qrb bin/Pivotrak \
+         share/applications/quarbel.desktop share/applications/pivotrak.desktop \
+         share/metainfo/org.quarbel.Quarbel.metainfo.xml \
+         share/icons/hicolor/scalable/apps/quarbel.svg \
+         share/icons/hicolor/48x48/apps/quarbel.png \
+         share/icons/hicolor/128x128/apps/quarbel.png \
+         share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz share/man/man1/Pivotrak.1.gz \
+         share/doc/quarbel/copyright share/doc/quarbel/changelog.gz \
+         share/quarbel/Quarbel_EN.htm share/quarbel/Quarbel_FR.htm; do
+  [ -f "$f" ] || fail "not installed: $f"
+done
+
+# Desktop entries: valid, French name and comment, in the ham-radio menu.
+for entry in share/applications/*.desktop; do
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $report"
+  # Hints are suggestions; anything else is a fault.
+  if grep -v ': hint: ' <<<"$report" | grep -q .; then
+    fail "desktop-file-validate $entry: $report"
+  fi
+  for key in 'Name\[fr\]' 'Comment\[fr\]' 'Categories=HamRadio;Utility;$'; do
+    grep -q "^$key" "$entry" || fail "$entry has no $key line"
+  done
+  exec_line=$(sed -n 's/^Exec=//p' "$entry")
+  [ -x "bin/$exec_line" ] || fail "$entry starts $exec_line, which is not installed in bin/"
+done
+
+for metainfo in share/metainfo/*.xml; do
+  report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli $metainfo: $report"
+done
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' share/metainfo/org.quarbel.Quarbel.metainfo.xml | head -n1)
+[ "$release" = "$version" ] || fail "metainfo names release '$release', the program is $version"
+top=$(zcat share/doc/quarbel/changelog.gz | sed -n '1s/^quarbel (\([^)]*\)).*/\1/p')
+[ "$top" = "$version" ] || fail "changelog starts with version '$top', the program is $version"
+
+for size in 48 128; do
+  got=$(identify -format '%wx%h' "share/icons/hicolor/${size}x${size}/apps/quarbel.png")
+  [ "$got" = "${size}x${size}" ] || fail "${size} px icon is $got"
+done
+
+# Manual pages: groff renders them without a warning, each under its name.
+for page in share/man/man1/*.1.gz; do
+  name=$(basename "$page" .1.gz)
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $name warns: $warnings"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^       $name - " \
+    || fail "man $name has no NAME line for $name"
+done
+
+# The installed qrb answers as the build's does.
+got=$(bin/qrb JN18EU FN42AA)
+[ "$got" = "292.0 5611.5 km" ] || fail "installed qrb JN18EU FN42AA gave '$got'"
+
+# A scratch prefix is writable, so the settings stay beside the program.
+HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config \
+  bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
+  || fail "installed Quarbel lost its settings"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
+echo "installed tree checked"

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The package test: builds the .deb as the README says, has lintian look at
+# it, installs it with apt-get into a fresh Debian 12 root and uses it there
+# as a user would. The minimal root made by debootstrap and the packages
+# apt fetches are kept between runs in $QUARBEL_DEBOOTSTRAP_CACHE (default
+# /var/cache/quarbel-debootstrap); each run unpacks a clean copy. Where no
+# root can be made, the test says why and is skipped, not passed.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+here=tests/package
+started=$SECONDS
+
+skip() {
+  echo "SKIPPED: package test: $*"
+  exit 0
+}
+fail() {
+  echo "FAIL: package test: $*" >&2
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || skip "making and entering a Debian root needs root (run as root, or with sudo)"
+for tool in debootstrap chroot lintian mount; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/setup.sh installs it)"
+done
+
+deb=$(bash scripts/package.sh | tail -n1)
+[ -f "$deb" ] || fail "scripts/package.sh made no package"
+echo "package: $deb"
+
+# lintian: no error; its other findings are printed for the record.
+report=$(lintian --display-info --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$report" ] || echo "$report"
+if grep -q '^E: ' <<<"$report"; then
+  fail "lintian reports errors"
+fi
+
+# The Debian mirror this machine installs from, else Debian's own.
+mirror=$(python3 - <<'PY'
+import glob, re
+files = ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*'))
+for name in files:
+    try:
+        text = open(name).read()
+    except OSError:
+        continue
+    if name.endswith('.sources'):
+        for stanza in re.split(r'\n\s*\n', text):
+            fields = dict(re.findall(r'^([A-Za-z-]+):\s*(.*)$', stanza, re.M))
+            if 'bookworm' in fields.get('Suites', '').split() and fields.get('Types', 'deb').split()[0] == 'deb':
+                print(fields['URIs'].split()[0]); raise SystemExit
+    else:
+        for line in text.splitlines():
+            words = re.sub(r'\[[^]]*\]', '', line).split()
+            if len(words) >= 3 and words[0] == 'deb' and words[2] == 'bookworm':
+                print(words[1]); raise SystemExit
+print('http://deb.debian.org/debian')
+PY
+)
+
+cache=${QUARBEL_DEBOOTSTRAP_CACHE:-/var/cache/quarbel-debootstrap}
+mkdir -p "$cache/archives/partial" || skip "cannot create the cache folder $cache"
+base=$cache/bookworm-minbase.tar
+exec 9>"$cache/lock"
+flock 9
+if [ ! -f "$base" ]; then
+  echo "making a minimal Debian 12 root from $mirror (kept in $cache)"
+  rm -rf "$cache/new-root"
+  if ! debootstrap --variant=minbase --cache-dir="$cache/archives" bookworm "$cache/new-root" "$mirror" \
+      >"$cache/debootstrap.log" 2>&1; then
+    tail -n 5 "$cache/debootstrap.log"
+    rm -rf "$cache/new-root"
+    skip "debootstrap could not make a Debian 12 root from $mirror (log: $cache/debootstrap.log)"
+  fi
+  tar -C "$cache/new-root" -cf "$base.part" . && mv "$base.part" "$base"
+  rm -rf "$cache/new-root"
+fi
+
+root=$(mktemp -d "$cache/root.XXXXXX")
+cleanup() {
+  for m in var/cache/apt/archives dev/pts dev proc; do
+    mountpoint -q "$root/$m" && umount -l "$root/$m"
+  done
+  rm -rf --one-file-system "$root"
+}
+trap cleanup EXIT
+tar -C "$root" -xf "$base"
+mount -t proc proc "$root/proc" || skip "cannot mount /proc in the new root"
+mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
+
+cp "$deb" "$root/tmp/"
+cp "$here/settings_roundtrip.sh" "$root/tmp/"
+# Keep what apt fetches, for the next run.
+echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' > "$root/etc/apt/apt.conf.d/keep-cache"
+rm -f "$root/etc/apt/apt.conf.d/docker-clean"
+
+echo "installing $(basename "$deb") in a fresh Debian 12 root"
+in_root apt-get update -qq || skip "apt-get update found no Debian mirror from the new root ($mirror)"
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./tmp/$(basename "$deb")" >"$root/tmp/install.log" 2>&1 \
+  || { tail -n 20 "$root/tmp/install.log"; fail "apt-get install ./$(basename "$deb") failed"; }
+# man itself is not in a minimal system.
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq man-db >/dev/null 2>&1 \
+  || fail "apt-get install man-db failed"
+
+failures=0
+check() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+got=$(in_root qrb JN18EU FN42AA) || true
+[ "$got" = "292.0 5611.5 km" ] && echo "qrb JN18EU FN42AA: $got" || check "qrb JN18EU FN42AA gave '$got'"
+
+# An ordinary user: the installed folder is not theirs, so the settings go
+# to their configuration folder.
+in_root useradd --create-home --shell /bin/bash ham
+version=$(dpkg-deb -f "$deb" Version)
+chmod +r "$root/tmp/settings_roundtrip.sh"
+in_root setpriv --reuid=ham --regid=ham --init-groups \
+  env HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham \
+  bash /tmp/settings_roundtrip.sh /usr/bin/Quarbel /home/ham/.config/Quarbel "$version" \
+  || check "Quarbel did not keep its settings in /home/ham/.config/Quarbel"
+
+# Pivotrak: its libraries resolve and its window stays up until it is told
+# to go (a missing library would end it at once).
+chroot "$root" setpriv --reuid=ham --regid=ham --init-groups \
+  env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham \
+  QT_QPA_PLATFORM=offscreen /usr/bin/Pivotrak >"$root/tmp/pivotrak.log" 2>&1 &
+pivotrak=$!  # chroot, setpriv and env each hand over to the next: this is Pivotrak
+sleep 3
+if kill -0 "$pivotrak" 2>/dev/null; then
+  echo "Pivotrak starts"
+  kill -TERM "$pivotrak"
+else
+  check "Pivotrak ended within 3 s: $(head -n 5 "$root/tmp/pivotrak.log")"
+fi
+wait "$pivotrak" || true
+
+page=$(in_root env MANWIDTH=80 man qrb 2>&1) || true
+grep -q '^       qrb - azimuth and great-circle distance between two radio stations$' <<<"$page" \
+  && echo "man qrb renders" || check "man qrb gave: $(head -n 5 <<<"$page")"
+
+echo "package test took $((SECONDS - started)) s"
+[ "$failures" -eq 0 ] || fail "$failures check(s) failed"
+echo "package test passed"
