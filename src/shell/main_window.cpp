@@ -7,6 +7,8 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
+#include "link/link_server.h"
+#include "link/rotator_launcher.h"
 #include "shell/config.h"
 #include "controls/edit.h"
 #include "controls/language.h"
@@ -73,7 +75,13 @@ QString long_time_format()
 } // namespace
 
 TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
-    : QMainWindow(parent), m_platform(platform)
+    : TForm1(platform, programDirectory, nullptr, parent)
+{
+}
+
+TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
+               QWidget *parent)
+    : QMainWindow(parent), m_platform(platform), m_link(link)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quarbel"));
@@ -88,6 +96,14 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
 
     build_menu();
     build_layout();
+    if (m_link) {
+        connect(m_beam, &BeamPanel::azimuth_published, m_link,
+                [this](const QString &text) { m_link->publish_text(text); });
+        connect(m_link, &LinkServer::DataOpen, this,
+                [this] { m_state.dde_conversation_open = true; });
+        connect(m_link, &LinkServer::DataClose, this,
+                [this] { m_state.dde_conversation_open = false; });
+    }
     FormCreate();
 
     m_init = new TFormInit(m_state, m_platform, this);
@@ -149,7 +165,6 @@ void TForm1::build_menu()
     MenuUnit->addAction(MenuMile);
 
     MenuPivotrak = item("MenuPivotrak", QStringLiteral("Pivotrak"));
-    MenuPivotrak->setEnabled(false);
     bar->addAction(MenuPivotrak);
 
     MenuLangue = menu("MenuLangue", QStringLiteral("&Language"));
@@ -178,6 +193,7 @@ void TForm1::build_menu()
         });
     }
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
+    connect(MenuPivotrak, &QAction::triggered, this, [this] { m_launcher->MenuPivotrakClick(); });
     connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
     connect_radio_item(MenuTimeUTC, [this] { MenuTimeUTCClick(); });
@@ -271,7 +287,14 @@ void TForm1::build_layout()
     BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 213, 33);
-    BitBtnPivotrak->setEnabled(false);
+
+    // The path panel lies over the DX group, in front of everything.
+    m_launcher = new RotatorLauncher(m_state, m_platform, central);
+    m_launcher->raise();
+    m_launcher->publish_current_azimuth = [this] { m_beam->publish(m_state.current_azimuth); };
+    m_launcher->watch_start_button(BitBtnPivotrak);
+    connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
+            &RotatorLauncher::BitBtnPivotrakClick);
 
     QFrame *interface = panel("PanelInterface", QRect(304, 272, 225, 17), central);
     LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
@@ -510,6 +533,7 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_beam->set_texts(t);
     m_init->set_texts(t);
     m_conv->set_texts(t);
+    m_launcher->set_texts(t);
 
     // The status line keeps its station part under the new prefix.
     QPalette pal = LabelEtatLocal->palette();

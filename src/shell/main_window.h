@@ -23,6 +23,8 @@ class DxPanel;
 class TEdit;
 class TFormConv;
 class TFormInit;
+class LinkServer;
+class RotatorLauncher;
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -33,6 +35,10 @@ public:
     // kept there, or in the user's configuration folder when it cannot be
     // written).
     TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
+    // With the azimuth server the program publishes to (none: the azimuth
+    // stays in the window).
+    TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     ModuleState &state() { return m_state; }
@@ -41,6 +47,8 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    RotatorLauncher *launcher() const { return m_launcher; }
+    LinkServer *link() const { return m_link; }
 
     void FormCreate();
     void FormShow();
@@ -82,6 +90,8 @@ private:
     void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
+    LinkServer *m_link = nullptr;
+    RotatorLauncher *m_launcher = nullptr;
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
