@@ -10,7 +10,10 @@
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
 #include "shell/config.h"
+#include "shell/info_dialog.h"
 #include "controls/edit.h"
+#include "controls/help_pages.h"
+#include "controls/label_url.h"
 #include "controls/language.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
@@ -19,6 +22,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -119,6 +124,12 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_conv = new TFormConv(this);
     m_conv->setWindowFlag(Qt::Window);
     m_conv->hide();
+
+    m_info = new TFormInfo(m_platform, this);
+    m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
+                        QFileInfo(m_state.configuration_path).absolutePath()
+                            == QFileInfo(m_state.program_directory).absoluteFilePath());
+    m_info->hide();
 }
 
 TForm1::~TForm1() = default;
@@ -176,9 +187,7 @@ void TForm1::build_menu()
     MenuHelp = menu("MenuHelp", QStringLiteral("?"));
     MenuAide = item("MenuAide", QStringLiteral("Help"));
     MenuAide->setShortcut(Qt::Key_F1);
-    MenuAide->setEnabled(false);
     MenuAPropos = item("MenuAPropos", QStringLiteral("About Quarbel"));
-    MenuAPropos->setEnabled(false);
     menuconvert = item("menuconvert", QString::fromUtf8("Convertir degrés"));
     MenuHelp->addAction(MenuAide);
     MenuHelp->addAction(MenuAPropos);
@@ -195,6 +204,8 @@ void TForm1::build_menu()
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
     connect(MenuPivotrak, &QAction::triggered, this, [this] { m_launcher->MenuPivotrakClick(); });
     connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
+    connect(MenuAide, &QAction::triggered, this, &TForm1::MenuAideClick);
+    connect(MenuAPropos, &QAction::triggered, this, &TForm1::MenuAProposClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
     connect_radio_item(MenuTimeUTC, [this] { MenuTimeUTCClick(); });
     connect_radio_item(MenuKm, [this] { m_beam->MenuKmClick(); });
@@ -387,6 +398,7 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::FormActivate()
 {
     setWindowTitle(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
+    m_info->Label1->setText(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
     if (m_state.language == QLatin1String("E"))
         MenuEnglish->trigger();
     else if (m_state.language == QLatin1String("F"))
@@ -432,6 +444,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     // The dialogs go with the main window.
     m_init->hide();
     m_conv->hide();
+    m_info->hide();
 }
 
 void TForm1::save_configuration()
@@ -452,6 +465,25 @@ void TForm1::MenuInitClick()
     m_init->show();
     m_init->raise();
     m_init->activateWindow();
+}
+
+// The page of the ticked language. Where the working folder has none (a
+// program started from a desktop menu runs in the home folder), the one in
+// the program's folder, then the installed one.
+void TForm1::MenuAideClick()
+{
+    const QString working = QDir::currentPath();
+    if (MenuEnglish->isChecked())
+        m_platform.shell_open(find_help_page(help_page_name(false), working, m_state.program_directory));
+    if (MenuFrancais->isChecked())
+        m_platform.shell_open(find_help_page(help_page_name(true), working, m_state.program_directory));
+}
+
+void TForm1::MenuAProposClick()
+{
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
 }
 
 void TForm1::menuconvertClick()
@@ -533,6 +565,10 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_beam->set_texts(t);
     m_init->set_texts(t);
     m_conv->set_texts(t);
+    m_info->set_french(french);
+    // The project has no web site: the author's link leads to the help page.
+    m_info->LabelUrl3->SetUrl(help_section_url(french, QString::fromUtf16(kAboutSection),
+                                               QDir::currentPath(), m_state.program_directory));
     m_launcher->set_texts(t);
 
     // The status line keeps its station part under the new prefix.

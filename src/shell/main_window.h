@@ -22,6 +22,7 @@ class DirectoryPanel;
 class DxPanel;
 class TEdit;
 class TFormConv;
+class TFormInfo;
 class TFormInit;
 class LinkServer;
 class RotatorLauncher;
@@ -47,6 +48,7 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    TFormInfo *info_dialog() const { return m_info; }
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
 
@@ -60,6 +62,8 @@ public:
     void MenuEnglishClick();
     void MenuFrancaisClick();
     void menuconvertClick();
+    void MenuAideClick();
+    void MenuAProposClick();
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
@@ -99,6 +103,7 @@ private:
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
+    TFormInfo *m_info = nullptr;
     bool m_shown = false;
 };
 
