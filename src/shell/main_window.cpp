@@ -569,6 +569,9 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     // The project has no web site: the author's link leads to the help page.
     m_info->LabelUrl3->SetUrl(help_section_url(french, QString::fromUtf16(kAboutSection),
                                                QDir::currentPath(), m_state.program_directory));
+    // Likewise the rotator program's download link: its section of the page.
+    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(french, QString::fromUtf16(kRotatorSection),
+                                                       QDir::currentPath(), m_state.program_directory));
     m_launcher->set_texts(t);
 
     // The status line keeps its station part under the new prefix.
