@@ -18,10 +18,12 @@ namespace quarbel {
 
 struct LanguageTexts;
 class BeamPanel;
+class CallField;
 class DirectoryPanel;
 class DxPanel;
 class TEdit;
 class TFormConv;
+class TFormInfo;
 class TFormInit;
 class TFormMap;
 class LinkServer;
@@ -44,12 +46,14 @@ public:
 
     ModuleState &state() { return m_state; }
     DxPanel *dx_panel() const { return m_dx; }
+    CallField *call_field() const { return m_call; }
     BeamPanel *beam_panel() const { return m_beam; }
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
     // The map window, made when the menu first opens it.
     TFormMap *map_window() const { return m_map; }
+    TFormInfo *info_dialog() const { return m_info; }
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
 
@@ -66,6 +70,8 @@ public:
     void MenuMapClick();
     // The map shows the stations the window shows now.
     void update_map();
+    void MenuAideClick();
+    void MenuAProposClick();
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
@@ -101,11 +107,13 @@ private:
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
+    CallField *m_call = nullptr;
     BeamPanel *m_beam = nullptr;
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
     TFormMap *m_map = nullptr;
+    TFormInfo *m_info = nullptr;
     bool m_shown = false;
 };
 
