@@ -26,5 +26,5 @@ int main(int argc, char **argv)
     window.show();
     if (!started.listening())
         platform.message(&window, Platform::MessageKind::Warning, started.message);
-    return app.exec();
+    return quarbel::exec_unless_terminated(app);
 }

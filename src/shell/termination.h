@@ -6,6 +6,7 @@
 // from the event loop, where closing is safe. A signal that comes before the
 // loop runs waits in the pipe until it does.
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -16,6 +17,7 @@
 namespace quarbel {
 
 inline int termination_pipe[2] = {-1, -1};
+inline bool closed_by_termination = false;
 
 inline void note_termination(int)
 {
@@ -39,6 +41,8 @@ inline void catch_termination_signals()
 
 // Each termination signal from now on closes the window once. A close the
 // window refuses (a client is still connected) leaves the program running.
+// A message box open at that moment goes too: the program ends rather than
+// wait for an answer no one will give.
 inline void close_on_termination(QWidget &window)
 {
     if (termination_pipe[0] < 0)
@@ -49,7 +53,18 @@ inline void close_on_termination(QWidget &window)
         while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
         }
         window.close();
+        if (window.isVisible())
+            return;
+        closed_by_termination = true;
+        QCoreApplication::exit(0);  // leaves every event loop, a message box's too
     });
+}
+
+// The program's event loop, unless a signal closed the window already (in a
+// message box shown before the loop).
+inline int exec_unless_terminated(QCoreApplication &app)
+{
+    return closed_by_termination ? 0 : app.exec();
 }
 
 } // namespace quarbel

@@ -12,6 +12,9 @@ trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 # No settings or country file of the user running the test take part.
 export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+# Nor a running copy of the user's: the azimuth server's socket goes here.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -94,6 +97,26 @@ done <<<"$examples"
 # A scratch prefix is writable, so the settings stay beside the program.
 bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
   || fail "installed Quarbel lost its settings"
+
+# The same while another copy serves the azimuth: this copy then shows a
+# message box at start, and a session's end must not wait for its answer.
+mkdir "$scratch/other"
+cp bin/Quarbel "$scratch/other/"
+"$scratch/other/Quarbel" >/dev/null 2>&1 &
+other=$!
+for ((i = 0; i < 100; i++)); do
+  [ -S "$XDG_RUNTIME_DIR/dde/Quarbel" ] && break
+  sleep 0.05
+done
+if [ -S "$XDG_RUNTIME_DIR/dde/Quarbel" ]; then
+  chmod u+w bin/Quarbel.ini && rm bin/Quarbel.ini
+  bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
+    || fail "a second copy of Quarbel lost its settings"
+else
+  fail "precondition: the first copy serves no azimuth at $XDG_RUNTIME_DIR/dde/Quarbel"
+fi
+kill -KILL "$other"  # it saves nothing
+wait "$other" 2>/dev/null || true
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "installed tree checked"
