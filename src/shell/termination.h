@@ -17,7 +17,6 @@
 namespace quarbel {
 
 inline int termination_pipe[2] = {-1, -1};
-inline bool closed_by_termination = false;
 
 inline void note_termination(int)
 {
@@ -55,16 +54,8 @@ inline void close_on_termination(QWidget &window)
         window.close();
         if (window.isVisible())
             return;
-        closed_by_termination = true;
         QCoreApplication::exit(0);  // leaves every event loop, a message box's too
     });
-}
-
-// The program's event loop, unless a signal closed the window already (in a
-// message box shown before the loop).
-inline int exec_unless_terminated(QCoreApplication &app)
-{
-    return closed_by_termination ? 0 : app.exec();
 }
 
 } // namespace quarbel
