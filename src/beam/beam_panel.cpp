@@ -99,6 +99,7 @@ QString BeamPanel::azimuth_text(long double value) const
 void BeamPanel::publish(long double azimuth)
 {
     m_state.published_azimuth = rounded_integer_text(azimuth);
+    emit azimuth_published(m_state.published_azimuth);
 }
 
 QSize BeamPanel::dial_size() const

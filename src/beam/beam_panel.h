@@ -75,6 +75,8 @@ signals:
     // An azimuth typed or stepped by hand: the DX station shown no longer
     // fits and is forgotten.
     void dx_station_forgotten();
+    // The azimuth item was set: every publication, also of an unchanged text.
+    void azimuth_published(const QString &text);
 
 private:
     TEdit *EditAzimut;

@@ -46,6 +46,10 @@ struct ModuleState {
     long double last_published_azimuth = 0;
     QString published_azimuth;    // text of the published item; empty before the first
 
+    // Rotator launcher: the path panel was opened by a start command or the
+    // right button, so the next start command starts without its checks.
+    bool pivotrak_start_pending = false;
+
     // Directories
     int current_list = 0;
 

@@ -1,5 +1,8 @@
 #include "controls/platform.h"
 
+#include "controls/x11_windows.h"
+#include "formats/cty.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,6 +14,11 @@
 #include <QUrl>
 
 namespace quarbel {
+
+QStringList Platform::country_file_locations()
+{
+    return quarbel::country_file_locations();
+}
 
 QChar decimal_separator()
 {
@@ -73,12 +81,9 @@ bool QtPlatform::start_program(const QString &path)
 
 bool QtPlatform::window_exists(const QString &title)
 {
-    // Top-level windows of other programs are looked up by the launcher's own
-    // layer; within this process the widgets are enough.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == title)
-            return true;
-    return false;
+    // Windows of every program on the user's X display; without a display
+    // (a console, a test offscreen) there are none.
+    return x11_window_exists(title, qgetenv("DISPLAY"));
 }
 
 QDateTime QtPlatform::now_local() { return QDateTime::currentDateTime(); }

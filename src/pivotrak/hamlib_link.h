@@ -3,6 +3,7 @@
 #include "pivotrak/rotator_link.h"
 
 #include <QList>
+#include <QStringList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,14 @@ struct HamlibModel {
 // The models Hamlib knows, by maker then name. Hamlib is asked on a thread of
 // its own; `done` runs on the caller's thread once the list is there.
 void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done);
+
+// Why a serial device cannot be used now, empty when it can: missing, held by
+// a program that announced it in a lock file of one of `lock_folders`, or
+// refused by the system (busy, no permission). Opened and closed again as
+// Hamlib will open it.
+QString serial_device_problem(const QString &device,
+                              const QStringList &lock_folders = {QStringLiteral("/run/lock"),
+                                                                 QStringLiteral("/var/lock")});
 
 // Hamlib's network rotator, the one that talks to rotctld.
 constexpr int hamlib_network_model = 2;
@@ -101,6 +110,7 @@ private:
     bool m_want_stop = false, m_want_park = false, m_want_poll = false;
     std::optional<double> m_want_turn;
     std::optional<double> m_turning_to;  // the value last sent to the rotator
+    std::optional<double> m_last_position;  // as last read
     double m_min_az = 0, m_max_az = 360;
     bool m_can_stop = false, m_can_park = false;
     QString m_model_name;

@@ -250,6 +250,12 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
     return true;
 }
 
+void remove_stale_temporary_file(const ModuleState &state)
+{
+    if (!state.temporary_path.isEmpty())
+        remove_stale_temporary(QFile::encodeName(state.temporary_path));
+}
+
 void init_configuration_paths(ModuleState &state, const QString &programDirectory)
 {
     QString directory = programDirectory;

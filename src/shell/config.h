@@ -70,4 +70,8 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
 // written (a copy installed in a system folder).
 void init_configuration_paths(ModuleState &state, const QString &programDirectory);
 
+// Removes the temporary file a save left behind when the program was killed
+// in the middle of it (the configuration file itself is whole either way).
+void remove_stale_temporary_file(const ModuleState &state);
+
 } // namespace quarbel

@@ -1,4 +1,5 @@
 #include "beam/dial.h"
+#include "link/link_server.h"
 #include "shell/main_window.h"
 #include "controls/platform.h"
 #include "shell/termination.h"
@@ -6,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 using namespace quarbel;
 
@@ -16,8 +18,18 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
-    TForm1 window(platform, QCoreApplication::applicationDirPath());
+    // The azimuth server exists before the window and after it.
+    LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
+                     QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
+    const LinkStart started = link.start();
+    TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     quarbel::close_on_termination(window);
     window.show();
+    // Said from the event loop, so that an end of session while the box is
+    // open still closes the program.
+    if (!started.listening())
+        QTimer::singleShot(0, &window, [&platform, &window, started] {
+            platform.message(&window, Platform::MessageKind::Warning, started.message);
+        });
     return app.exec();
 }

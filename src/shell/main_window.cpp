@@ -7,9 +7,15 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
+#include "link/link_server.h"
+#include "link/rotator_launcher.h"
 #include "shell/config.h"
+#include "shell/info_dialog.h"
 #include "controls/edit.h"
+#include "controls/help_pages.h"
+#include "controls/label_url.h"
 #include "controls/language.h"
+#include "station/call_field.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
 
@@ -17,6 +23,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
@@ -73,13 +81,20 @@ QString long_time_format()
 } // namespace
 
 TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
-    : QMainWindow(parent), m_platform(platform)
+    : TForm1(platform, programDirectory, nullptr, parent)
+{
+}
+
+TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
+               QWidget *parent)
+    : QMainWindow(parent), m_platform(platform), m_link(link)
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quarbel"));
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
+    remove_stale_temporary_file(m_state);
     // The window is laid out in pixels for an 11 px interface font.
     QFont interfaceFont = font();
     interfaceFont.setPixelSize(11);
@@ -87,6 +102,14 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
 
     build_menu();
     build_layout();
+    if (m_link) {
+        connect(m_beam, &BeamPanel::azimuth_published, m_link,
+                [this](const QString &text) { m_link->publish_text(text); });
+        connect(m_link, &LinkServer::DataOpen, this,
+                [this] { m_state.dde_conversation_open = true; });
+        connect(m_link, &LinkServer::DataClose, this,
+                [this] { m_state.dde_conversation_open = false; });
+    }
     FormCreate();
 
     m_init = new TFormInit(m_state, m_platform, this);
@@ -102,6 +125,12 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *par
     m_conv = new TFormConv(this);
     m_conv->setWindowFlag(Qt::Window);
     m_conv->hide();
+
+    m_info = new TFormInfo(m_platform, this);
+    m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
+                        QFileInfo(m_state.configuration_path).absolutePath()
+                            == QFileInfo(m_state.program_directory).absoluteFilePath());
+    m_info->hide();
 }
 
 TForm1::~TForm1() = default;
@@ -148,7 +177,6 @@ void TForm1::build_menu()
     MenuUnit->addAction(MenuMile);
 
     MenuPivotrak = item("MenuPivotrak", QStringLiteral("Pivotrak"));
-    MenuPivotrak->setEnabled(false);
     bar->addAction(MenuPivotrak);
 
     MenuLangue = menu("MenuLangue", QStringLiteral("&Language"));
@@ -160,9 +188,7 @@ void TForm1::build_menu()
     MenuHelp = menu("MenuHelp", QStringLiteral("?"));
     MenuAide = item("MenuAide", QStringLiteral("Help"));
     MenuAide->setShortcut(Qt::Key_F1);
-    MenuAide->setEnabled(false);
     MenuAPropos = item("MenuAPropos", QStringLiteral("About Quarbel"));
-    MenuAPropos->setEnabled(false);
     menuconvert = item("menuconvert", QString::fromUtf8("Convertir degrés"));
     MenuHelp->addAction(MenuAide);
     MenuHelp->addAction(MenuAPropos);
@@ -177,7 +203,10 @@ void TForm1::build_menu()
         });
     }
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
+    connect(MenuPivotrak, &QAction::triggered, this, [this] { m_launcher->MenuPivotrakClick(); });
     connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
+    connect(MenuAide, &QAction::triggered, this, &TForm1::MenuAideClick);
+    connect(MenuAPropos, &QAction::triggered, this, &TForm1::MenuAProposClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
     connect_radio_item(MenuTimeUTC, [this] { MenuTimeUTCClick(); });
     connect_radio_item(MenuKm, [this] { m_beam->MenuKmClick(); });
@@ -215,8 +244,12 @@ void TForm1::build_layout()
     m_dx->setGeometry(0, 0, 287, 281);
     m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
     m_directory->setGeometry(0, 56, 287, 166);
-    // Keyboard order of the group: the DX fields, the lists, then EditUTC.
-    m_dx->chain_tab_order(m_directory->tab_first(), m_directory->tab_last());
+    // The call field fills the row left of the UTC field, below the lists.
+    m_call = new CallField(GroupBoxDX);
+    m_call->setGeometry(0, 226, 185, 50);
+    // Keyboard order of the group: the DX fields, the lists, the call, then EditUTC.
+    m_dx->chain_tab_order(m_directory->tab_first(), m_call->tab_widget());
+    QWidget::setTabOrder(m_directory->tab_last(), m_call->tab_widget());
 
     QFrame *titre = panel("PanelTitre", QRect(304, 8, 225, 44), central);
     auto *icon = new QLabel(titre);
@@ -270,7 +303,14 @@ void TForm1::build_layout()
     BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 213, 33);
-    BitBtnPivotrak->setEnabled(false);
+
+    // The path panel lies over the DX group, in front of everything.
+    m_launcher = new RotatorLauncher(m_state, m_platform, central);
+    m_launcher->raise();
+    m_launcher->publish_current_azimuth = [this] { m_beam->publish(m_state.current_azimuth); };
+    m_launcher->watch_start_button(BitBtnPivotrak);
+    connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
+            &RotatorLauncher::BitBtnPivotrakClick);
 
     QFrame *interface = panel("PanelInterface", QRect(304, 272, 225, 17), central);
     LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
@@ -296,6 +336,27 @@ void TForm1::wire_panels()
     // A directory row picked: the long path goes off, the DX panel shows the row.
     connect(m_directory, &DirectoryPanel::long_path_off_wanted, m_beam, &BeamPanel::BitBtnLPClick);
     connect(m_directory, &DirectoryPanel::dx_line_read, m_dx, &DxPanel::apply_dx_line);
+    // A call found in the country file: the DX station as a picked row of its
+    // entity, the lists back on their headers as after a typed locator.
+    connect(m_call, &CallField::call_found, this, [this](const DxLineReading &reading) {
+        if (m_state.long_path)
+            m_beam->BitBtnLPClick();
+        m_dx->apply_dx_line(reading);
+        // A place without a locator (Antarctica at 90 S) leaves no beam: the
+        // one shown came from the call half typed, not from a station.
+        if (m_dx->locator_text() == QStringLiteral("locator"))
+            m_beam->clear_beam(QStringLiteral("0"));
+        m_directory->reset_directory_selection();
+    });
+    connect(m_call, &CallField::call_not_found, this, [this] {
+        m_dx->show_placeholders();
+        m_beam->clear_beam(QStringLiteral("0"));
+        m_directory->reset_directory_selection();
+    });
+    // The DX station set any other way: the call field no longer names it.
+    connect(m_dx, &DxPanel::station_edited, m_call, &CallField::forget);
+    connect(m_directory, &DirectoryPanel::dx_line_read, m_call, &CallField::forget);
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_call, &CallField::forget);
     // An azimuth set by hand: no DX station any more.
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
@@ -323,6 +384,9 @@ void TForm1::FormCreate()
 
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
+
+    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
+    m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
 
     // A six-character locator decides the local position: the centre of its
     // subsquare, held as signed values with both flags as they are.
@@ -363,6 +427,7 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::FormActivate()
 {
     setWindowTitle(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
+    m_info->Label1->setText(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
     if (m_state.language == QLatin1String("E"))
         MenuEnglish->trigger();
     else if (m_state.language == QLatin1String("F"))
@@ -408,6 +473,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     // The dialogs go with the main window.
     m_init->hide();
     m_conv->hide();
+    m_info->hide();
 }
 
 void TForm1::save_configuration()
@@ -428,6 +494,25 @@ void TForm1::MenuInitClick()
     m_init->show();
     m_init->raise();
     m_init->activateWindow();
+}
+
+// The page of the ticked language. Where the working folder has none (a
+// program started from a desktop menu runs in the home folder), the one in
+// the program's folder, then the installed one.
+void TForm1::MenuAideClick()
+{
+    const QString working = QDir::currentPath();
+    if (MenuEnglish->isChecked())
+        m_platform.shell_open(find_help_page(help_page_name(false), working, m_state.program_directory));
+    if (MenuFrancais->isChecked())
+        m_platform.shell_open(find_help_page(help_page_name(true), working, m_state.program_directory));
+}
+
+void TForm1::MenuAProposClick()
+{
+    m_info->show();
+    m_info->raise();
+    m_info->activateWindow();
 }
 
 void TForm1::menuconvertClick()
@@ -505,10 +590,19 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_state.not_initialized_text = t.not_initialized;
 
     m_dx->set_texts(t);
+    m_call->set_texts(t);
     m_directory->set_texts(t);
     m_beam->set_texts(t);
     m_init->set_texts(t);
     m_conv->set_texts(t);
+    m_info->set_french(french);
+    // The project has no web site: the author's link leads to the help page.
+    m_info->LabelUrl3->SetUrl(help_section_url(french, QString::fromUtf16(kAboutSection),
+                                               QDir::currentPath(), m_state.program_directory));
+    // Likewise the rotator program's download link: its section of the page.
+    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(french, QString::fromUtf16(kRotatorSection),
+                                                       QDir::currentPath(), m_state.program_directory));
+    m_launcher->set_texts(t);
 
     // The status line keeps its station part under the new prefix.
     QPalette pal = LabelEtatLocal->palette();

@@ -18,11 +18,15 @@ namespace quarbel {
 
 struct LanguageTexts;
 class BeamPanel;
+class CallField;
 class DirectoryPanel;
 class DxPanel;
 class TEdit;
 class TFormConv;
+class TFormInfo;
 class TFormInit;
+class LinkServer;
+class RotatorLauncher;
 
 // The main window: owns the shared state, builds the panels at their places
 // and wires the calls between them.
@@ -33,14 +37,22 @@ public:
     // kept there, or in the user's configuration folder when it cannot be
     // written).
     TForm1(Platform &platform, const QString &programDirectory, QWidget *parent = nullptr);
+    // With the azimuth server the program publishes to (none: the azimuth
+    // stays in the window).
+    TForm1(Platform &platform, const QString &programDirectory, LinkServer *link,
+           QWidget *parent = nullptr);
     ~TForm1() override;
 
     ModuleState &state() { return m_state; }
     DxPanel *dx_panel() const { return m_dx; }
+    CallField *call_field() const { return m_call; }
     BeamPanel *beam_panel() const { return m_beam; }
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    TFormInfo *info_dialog() const { return m_info; }
+    RotatorLauncher *launcher() const { return m_launcher; }
+    LinkServer *link() const { return m_link; }
 
     void FormCreate();
     void FormShow();
@@ -52,6 +64,8 @@ public:
     void MenuEnglishClick();
     void MenuFrancaisClick();
     void menuconvertClick();
+    void MenuAideClick();
+    void MenuAProposClick();
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
@@ -82,13 +96,17 @@ private:
     void apply_language(const LanguageTexts &texts, bool french);
 
     Platform &m_platform;
+    LinkServer *m_link = nullptr;
+    RotatorLauncher *m_launcher = nullptr;
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
+    CallField *m_call = nullptr;
     BeamPanel *m_beam = nullptr;
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
+    TFormInfo *m_info = nullptr;
     bool m_shown = false;
 };
 

@@ -1,8 +1,14 @@
 // The settings save when the system calls under it fail: run with the fault
 // shim preloaded, which QUARBEL_FAULT switches on for one save at a time.
+// Each fault is tried on the writer alone and on the real window closing.
 
 #include "save_contents.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "support/harness.h"
 #include "shell/config.h"
 
 #include <QDir>
@@ -10,14 +16,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace quarbel;
-
 class tst_save_faults : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void save_under_fault_data();
     void save_under_fault();
+    void window_close_under_fault_data() { save_under_fault_data(); }
+    void window_close_under_fault();
+    void temporary_left_by_a_kill_goes_at_start();
 };
 
 void tst_save_faults::initTestCase()
@@ -70,5 +77,51 @@ void tst_save_faults::save_under_fault()
         QVERIFY2(!QFile::exists(state.temporary_path), "a failed write leaves its temporary file");
 }
 
-QTEST_GUILESS_MAIN(tst_save_faults)
+void tst_save_faults::window_close_under_fault()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, saved);
+    Harness h;
+    const QByteArray old = save_contents::bytes(save_contents::first());
+    h.start(&old);
+    // The window changes a setting the save must carry.
+    h.window->findChild<QAction *>(QStringLiteral("MenuMile"))->trigger();
+    QVERIFY(h.platform.messages.isEmpty());
+
+    qputenv("QUARBEL_FAULT", fault.toLatin1());
+    h.window->close();
+    qunsetenv("QUARBEL_FAULT");
+
+    QFile f(h.path(QStringLiteral("Quarbel.ini")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray now = f.readAll();
+    if (saved) {
+        QVERIFY(h.platform.messages.isEmpty());
+        QVERIFY2(now.contains("UNIT=MILE\r\n"), now.constData());
+    } else {
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].text, QStringLiteral("Can't create Quarbel.ini"));
+        QCOMPARE(now, old);
+    }
+}
+
+void tst_save_faults::temporary_left_by_a_kill_goes_at_start()
+{
+    Harness h;
+    const QByteArray old = save_contents::bytes(save_contents::first());
+    // What a save killed before its rename leaves: the new content, cut, in
+    // a write-protected temporary file.
+    const QString temporary = h.path(QStringLiteral("Quarbel.~in"));
+    h.write_file(QStringLiteral("Quarbel.~in"), save_contents::bytes(save_contents::second()).left(40));
+    QVERIFY(QFile::setPermissions(temporary, QFile::ReadOwner));
+    h.start(&old);
+    QVERIFY(!QFile::exists(temporary));
+    QFile f(h.path(QStringLiteral("Quarbel.ini")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+             QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+}
+
+QTEST_MAIN(tst_save_faults)
 #include "tst_save_faults.moc"

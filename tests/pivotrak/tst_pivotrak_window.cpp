@@ -366,6 +366,27 @@ private slots:
         QVERIFY(wait_rotctl_at(port, 12, 30000));
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("12.0°"), 5000);
         QTRY_COMPARE(heading.value(), std::optional<int>(12));
+        QCOMPARE(p.text("LabelLink"), QString("Hamlib NET rotctl on 127.0.0.1:%1").arg(port));
+
+        // Stop halts a turn half way.
+        quarbel.publish(200.0L);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("200°"));
+        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > 14; }, 10000));
+        QCOMPARE(p.text("LabelLinkState"), QString("moving"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 5000);
+        const std::optional<double> stopped = rotctl_azimuth(port);
+        QVERIFY(stopped && *stopped < 100);
+        QTest::qWait(1500);
+        const std::optional<double> later = rotctl_azimuth(port);
+        QVERIFY(later);
+        QCOMPARE(*later, *stopped);
+
+        // Park sends it to its parking position (the dummy's is north).
+        QVERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QVERIFY(wait_rotctl_at(port, 0, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 5000);
     }
 };
 

@@ -17,6 +17,7 @@ struct Harness {
     QTemporaryDir folder;
     RecordingPlatform platform;
     std::unique_ptr<TForm1> window;
+    quarbel::LinkServer *link = nullptr;   // the azimuth server the window publishes to
 
     QString path(const QString &name) const { return folder.filePath(name); }
 
@@ -33,7 +34,7 @@ struct Harness {
         platform.directory = folder.path();
         if (configuration)
             write_file(QStringLiteral("Quarbel.ini"), *configuration);
-        window = std::make_unique<TForm1>(platform, folder.path());
+        window = std::make_unique<TForm1>(platform, folder.path(), link);
         window->show();
         if (activate) {
             window->activateWindow();

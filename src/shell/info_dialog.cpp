@@ -1,0 +1,122 @@
+#include "shell/info_dialog.h"
+
+#include "beam/dial.h"
+#include "controls/label_url.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace quarbel {
+
+TFormInfo::TFormInfo(Platform &platform, QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TFormInfo"));
+    setWindowTitle(QStringLiteral("Info"));
+    // A hidden dialog is still part of the program: closing it never ends it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    // The version and settings lines need room below the window's own
+    // controls.
+    setFixedSize(277, 307);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(10, 8, 257, 65);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    auto *callsign = new QLabel(QStringLiteral("Norvo"), Panel1);
+    callsign->setObjectName(QStringLiteral("LabelNorvo"));
+    callsign->setGeometry(2, 2, 253, 61);
+    callsign->setAlignment(Qt::AlignCenter);
+    QFont big(QStringLiteral("Arial Black"));
+    big.setPixelSize(36);
+    big.setBold(true);
+    big.setItalic(true);
+    callsign->setFont(big);
+    callsign->setStyleSheet(QStringLiteral("color: grey"));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(16, 84, 32, 32);
+    Image1->setPixmap(QPixmap::fromImage(
+        program_icon().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+
+    Label1 = new QLabel(QStringLiteral("Quarbel"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(58, 82, 209, 18);
+    QFont bold = font();
+    bold.setBold(true);
+    Label1->setFont(bold);
+
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(58, 101, 209, 16);
+
+    LabelUrl3 = new TLabelUrl(platform, this);
+    LabelUrl3->setObjectName(QStringLiteral("LabelUrl3"));
+    LabelUrl3->setGeometry(10, 124, 257, 22);
+    LabelUrl3->setAlignment(Qt::AlignCenter);
+    QFont link(QStringLiteral("Arial"));
+    link.setPixelSize(15);
+    link.setBold(true);
+    link.setUnderline(true);
+    LabelUrl3->setFont(link);
+
+    LabelVersion = new QLabel(this);
+    LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
+    LabelVersion->setGeometry(10, 154, 257, 18);
+    LabelVersion->setTextFormat(Qt::PlainText);
+
+    LabelSettings = new QLabel(this);
+    LabelSettings->setObjectName(QStringLiteral("LabelSettings"));
+    LabelSettings->setGeometry(10, 176, 257, 84);
+    LabelSettings->setTextFormat(Qt::PlainText);
+    LabelSettings->setWordWrap(true);
+    LabelSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The path can be copied from here.
+    LabelSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(101, 268, 75, 27);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
+
+    show_details();
+}
+
+void TFormInfo::set_details(const QString &version, const QString &settingsPath,
+                            bool settingsInProgramFolder)
+{
+    m_version = version;
+    m_settingsPath = settingsPath;
+    m_settingsInProgramFolder = settingsInProgramFolder;
+    show_details();
+}
+
+void TFormInfo::set_french(bool french)
+{
+    m_french = french;
+    show_details();
+}
+
+void TFormInfo::show_details()
+{
+    Label2->setText(m_french ? QStringLiteral("Auteur : Norvo") : QStringLiteral("Author: Norvo"));
+    const QString qt = QString::fromLatin1(qVersion());
+    LabelVersion->setText(m_french ? QStringLiteral("Version %1 sur Qt %2").arg(m_version, qt)
+                                   : QStringLiteral("Version %1 on Qt %2").arg(m_version, qt));
+    QString where;
+    if (m_settingsInProgramFolder)
+        where = m_french ? QStringLiteral("Fichier de réglages, dans le dossier du programme :")
+                         : QStringLiteral("Settings file, in the program folder:");
+    else
+        where = m_french ? QStringLiteral("Fichier de réglages, dans votre dossier de configuration :")
+                         : QStringLiteral("Settings file, in your configuration folder:");
+    LabelSettings->setText(where + u'\n' + m_settingsPath);
+}
+
+void TFormInfo::BitBtn1Click() { hide(); }
+
+} // namespace quarbel

@@ -1,0 +1,345 @@
+// The main window with its azimuth server and its rotator launcher: what
+// clients receive at each moment the azimuth is set, the close guard, and the
+// start commands of the rotator program.
+#include "link/clients.h"
+#include "link/link_server.h"
+#include "link/rotator_launcher.h"
+#include "controls/edit.h"
+#include "support/harness.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quarbel;
+
+namespace {
+
+QByteArray settings(const QByteArray &extra = {})
+{
+    return "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+           "LATTITUDE=N0.000\r\nLONGITUDE=E0.000\r\nUNIT=KM\r\n" + extra;
+}
+
+const QString kAlreadyRunning = QStringLiteral(
+    "Caution ! Pivotrak is already open. To use it please check the server Quarbel in its Server menu");
+const QString kStartFailed = QStringLiteral(
+    "An error occured when running Pivotrak.\n"
+    "Please verify that Pivotrak.exe is in the same directory as Mundaris.exe");
+
+} // namespace
+
+class TestLinkWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<LinkServer> m_server;
+    std::unique_ptr<Harness> m_h;
+
+    QString address() const { return m_runtime->path() + QStringLiteral("/dde/Quarbel"); }
+
+    // The window of a station in JN18EU with its server; the clock is
+    // stopped so that a test runs the tick itself.
+    void start(const QByteArray &extra = {})
+    {
+        m_h = std::make_unique<Harness>();
+        m_h->link = m_server.get();
+        const QByteArray file = settings(extra);
+        m_h->start(&file);
+        m_h->window->TimerSeconde->stop();
+    }
+    void connect_client(LineClient &client, bool advise = true)
+    {
+        QVERIFY(client.open(address()));
+        QCOMPARE(client.ask("CONNECT Data"), QByteArray("OK CONNECT Data\r\n"));
+        QVERIFY(m_h->window->state().dde_conversation_open);
+        if (advise)
+            QCOMPARE(client.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
+    }
+    // The next line is the answer to a request: no notification came before it.
+    void expect_quiet(LineClient &client, const QByteArray &value)
+    {
+        QCOMPARE(client.ask("REQUEST Azimuth"), "DATA Azimuth " + value + "\r\n");
+    }
+    void type_dx_locator(const QString &locator)
+    {
+        m_h->type_into(m_h->find<TEdit>("EditDXLocator"), locator);
+    }
+    RotatorLauncher *launcher() const { return m_h->window->launcher(); }
+    QPushButton *start_button() const { return m_h->find<QPushButton>("BitBtnPivotrak"); }
+    QLineEdit *path_field() const { return m_h->find<QLineEdit>("EditPivotrakpath"); }
+    void click(const char *name) { QTest::mouseClick(m_h->find<QPushButton>(name), Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_runtime = std::make_unique<QTemporaryDir>();
+        m_server = std::make_unique<LinkServer>(
+            ServiceDescription {QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}},
+            m_runtime->path());
+        QVERIFY(m_server->start().listening());
+    }
+    void cleanup()
+    {
+        m_h.reset();
+        m_server.reset();
+        m_runtime.reset();
+    }
+
+    // One computation with the long path on notifies twice, short path
+    // first; the tick then republishes the long-path value once.
+    void publications_of_the_beam()
+    {
+        start();
+        LineClient client;
+        connect_client(client);
+        QVERIFY(m_h->window->MenuPivotrak->isEnabled());
+        type_dx_locator(QStringLiteral("FN42AA"));
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 292\r\n"));
+        QTest::mouseClick(m_h->find<QPushButton>("BitBtnLP"), Qt::LeftButton);
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 112\r\n"));
+        m_h->window->TimerSecondeTimer();
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 112\r\n"));
+
+        type_dx_locator(QStringLiteral("PM95VQ"));
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 33\r\n"));
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 213\r\n"));
+        m_h->window->TimerSecondeTimer();
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 213\r\n"));
+        m_h->window->TimerSecondeTimer();
+        expect_quiet(client, "213");
+    }
+
+    // The tick republishes a change that keeps the text, and nothing when
+    // the azimuth is the one it published last.
+    void tick_republishes_an_unchanged_text()
+    {
+        start();
+        LineClient client;
+        connect_client(client);
+        // Nothing published yet, and the tick finds nothing to publish.
+        m_h->window->TimerSecondeTimer();
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth\r\n"));
+        m_h->window->state().current_azimuth = 123.4L;
+        m_h->window->TimerSecondeTimer();
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 123\r\n"));
+        m_h->window->state().current_azimuth = 123.45L;
+        m_h->window->TimerSecondeTimer();
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 123\r\n"));
+        QCOMPARE(m_h->window->state().last_published_azimuth, 123.45L);
+    }
+
+    // Closing is refused while a conversation is open; the first of two
+    // clients leaving clears the flag, and the window closes.
+    void close_guard()
+    {
+        start();
+        LineClient first, second;
+        connect_client(first, false);
+        connect_client(second, false);
+        m_h->window->state().pivotrak_path = QStringLiteral("/opt/p");
+        const QString ini = m_h->path(QStringLiteral("Quarbel.ini"));
+        QVERIFY(!m_h->window->close());
+        QVERIFY(m_h->window->isVisible());
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].kind, Platform::MessageKind::Warning);
+        QCOMPARE(m_h->platform.messages[0].text,
+                 QStringLiteral("A DDE conversation is in progress ! Please, close the client "
+                                "conversation before quitting !"));
+        auto saved = [&ini] {
+            QFile f(ini);
+            return f.open(QIODevice::ReadOnly) && f.readAll().contains("PIVOTRAKPATH=/opt/p\r\n");
+        };
+        QVERIFY(!saved());
+
+        first.socket.disconnectFromServer();
+        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->state().dde_conversation_open; }, 3000));
+        QCOMPARE(m_server->conversation_open(), false);
+        QVERIFY(m_h->window->close());
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QVERIFY(saved());
+    }
+
+    // The start commands of the rotator program.
+    void first_start_asks_for_the_path()
+    {
+        start();
+        LineClient client;
+        connect_client(client);
+        type_dx_locator(QStringLiteral("FN42AA"));
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 292\r\n"));
+        client.send("DISCONNECT");
+        QVERIFY(client.closed_by_server());
+        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->state().dde_conversation_open; }, 3000));
+
+        m_h->window->MenuPivotrak->trigger();
+        QVERIFY(launcher()->isVisible());
+        QVERIFY(m_h->window->state().pivotrak_start_pending);
+        QVERIFY(m_h->platform.started.isEmpty());
+
+        // Typed path, OK: stored, panel closed, started at once without the
+        // checks (a window of that title and a client would stop a normal start).
+        LineClient watcher;
+        connect_client(watcher);
+        m_h->platform.existing_windows << QStringLiteral("Pivotrak");
+        m_h->type_into(path_field(), QStringLiteral("/opt/rotator/pivotrak"));
+        click("ButtonOKPivotrak");
+        QVERIFY(!launcher()->isVisible());
+        QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/pivotrak")});
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/pivotrak"));
+        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        // The successful start publishes the azimuth again, unchanged.
+        QCOMPARE(watcher.line(), QByteArray("DATA Azimuth 292\r\n"));
+        QVERIFY(m_h->platform.messages.isEmpty());
+    }
+
+    void browse_then_ok_starts_nothing()
+    {
+        start();
+        click("BitBtnPivotrak");
+        QVERIFY(launcher()->isVisible());
+        QTRY_VERIFY(path_field()->hasFocus());
+        m_h->platform.chosen_files << QStringLiteral("/home/op/bin/pivotrak");
+        click("ButtonParcourirPivotrak");
+        QCOMPARE(path_field()->text(), QStringLiteral("/home/op/bin/pivotrak"));
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/home/op/bin/pivotrak"));
+        click("ButtonOKPivotrak");
+        QVERIFY(!launcher()->isVisible());
+        QVERIFY(m_h->platform.started.isEmpty());
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/home/op/bin/pivotrak")});
+    }
+
+    // A second start command before any path: the empty path fails, the
+    // panel stays open with an empty field.
+    void second_press_with_no_path()
+    {
+        start();
+        m_h->platform.start_result = false;
+        m_h->window->MenuPivotrak->trigger();
+        QVERIFY(launcher()->isVisible());
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.started, QStringList {QString()});
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].kind, Platform::MessageKind::Error);
+        QCOMPARE(m_h->platform.messages[0].text, kStartFailed);
+        QVERIFY(launcher()->isVisible());
+        QVERIFY(path_field()->text().isEmpty());
+        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+    }
+
+    void right_click_opens_the_panel()
+    {
+        start("PIVOTRAKPATH=/opt/rotator/run\r\n");
+        QTest::mouseClick(start_button(), Qt::MiddleButton);
+        QVERIFY(!launcher()->isVisible());
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        QVERIFY(launcher()->isVisible());
+        QCOMPARE(path_field()->text(), QStringLiteral("/opt/rotator/run"));
+        QTRY_VERIFY(path_field()->hasFocus());
+        QVERIFY(m_h->window->state().pivotrak_start_pending);
+        QVERIFY(m_h->platform.started.isEmpty());   // the press is no click
+
+        // OK with the path unchanged: closed, nothing started, no longer pending.
+        click("ButtonOKPivotrak");
+        QVERIFY(!launcher()->isVisible());
+        QVERIFY(m_h->platform.started.isEmpty());
+        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+
+        // A changed path starts at once.
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        m_h->type_into(path_field(), QStringLiteral("/opt/rotator/run2"));
+        click("ButtonOKPivotrak");
+        QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run2")});
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run2"));
+    }
+
+    void cancel_keeps_a_picked_path()
+    {
+        start();
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        m_h->platform.chosen_files << QStringLiteral("/opt/p");
+        click("ButtonParcourirPivotrak");
+        click("ButtonAnnuler");
+        QVERIFY(!launcher()->isVisible());
+        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/p"));
+        QVERIFY(m_h->platform.started.isEmpty());
+        // An empty field on OK does nothing.
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        path_field()->clear();
+        click("ButtonOKPivotrak");
+        QVERIFY(launcher()->isVisible());
+    }
+
+    // Checks of a start command with a stored path, in both languages.
+    void start_checks_data()
+    {
+        QTest::addColumn<bool>("french");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("client");
+        QTest::addColumn<bool>("starts");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("running") << false << true << false << false << kAlreadyRunning;
+        QTest::newRow("running, French") << true << true << false << false
+            << QString::fromUtf8("Attention ! Pivotrak est déjà ouvert. Pour l'utiliser choisissez "
+                                 "le serveur Quarbel dans son menu Serveur");
+        QTest::newRow("running and a client") << false << true << true << false << kAlreadyRunning;
+        QTest::newRow("a client connected") << false << false << true << false << QString();
+        QTest::newRow("free to start") << false << false << false << true << QString();
+    }
+    void start_checks()
+    {
+        QFETCH(bool, french);
+        QFETCH(bool, window);
+        QFETCH(bool, client);
+        QFETCH(bool, starts);
+        QFETCH(QString, message);
+        start("PIVOTRAKPATH=/opt/rotator/run\r\n");
+        if (french)
+            m_h->window->MenuFrancais->trigger();
+        if (window)
+            m_h->platform.existing_windows << QStringLiteral("Pivotrak");
+        LineClient connected;
+        if (client)
+            connect_client(connected, false);
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.started,
+                 starts ? QStringList {QStringLiteral("/opt/rotator/run")} : QStringList {});
+        QCOMPARE(m_h->platform.messages.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(m_h->platform.messages[0].kind, Platform::MessageKind::Error);
+            QCOMPARE(m_h->platform.messages[0].text, message);
+        }
+        QVERIFY(!launcher()->isVisible());
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run"));
+    }
+
+    // A failed start forgets the path: the next command asks for it again.
+    void failed_start_forgets_the_path()
+    {
+        start("PIVOTRAKPATH=/opt/missing/pivotrak\r\n");
+        m_h->window->MenuFrancais->trigger();
+        m_h->platform.start_result = false;
+        m_h->window->MenuPivotrak->trigger();
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].text,
+                 QString::fromUtf8("Une erreur est survenue à l'ouverture d'Pivotrak.\n"
+                                   "SVP, vérifiez qu'Pivotrak.exe est dans le même répertoire "
+                                   "qu'Mundaris.exe"));
+        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        QVERIFY(!launcher()->isVisible());
+        m_h->window->MenuPivotrak->trigger();
+        QVERIFY(launcher()->isVisible());
+        QCOMPARE(m_h->platform.started.size(), 1);
+        QCOMPARE(launcher()->StaticTextPivotrakPath->text(),
+                 QStringLiteral("Chemin complet du programme Pivotrak.exe"));
+    }
+};
+
+QTEST_MAIN(TestLinkWindow)
+#include "tst_link_window.moc"

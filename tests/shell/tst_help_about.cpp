@@ -1,0 +1,205 @@
+#include "controls/label_url.h"
+#include "shell/info_dialog.h"
+#include <QLineEdit>  // before the harness, which uses it
+
+#include "support/harness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+// Help (F1) and About through the real main window and the recording platform.
+class TestHelpAbout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_startFolder = QDir::currentPath(); }
+    void cleanup() { QDir::setCurrent(m_startFolder); }
+
+    void help_opens_the_page_of_the_language_data();
+    void help_opens_the_page_of_the_language();
+    void about_shows_comes_forward_and_hides();
+    void about_tells_version_and_settings_data();
+    void about_tells_version_and_settings();
+    void author_link_points_at_the_page_section();
+    void rotator_link_follows_the_language();
+
+private:
+    QString m_startFolder;
+};
+
+namespace {
+
+void write_pages(const QString &folder)
+{
+    for (const char *name : {"Quarbel_EN.htm", "Quarbel_FR.htm"}) {
+        QFile f(QDir(folder).filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<!DOCTYPE html>");
+    }
+}
+
+TFormInfo *about_window(Harness &h)
+{
+    auto *info = h.window->findChild<TFormInfo *>(QStringLiteral("TFormInfo"));
+    if (!info)
+        qFatal("no About window");
+    return info;
+}
+
+const QByteArray kStation = "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                            "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\n";
+
+} // namespace
+
+void TestHelpAbout::help_opens_the_page_of_the_language_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<bool>("pagesInWorkingFolder");
+    QTest::addColumn<QString>("expected");  // "work" or "program", then the page
+    QTest::newRow("English, from the working folder") << false << true << QStringLiteral("work/Quarbel_EN.htm");
+    QTest::newRow("French, from the working folder") << true << true << QStringLiteral("work/Quarbel_FR.htm");
+    QTest::newRow("English, started elsewhere") << false << false << QStringLiteral("program/Quarbel_EN.htm");
+    QTest::newRow("French, started elsewhere") << true << false << QStringLiteral("program/Quarbel_FR.htm");
+}
+
+void TestHelpAbout::help_opens_the_page_of_the_language()
+{
+    QFETCH(bool, french);
+    QFETCH(bool, pagesInWorkingFolder);
+    QFETCH(QString, expected);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    Harness h;
+    write_pages(h.folder.path());
+    if (pagesInWorkingFolder)
+        write_pages(work.path());
+    QVERIFY(QDir::setCurrent(work.path()));
+    h.start(&kStation);
+    QVERIFY(h.window->MenuAide->isEnabled());
+
+    if (french)
+        h.window->MenuFrancais->trigger();
+    QCOMPARE(h.window->MenuFrancais->isChecked(), french);
+    h.activate_main();
+    h.platform.opened.clear();
+    QTest::keyClick(h.window.get(), Qt::Key_F1);
+
+    const QString folder = expected.startsWith(QLatin1String("work/")) ? work.path() : h.folder.path();
+    const QString page = QDir(folder).filePath(expected.section(u'/', 1));
+    QCOMPARE(h.platform.opened, QStringList{page});
+    QVERIFY(h.platform.messages.isEmpty());
+}
+
+void TestHelpAbout::about_shows_comes_forward_and_hides()
+{
+    Harness h;
+    h.start(&kStation);
+    TFormInfo *info = about_window(h);
+    QVERIFY(!info->isVisible());
+    QVERIFY(h.window->MenuAPropos->isEnabled());
+
+    h.window->MenuAPropos->trigger();
+    QVERIFY(info->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
+    QVERIFY(!info->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(info->windowTitle(), QStringLiteral("Info"));
+    QCOMPARE(info->Label1->text(), QStringLiteral("Quarbel  V1.5.7[DX]"));
+
+    // Behind the main window, the command brings it forward again.
+    h.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(h.window.get()));
+    QVERIFY(info->isVisible());
+    h.window->MenuAPropos->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
+
+    QTest::mouseClick(info->BitBtn1, Qt::LeftButton);
+    QVERIFY(!info->isVisible());
+    QVERIFY(h.window->isVisible());
+    QCOMPARE(about_window(h), info);  // hidden, not gone
+}
+
+void TestHelpAbout::about_tells_version_and_settings_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("English") << false << QStringLiteral("Version 1.5.7 on Qt ")
+                             << QStringLiteral("Settings file, in the program folder:");
+    QTest::newRow("French") << true << QStringLiteral("Version 1.5.7 sur Qt ")
+                            << QString::fromUtf8("Fichier de réglages, dans le dossier du programme :");
+}
+
+void TestHelpAbout::about_tells_version_and_settings()
+{
+    QFETCH(bool, french);
+    QFETCH(QString, version);
+    QFETCH(QString, settings);
+    Harness h;
+    h.start(&kStation);
+    if (french)
+        h.window->MenuFrancais->trigger();
+    h.window->MenuAPropos->trigger();
+    TFormInfo *info = about_window(h);
+    QCOMPARE(info->LabelVersion->text(), version + QString::fromLatin1(qVersion()));
+    QCOMPARE(info->LabelSettings->text(), settings + u'\n' + h.path(QStringLiteral("Quarbel.ini")));
+}
+
+void TestHelpAbout::author_link_points_at_the_page_section()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir::setCurrent(work.path()));
+    Harness h;
+    write_pages(h.folder.path());
+    h.start(&kStation);
+    TFormInfo *info = about_window(h);
+    const auto address = [&](const char *page) {
+        return QUrl::fromLocalFile(h.path(QLatin1String(page))).toString(QUrl::FullyEncoded)
+               + QStringLiteral("#about");
+    };
+    QCOMPARE(info->LabelUrl3->Url(), address("Quarbel_EN.htm"));
+    QCOMPARE(info->LabelUrl3->text(), info->LabelUrl3->Url());
+    h.window->MenuFrancais->trigger();
+    QCOMPARE(info->LabelUrl3->Url(), address("Quarbel_FR.htm"));
+
+    h.window->MenuAPropos->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
+    h.platform.opened.clear();
+    QTest::mouseClick(info->LabelUrl3, Qt::LeftButton);
+    QCOMPARE(h.platform.opened, QStringList{address("Quarbel_FR.htm")});
+}
+
+// The download link of the rotator path panel leads to the page's section
+// about the rotator program, in the interface's language, reset at every
+// switch.
+void TestHelpAbout::rotator_link_follows_the_language()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    write_pages(work.path());
+    QVERIFY(QDir::setCurrent(work.path()));
+    Harness h;
+    write_pages(h.folder.path());
+    h.start(&kStation);
+    auto *link = h.find<TLabelUrl>("LabelUrlNorvo");
+    const auto address = [&](const char *page) {
+        return QStringLiteral("file://") + work.path() + u'/' + QLatin1String(page) + QStringLiteral("#pivotrak");
+    };
+    QCOMPARE(link->Url(), address("Quarbel_EN.htm"));
+    QCOMPARE(link->text(), address("Quarbel_EN.htm"));
+    h.window->MenuFrancais->trigger();
+    QCOMPARE(link->Url(), address("Quarbel_FR.htm"));
+    link->SetUrl(QStringLiteral("elsewhere"));
+    h.window->MenuFrancais->trigger();
+    QCOMPARE(link->text(), address("Quarbel_FR.htm"));
+    h.window->MenuEnglish->trigger();
+    QCOMPARE(link->text(), address("Quarbel_EN.htm"));
+}
+
+QTEST_MAIN(TestHelpAbout)
+#include "tst_help_about.moc"
