@@ -4,10 +4,18 @@
 //              the beam computation and the dial redraw
 //   load       a personal list of 100,000 rows chosen from the My Lists
 //              menu: read, decoded, sorted and shown
+//   worst      list files at the limits (64 MiB of line ends, 1,000,000
+//              one-letter rows, 1,000,000 rows of 64 characters): time and
+//              the peak resident memory after each
+//   search     the prefix search over 1,000,000 rows without a TAB and one
+//              station row, 1,000 characters typed against 1: the ratio shows
+//              whether one keystroke stays linear in the rows
 // Prints medians; no goal is checked here.
 
 #include "bench_support.h"
 #include "directory/directory_panel.h"
+#include "formats/dx_line.h"
+#include "formats/list_file.h"
 #include "shell/main_window.h"
 #include "controls/recording_platform.h"
 
@@ -18,6 +26,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -98,5 +108,53 @@ int main(int argc, char **argv)
                 median(keystrokes), keystrokes.size());
     std::printf("personal list of 100,000 rows loaded and sorted: median %.1f ms (%zu runs, %lld rows)\n",
                 median(loads), loads.size(), static_cast<long long>(panel->rows(1).size()));
+
+    auto peak_mb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024.0;
+    };
+    struct Worst {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray wide(64, 'W');
+    wide[2] = '\t';
+    wide[63] = '\n';
+    const Worst worst[] = {
+        {"64 MiB of line ends", QByteArray(kListFileLimit - 1, '\n')},
+        {"1,000,000 one-letter rows", QByteArray("a\n").repeated(kListRowLimit)},
+        {"1,000,000 rows of 64 characters", wide.repeated(kListRowLimit)},
+    };
+    for (const Worst &w : worst) {
+        const QString file = dir.filePath(QStringLiteral("worst.txt"));
+        write(file, w.bytes);
+        platform.chosen_files << file;
+        QElapsedTimer timer;
+        timer.start();
+        window.Menuliste2->trigger();
+        std::printf("worst list, %s: %.0f ms, %lld rows, peak resident memory now %.0f MB\n", w.name,
+                    timer.nsecsElapsed() / 1e6, static_cast<long long>(panel->rows(2).size()), peak_mb());
+    }
+
+    // No row ever becomes the candidate, so every typed character used to
+    // scan all the rows again.
+    QStringList noTab(kListRowLimit, QStringLiteral("no tab here"));
+    noTab.append(QStringLiteral("B\tthe one station, above every typed A"));
+    auto search_us = [&noTab](const QString &typed) {
+        std::vector<double> runs;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            volatile qsizetype row = prefix_search(noTab, typed);
+            (void)row;
+            runs.push_back(timer.nsecsElapsed() / 1000.0);
+        }
+        return median(runs);
+    };
+    const double one = search_us(QStringLiteral("A"));
+    const double many = search_us(QString(1000, u'A'));
+    std::printf("prefix search over 1,000,001 rows: 1 character %.0f us, 1,000 characters %.0f us, ratio %.1f\n",
+                one, many, many / one);
     return 0;
 }

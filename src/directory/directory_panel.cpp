@@ -237,15 +237,24 @@ void DirectoryPanel::load_list_file(int n)
 {
     if (n < 1 || n > 3)
         return;
-    const ListFileBytes file = read_list_file(m_state.list_paths[n]);
-    if (file.error != 0) {
+    auto refuse = [this, n](int error) {
         m_platform.message(lists[n]->window(), Platform::MessageKind::Plain,
                            m_state.file_open_error_text + QStringLiteral(" ERR:")
-                               + QString::number(file.error));
+                               + QString::number(error));
         m_state.list_paths[n].clear();
+    };
+    ListFileBytes file = read_list_file(m_state.list_paths[n]);
+    if (file.error != 0) {
+        refuse(file.error);
         return;
     }
     ListFileRows content = list_file_rows(file.bytes);
+    file.bytes = QByteArray();
+    if (content.error != 0) {
+        // More rows than a list holds: refused like a file above the size limit.
+        refuse(content.error);
+        return;
+    }
     if (!content.has_text)
         return;  // an empty file: the list keeps its rows
     if (content.title) {

@@ -450,8 +450,10 @@ CountryFileChoice choose_country_file(const QStringList &locations)
         choice.file = CountryFile::load(path, &choice.error);
         return choice;
     }
-    choice.error = QStringLiteral("no country file: none of %1 exists")
-                       .arg(locations.join(QStringLiteral(", ")));
+    choice.error = locations.isEmpty()
+                       ? QStringLiteral("no country file")
+                       : QStringLiteral("no country file: none of %1 exists")
+                             .arg(locations.join(QStringLiteral(", ")));
     return choice;
 }
 

@@ -213,18 +213,24 @@ qsizetype prefix_search(const QStringList &rows, QStringView typed)
 
     const qsizetype count = rows.size();
     qsizetype candidate = 0;
+    // The candidate was set by an equal character: its prefix is known to
+    // begin with the text read so far.
+    bool candidateMatches = false;
     for (qsizetype k = 1; k <= text.size(); ++k) {
         if (candidate >= count)
-            continue;
+            break;
         const QChar c = text[k - 1];
         const QStringView lead = QStringView(text).first(k - 1);
+        bool moved = false;
+        bool exact = false;
         for (qsizetype i = candidate; i < count; ++i) {
             const QString &row = rows[i];
             const qsizetype tab = row.indexOf(kTab);
             if (tab < 0)
                 continue;  // the header, an empty row or no directory line
             const QStringView prefix = QStringView(row).first(tab);
-            if (prefix.size() < k - 1 || prefix.first(k - 1) != lead)
+            const bool known = i == candidate && candidateMatches;
+            if (prefix.size() < k - 1 || (!known && prefix.first(k - 1) != lead))
                 break;
             if (prefix.size() < k)
                 continue;
@@ -232,9 +238,19 @@ qsizetype prefix_search(const QStringList &rows, QStringView typed)
             if (d > c)
                 break;
             candidate = i;
-            if (d == c)
+            moved = true;
+            if (d == c) {
+                exact = true;
                 break;
+            }
         }
+        // A position that moved nothing ends the search: every later scan
+        // would stop at or before the rows this one stopped at (their
+        // prefixes differ from the longer text there), so the candidate
+        // stays; going on would only read the same rows again.
+        if (!moved)
+            break;
+        candidateMatches = exact;
     }
     return candidate;
 }

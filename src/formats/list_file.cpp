@@ -3,6 +3,8 @@
 #include "formats/dx_line.h"
 #include "formats/textfile.h"
 
+#include <cerrno>
+
 namespace quarbel {
 
 ListFileBytes read_list_file(const QString &path)
@@ -15,19 +17,49 @@ ListFileBytes read_list_file(const QString &path)
 ListFileRows list_file_rows(const QByteArray &bytes)
 {
     ListFileRows content;
-    QStringList lines = split_lines(decode_text(bytes).text, true);
-    content.has_text = !lines.isEmpty();
-    content.rows.reserve(lines.size());
-    for (QString &line : lines) {
+    const QString decoded = decode_text(bytes).text;
+    QStringView text(decoded);
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text = text.first(nul);
+    content.has_text = !text.isEmpty();
+
+    // Lines are taken straight from the text, so that empty lines cost
+    // nothing and each row holds only its own characters.
+    auto add = [&content](QStringView line) {
         if (line.isEmpty())
-            continue;
+            return true;
+        if (content.rows.size() == kListRowLimit) {
+            content.error = EFBIG;
+            content.rows.clear();
+            content.title.reset();
+            return false;
+        }
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
-            content.title = close < 0 ? QString() : line.mid(1, close - 1);
-            line.prepend(kSortMark);
+            content.title = close < 0 ? QString() : line.sliced(1, close - 1).toString();
+            QString row;
+            row.reserve(kSortMark.size() + line.size());
+            row.append(kSortMark).append(line);
+            content.rows.append(std::move(row));
+        } else {
+            content.rows.append(line.toString());
         }
-        content.rows.append(std::move(line));
+        return true;
+    };
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (!add(text.sliced(start, i - start)))
+            return content;
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < n)
+        add(text.sliced(start));
     return content;
 }
 

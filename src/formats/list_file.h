@@ -13,8 +13,14 @@ namespace quarbel {
 // title line "[Title]".
 
 using ListFileBytes = FileBytes;
-// Largest list file read: 256 MiB, far beyond any real list.
-inline constexpr long long kListFileLimit = 256LL * 1024 * 1024;
+// Largest list file read: 64 MiB, far beyond any real list (100,000 stations
+// take a few megabytes); with the row limit below it bounds what a list can
+// take in memory to a few hundred megabytes.
+inline constexpr long long kListFileLimit = 64LL * 1024 * 1024;
+
+// Most rows a list holds: a list of every DXCC entity and prefix is a few
+// thousand rows.
+inline constexpr qsizetype kListRowLimit = 1'000'000;
 
 // Reads the file whole with read_regular_file (all the program does with it;
 // its permissions are never touched): EISDIR, EINVAL or EFBIG for what is no
@@ -22,6 +28,7 @@ inline constexpr long long kListFileLimit = 256LL * 1024 * 1024;
 ListFileBytes read_list_file(const QString &path);
 
 struct ListFileRows {
+    int error = 0;                  // EFBIG: more than kListRowLimit rows, none kept
     bool has_text = false;          // false: nothing to load, the list keeps its rows
     QStringList rows;               // in file order; title lines carry the sort mark
     std::optional<QString> title;   // from the last title line, when there is one
@@ -29,7 +36,8 @@ struct ListFileRows {
 
 // Decodes a list file (byte-order mark, else UTF-8 when valid, else
 // Windows-1252), ends it at the first NUL, splits it at CR LF, CR or LF and
-// drops empty lines. A title line's title is the text between its "[" and
+// drops empty lines; a file of more than kListRowLimit rows gives EFBIG and no
+// rows. A title line's title is the text between its "[" and
 // its first "]", empty when there is no "]".
 ListFileRows list_file_rows(const QByteArray &bytes);
 

@@ -174,15 +174,20 @@ FileBytes read_regular_file(const QString &path, qint64 limit)
         return file;
     }
 
-    // Room for one byte past the limit, so that a file that grew meanwhile
-    // is seen to be too large without reading all of it.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    // Room for a little more than the limit, so that a file that grew
+    // meanwhile (or reports no size at all, as many system files do) is seen
+    // to be too large without reading all of it. Reads are of at least 64 KiB,
+    // as some of those files refuse small ones.
+    constexpr qsizetype kChunk = 64 * 1024;
+    const qint64 most = limit + kChunk;
+    QByteArray bytes(qsizetype(qMin<qint64>(qMax<qint64>(info.st_size + 1, kChunk), most)),
+                     Qt::Uninitialized);
     qsizetype total = 0;
     for (;;) {
         if (total == bytes.size()) {
             if (total > limit)
                 break;
-            bytes.resize(qsizetype(qMin<qint64>(qint64(bytes.size()) * 2, limit + 1)));
+            bytes.resize(qsizetype(qMin<qint64>(qint64(bytes.size()) * 2, most)));
         }
         const ssize_t got = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
         if (got < 0 && errno == EINTR)

@@ -54,7 +54,13 @@ RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget
     // The download link; its address is set with the language.
     LabelUrlNorvo = new TLabelUrl(m_platform, PanelLien);
     LabelUrlNorvo->setObjectName(QStringLiteral("LabelUrlNorvo"));
-    LabelUrlNorvo->setGeometry(8, 30, 385, 17);
+    LabelUrlNorvo->setGeometry(8, 28, 385, 22);
+    LabelUrlNorvo->setAlignment(Qt::AlignCenter);
+    QFont linkFont(QStringLiteral("Arial"));
+    linkFont.setPixelSize(15);
+    linkFont.setBold(true);
+    linkFont.setUnderline(true);
+    LabelUrlNorvo->setFont(linkFont);
 
     connect(ButtonParcourirPivotrak, &QPushButton::clicked, this,
             &RotatorLauncher::ButtonParcourirPivotrakClick);

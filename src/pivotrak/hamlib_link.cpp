@@ -1,5 +1,6 @@
 #include "pivotrak/hamlib_link.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -40,9 +41,9 @@ int collect_model(const struct rot_caps *caps, rig_ptr_t data)
     return 1;  // go on
 }
 
-// Why a serial device cannot be used now, empty when it can be opened. The
-// device is opened and closed again as Hamlib will open it.
-QString serial_device_problem(const QString &device)
+} // namespace
+
+QString serial_device_problem(const QString &device, const QStringList &lock_folders)
 {
     if (device.trimmed().isEmpty())
         return QStringLiteral("No serial device is set for the rotator.");
@@ -52,8 +53,8 @@ QString serial_device_problem(const QString &device)
     // Programs that share serial ports announce their use in a lock file
     // holding their process number.
     const QString base = QFileInfo(device).fileName();
-    for (const char *folder : {"/run/lock/", "/var/lock/"}) {
-        QFile lock(QString::fromLatin1(folder) + QStringLiteral("LCK..") + base);
+    for (const QString &folder : lock_folders) {
+        QFile lock(QDir(folder).filePath(QStringLiteral("LCK..") + base));
         if (!lock.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = lock.read(64).trimmed();
@@ -73,8 +74,6 @@ QString serial_device_problem(const QString &device)
     ::close(fd);
     return {};
 }
-
-} // namespace
 
 void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done)
 {

@@ -1,5 +1,6 @@
 #include "directory/builtin_directory.h"
 #include "formats/dx_line.h"
+#include "formats/list_file.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
@@ -7,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <random>
 
 using namespace quarbel;
 
@@ -24,6 +27,9 @@ private slots:
     void sorting();
     void prefix_search_rules_data();
     void prefix_search_rules();
+    void prefix_search_matches_the_rule_step_by_step();
+    void list_file_rows_bounds_data();
+    void list_file_rows_bounds();
 
 private:
     static QStringList stored();
@@ -210,6 +216,110 @@ void TestDirectory::prefix_search_rules()
     QFETCH(QString, typed);
     QFETCH(int, row);
     QCOMPARE(prefix_search(rows, typed), qsizetype(row));
+}
+
+namespace {
+
+// The search rule read literally: for every typed position, scan again from
+// the candidate. Slow (it reads the rows again for each character), but
+// plainly the rule; the program's search must always agree with it.
+qsizetype literal_prefix_search(const QStringList &rows, const QString &typed)
+{
+    QString t = typed;
+    for (QChar &c : t)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    qsizetype candidate = 0;
+    for (qsizetype k = 1; k <= t.size(); ++k) {
+        if (candidate >= rows.size())
+            continue;
+        for (qsizetype i = candidate; i < rows.size(); ++i) {
+            const qsizetype tab = rows[i].indexOf(u'\t');
+            if (tab < 0)
+                continue;
+            const QString p = rows[i].left(tab);
+            if (p.size() < k - 1 || p.left(k - 1) != t.left(k - 1))
+                break;
+            if (p.size() < k)
+                continue;
+            if (p[k - 1] > t[k - 1])
+                break;
+            candidate = i;
+            if (p[k - 1] == t[k - 1])
+                break;
+        }
+    }
+    return candidate;
+}
+
+} // namespace
+
+void TestDirectory::prefix_search_matches_the_rule_step_by_step()
+{
+    // Small alphabets, so that prefixes share long leads, rows lack TABs,
+    // prefixes are shorter than the text and letters come in both cases.
+    std::mt19937 rng(7);
+    const QString letters = QStringLiteral("ABab[");
+    auto word = [&](int most) {
+        QString w;
+        for (int n = int(rng() % (most + 1)); n > 0; --n)
+            w.append(letters[rng() % letters.size()]);
+        return w;
+    };
+    int mismatches = 0;
+    QString first;
+    for (int round = 0; round < 20000; ++round) {
+        QStringList rows;
+        for (int n = int(rng() % 12); n > 0; --n)
+            rows << (rng() % 4 == 0 ? word(4) : word(4) + u'\t' + word(2));
+        if (rng() % 2)
+            sort_directory(rows);
+        const QString typed = word(6);
+        const qsizetype expected = literal_prefix_search(rows, typed);
+        if (prefix_search(rows, typed) != expected && mismatches++ == 0)
+            first = rows.join(u'|') + QStringLiteral(" typed ") + typed;
+    }
+    QVERIFY2(mismatches == 0, qPrintable(first));
+}
+
+void TestDirectory::list_file_rows_bounds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("hasText");
+    QTest::addColumn<qsizetype>("rows");
+    QTest::addColumn<QString>("last");
+
+    QTest::newRow("rows up to the limit") << QByteArray("a\r\n").repeated(kListRowLimit - 1) + "[T]"
+                                          << 0 << true << kListRowLimit << "!!![T]";
+    QTest::newRow("one row more") << QByteArray("a\n").repeated(kListRowLimit) + "[T]\n" << int(EFBIG)
+                                  << true << qsizetype(0) << "";
+    // Empty lines are no rows, however many there are.
+    QTest::newRow("line ends only") << QByteArray(4 * kListRowLimit, '\n') << 0 << true << qsizetype(0)
+                                    << "";
+    QTest::newRow("text after a NUL is no text") << QByteArray("\0a\tb\n", 5) << 0 << false
+                                                 << qsizetype(0) << "";
+}
+
+void TestDirectory::list_file_rows_bounds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    QFETCH(bool, hasText);
+    QFETCH(qsizetype, rows);
+    QFETCH(QString, last);
+
+    const ListFileRows content = list_file_rows(bytes);
+    QCOMPARE(content.error, error);
+    QCOMPARE(content.has_text, hasText);
+    QCOMPARE(content.rows.size(), rows);
+    if (rows > 0) {
+        QCOMPARE(content.rows.first(), QStringLiteral("a"));
+        QCOMPARE(content.rows.last(), last);
+        QCOMPARE(content.title, std::optional<QString>(QStringLiteral("T")));
+    } else {
+        QVERIFY(!content.title);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDirectory)

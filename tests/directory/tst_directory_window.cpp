@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
@@ -182,6 +183,8 @@ private slots:
     void cancelled_dialog_changes_nothing();
     void refused_files_data();
     void refused_files();
+    void unbounded_files_are_refused_data();
+    void unbounded_files_are_refused();
     void missing_file_at_start_up();
     void unreadable_file();
     void write_protected_file();
@@ -749,6 +752,43 @@ void TestDirectoryWindow::oversized_file_is_refused()
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:27"));
     QCOMPARE(w.window->state().list_paths[1], QString());
+}
+
+void TestDirectoryWindow::unbounded_files_are_refused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes");  // written to the path when not empty
+
+    // Reports a size of 0 and reads on for gigabytes.
+    QTest::newRow("size says 0") << QStringLiteral("/proc/self/pagemap") << QByteArray();
+    QTest::newRow("more rows than a list holds")
+        << QStringLiteral("many.txt") << QByteArray("a\n").repeated(kListRowLimit + 1);
+}
+
+void TestDirectoryWindow::unbounded_files_are_refused()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+
+    Window w;
+    if (!bytes.isEmpty())
+        path = w.file(path, bytes);
+    QVERIFY(QFileInfo::exists(path));
+    w.open(kConfiguration + "PERSO1_PATHNAME=" + path.toUtf8() + "\r\n");
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:27"));
+    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.list(1)->count(), 0);
+
+    // Chosen from the menu into a list that holds rows: the rows stay.
+    const QString good = w.file(QStringLiteral("good.txt"), "[Good]\nA\ta\n");
+    w.choose(2, good);
+    QCOMPARE(w.dir()->rows(2), (QStringList{"[Good]", "A\ta"}));
+    w.choose(2, path);
+    QCOMPARE(w.platform.messages.size(), 2);
+    QCOMPARE(w.platform.messages[1].text, QStringLiteral("Can't open file ERR:27"));
+    QCOMPARE(w.dir()->rows(2), (QStringList{"[Good]", "A\ta"}));
+    QCOMPARE(w.window->state().list_paths[2], QString());
 }
 
 void TestDirectoryWindow::missing_file_at_start_up()

@@ -25,6 +25,7 @@ private slots:
     void about_tells_version_and_settings_data();
     void about_tells_version_and_settings();
     void author_link_points_at_the_page_section();
+    void rotator_link_follows_the_language();
 
 private:
     QString m_startFolder;
@@ -171,6 +172,33 @@ void TestHelpAbout::author_link_points_at_the_page_section()
     h.platform.opened.clear();
     QTest::mouseClick(info->LabelUrl3, Qt::LeftButton);
     QCOMPARE(h.platform.opened, QStringList{address("Quarbel_FR.htm")});
+}
+
+// The download link of the rotator path panel leads to the page's section
+// about the rotator program, in the interface's language, reset at every
+// switch.
+void TestHelpAbout::rotator_link_follows_the_language()
+{
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    write_pages(work.path());
+    QVERIFY(QDir::setCurrent(work.path()));
+    Harness h;
+    write_pages(h.folder.path());
+    h.start(&kStation);
+    auto *link = h.find<TLabelUrl>("LabelUrlNorvo");
+    const auto address = [&](const char *page) {
+        return QStringLiteral("file://") + work.path() + u'/' + QLatin1String(page) + QStringLiteral("#pivotrak");
+    };
+    QCOMPARE(link->Url(), address("Quarbel_EN.htm"));
+    QCOMPARE(link->text(), address("Quarbel_EN.htm"));
+    h.window->MenuFrancais->trigger();
+    QCOMPARE(link->Url(), address("Quarbel_FR.htm"));
+    link->SetUrl(QStringLiteral("elsewhere"));
+    h.window->MenuFrancais->trigger();
+    QCOMPARE(link->text(), address("Quarbel_FR.htm"));
+    h.window->MenuEnglish->trigger();
+    QCOMPARE(link->text(), address("Quarbel_EN.htm"));
 }
 
 QTEST_MAIN(TestHelpAbout)
