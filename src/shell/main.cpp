@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 using namespace quarbel;
 
@@ -24,7 +25,11 @@ int main(int argc, char **argv)
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     quarbel::close_on_termination(window);
     window.show();
+    // Said from inside the event loop, so that a session ending while the
+    // box is open ends the program too.
     if (!started.listening())
-        platform.message(&window, Platform::MessageKind::Warning, started.message);
+        QTimer::singleShot(0, &window, [&] {
+            platform.message(&window, Platform::MessageKind::Warning, started.message);
+        });
     return app.exec();
 }

@@ -6,6 +6,7 @@
 // from the event loop, where closing is safe. A signal that comes before the
 // loop runs waits in the pipe until it does.
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -48,7 +49,11 @@ inline void close_on_termination(QWidget &window)
         char bytes[64];
         while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
         }
-        window.close();
+        // A message box still open (another copy serving the azimuth, a
+        // settings file that was refused) runs a loop of its own: once the
+        // window has closed with its save, every loop ends.
+        if (window.close())
+            QCoreApplication::exit(0);
     });
 }
 
