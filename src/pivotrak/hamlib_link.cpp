@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <hamlib/rotator.h>
 #include <unistd.h>
 
@@ -26,6 +27,14 @@ QString hamlib_error(int code)
 void quiet_hamlib()
 {
     rig_set_debug(RIG_DEBUG_NONE);
+}
+
+// Hamlib's table of backends is filled on first use and is not guarded; the
+// model list and a rotator opening may ask for it at the same moment.
+std::mutex &backend_table()
+{
+    static std::mutex m;
+    return m;
 }
 
 int collect_model(const struct rot_caps *caps, rig_ptr_t data)
@@ -79,9 +88,12 @@ void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibM
 {
     auto *models = new QList<HamlibModel>;
     QThread *thread = QThread::create([models] {
-        quiet_hamlib();
-        rot_load_all_backends();
-        rot_list_foreach(collect_model, models);
+        {
+            const std::lock_guard lock(backend_table());
+            quiet_hamlib();
+            rot_load_all_backends();
+            rot_list_foreach(collect_model, models);
+        }
         std::sort(models->begin(), models->end(), [](const HamlibModel &a, const HamlibModel &b) {
             const int c = a.maker.compare(b.maker, Qt::CaseInsensitive);
             if (c != 0)
@@ -114,6 +126,7 @@ void HamlibWorker::close()
 
 bool HamlibWorker::open(HamlibResult &result)
 {
+    std::unique_lock lock(backend_table());
     quiet_hamlib();
     rot_load_all_backends();
     const struct rot_caps *caps = rot_get_caps(rot_model_t(m_settings.model));
@@ -135,6 +148,7 @@ bool HamlibWorker::open(HamlibResult &result)
         return false;
     }
     m_rot = rot_init(rot_model_t(m_settings.model));
+    lock.unlock();
     if (!m_rot) {
         result.error = QStringLiteral("Hamlib cannot set up rotator model %1.").arg(m_settings.model);
         return false;

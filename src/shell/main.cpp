@@ -25,10 +25,10 @@ int main(int argc, char **argv)
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     quarbel::close_on_termination(window);
     window.show();
-    // Said from inside the event loop, so that a session ending while the
-    // box is open ends the program too.
+    // Said from the event loop, so that an end of session while the box is
+    // open still closes the program.
     if (!started.listening())
-        QTimer::singleShot(0, &window, [&] {
+        QTimer::singleShot(0, &window, [&platform, &window, started] {
             platform.message(&window, Platform::MessageKind::Warning, started.message);
         });
     return app.exec();

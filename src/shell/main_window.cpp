@@ -342,6 +342,10 @@ void TForm1::wire_panels()
         if (m_state.long_path)
             m_beam->BitBtnLPClick();
         m_dx->apply_dx_line(reading);
+        // A place without a locator (Antarctica at 90 S) leaves no beam: the
+        // one shown came from the call half typed, not from a station.
+        if (m_dx->locator_text() == QStringLiteral("locator"))
+            m_beam->clear_beam(QStringLiteral("0"));
         m_directory->reset_directory_selection();
     });
     connect(m_call, &CallField::call_not_found, this, [this] {

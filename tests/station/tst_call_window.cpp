@@ -202,7 +202,7 @@ void TestCallWindow::shown_values()
 }
 
 // Antarctica lies at 90 S in the file: shown as an out-of-range row is, with
-// the locator placeholder and no UTC offset.
+// the locator placeholder and no UTC offset, and no beam.
 void TestCallWindow::pole_is_out_of_range()
 {
     Window w;
@@ -213,6 +213,9 @@ void TestCallWindow::pole_is_out_of_range()
     QCOMPARE(w.text("EditDXLongitude"), QStringLiteral("0"));
     QCOMPARE(w.text("EditDXLocator"), QStringLiteral("locator"));
     QCOMPARE(w.text("EditUTC"), QString());
+    // The beam of the call half typed (K is the USA) does not stay behind.
+    QCOMPARE(w.text("EditAzimut"), english_texts().azimuth_title + u'0');
+    QCOMPARE(w.text("EditDistance"), english_texts().range_title);
     QCOMPARE(w.platform.beeps, 0);
 }
 
