@@ -30,5 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
 # themselves, so the dependencies follow what is really linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The country file the callsign lookup reads; without it that lookup is off.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
+# rotctld, for a rotator that another program or computer drives.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS libhamlib-utils)
 
 include(CPack)

@@ -40,6 +40,8 @@ inline void catch_termination_signals()
 
 // Each termination signal from now on closes the window once. A close the
 // window refuses (a client is still connected) leaves the program running.
+// A message box open at that moment goes too: the program ends rather than
+// wait for an answer no one will give.
 inline void close_on_termination(QWidget &window)
 {
     if (termination_pipe[0] < 0)
@@ -49,11 +51,10 @@ inline void close_on_termination(QWidget &window)
         char bytes[64];
         while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
         }
-        // A message box still open (another copy serving the azimuth, a
-        // settings file that was refused) runs a loop of its own: once the
-        // window has closed with its save, every loop ends.
-        if (window.close())
-            QCoreApplication::exit(0);
+        window.close();
+        if (window.isVisible())
+            return;
+        QCoreApplication::exit(0);  // leaves every event loop, a message box's too
     });
 }
 
