@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QUrl>
 
@@ -51,9 +53,11 @@ Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QS
     return Answer::Ok;
 }
 
-QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
+namespace {
+
+// "Label|*.a;*.b|Label|*.*" pairs become Qt's "Label (*.a *.b);;Label (*)".
+QString qt_filter(const QString &filter)
 {
-    // "Label|*.a;*.b|Label|*.*" pairs become Qt's "Label (*.a *.b);;Label (*)".
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -63,7 +67,25 @@ QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QStr
             patterns = QStringLiteral("*");
         filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
     }
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filters.join(QStringLiteral(";;")));
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, qt_filter(filter));
+}
+
+QString QtPlatform::save_file(QWidget *parent, const QString &filter, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, qt_filter(filter));
+}
+
+bool QtPlatform::choose_printer(QWidget *parent, QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtPlatform::shell_open(const QString &target)

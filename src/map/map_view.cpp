@@ -2,13 +2,10 @@
 
 #include "map/map_export.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -140,7 +137,7 @@ void MapView::leaveEvent(QEvent *)
 
 // ---------------------------------------------------------------- panel
 
-MapPanel::MapPanel(QWidget *parent) : QWidget(parent)
+MapPanel::MapPanel(Platform &platform, QWidget *parent) : QWidget(parent), m_platform(platform)
 {
     setObjectName(QStringLiteral("MapPanel"));
     m_view = new MapView(this);
@@ -215,23 +212,20 @@ bool MapPanel::saveTo(const QString &fileName, QString *error)
 
 void MapPanel::saveAs()
 {
-    QString filter;
-    const QString name = QFileDialog::getSaveFileName(
-        this, m_french ? QStringLiteral("Enregistrer la carte") : QStringLiteral("Save the map"),
-        QStringLiteral("map-%1.png").arg(m_view->content().centreLabel),
-        QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"), &filter);
+    const QString name = m_platform.save_file(
+        this, QStringLiteral("PNG|*.png|SVG|*.svg|PDF|*.pdf"),
+        QStringLiteral("map-%1.png").arg(m_view->content().centreLabel));
     if (name.isEmpty())
         return;
     QString error;
     if (!saveTo(name, &error))
-        QMessageBox::warning(this, QStringLiteral("Quarbel"), error);
+        m_platform.message(this, Platform::MessageKind::Error, error);
 }
 
 void MapPanel::print()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_platform.choose_printer(this, printer))
         return;
     MapPainter painter;
     printMap(printer, painter, exportContent());

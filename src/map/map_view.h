@@ -3,6 +3,7 @@
 // The map window's contents: the map itself (MapView), the pointer's
 // azimuth and distance, and the export and print buttons (MapPanel).
 
+#include "controls/platform.h"
 #include "map/map_painter.h"
 
 #include <QImage>
@@ -77,7 +78,8 @@ private:
 class MapPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit MapPanel(QWidget *parent = nullptr);
+    // The file and printer choices and the messages go through platform.
+    explicit MapPanel(Platform &platform, QWidget *parent = nullptr);
 
     MapView *view() const { return m_view; }
     QLabel *pointerLabel() const { return m_pointer; }
@@ -95,6 +97,7 @@ private:
     void print();
     MapContent exportContent() const;
 
+    Platform &m_platform;
     MapView *m_view;
     QLabel *m_pointer;
     QPushButton *m_save, *m_print;

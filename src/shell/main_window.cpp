@@ -537,7 +537,7 @@ void TForm1::menuconvertClick()
 void TForm1::MenuMapClick()
 {
     if (!m_map) {
-        m_map = new TFormMap(this);
+        m_map = new TFormMap(m_platform, this);
         const bool french = MenuFrancais->isChecked();
         m_map->set_texts(french ? french_texts().map : english_texts().map, french);
         // A click on the map is a DX locator typed in.

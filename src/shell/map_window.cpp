@@ -10,12 +10,12 @@
 
 namespace quarbel {
 
-TFormMap::TFormMap(QWidget *parent) : QWidget(parent)
+TFormMap::TFormMap(Platform &platform, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFormMap"));
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Map"));
-    m_panel = new MapPanel(this);
+    m_panel = new MapPanel(platform, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_panel);

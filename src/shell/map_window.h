@@ -10,6 +10,7 @@ namespace quarbel {
 
 class AzimuthClient;
 class MapPanel;
+class Platform;
 
 // The map window: the world as the antenna sees it from the local station,
 // with the beam to the DX station and, while Pivotrak runs, the heading its
@@ -17,7 +18,7 @@ class MapPanel;
 class TFormMap : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormMap(QWidget *parent = nullptr);
+    explicit TFormMap(Platform &platform, QWidget *parent = nullptr);
 
     MapPanel *panel() const { return m_panel; }
     AzimuthClient *heading_client() const { return m_heading; }

@@ -2,6 +2,7 @@
 // belong from any station (also with the antipode on land), the grey line,
 // the exported files, and the map panel through its real widgets.
 
+#include "controls/recording_platform.h"
 #include "geodesy/beam.h"
 #include "geodesy/projection.h"
 #include "geodesy/sun.h"
@@ -12,7 +13,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -88,6 +92,8 @@ private slots:
     void clickPicksThePlace();
     void dxPointAndPathsDrawn();
     void greyLineFollowsTheClock();
+    void saveAsButtonWritesTheChosenFile();
+    void printButtonPrints();
 };
 
 void TestMap::builtInCoastlinesRead()
@@ -344,7 +350,8 @@ void TestMap::exportErrors()
 
 void TestMap::pointerShowsAzimuthAndDistance()
 {
-    MapPanel panel;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
     panel.resize(600, 640);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -375,7 +382,8 @@ void TestMap::pointerShowsAzimuthAndDistance()
 
 void TestMap::clickPicksThePlace()
 {
-    MapPanel panel;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
     panel.resize(600, 640);
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -449,6 +457,74 @@ void TestMap::greyLineFollowsTheClock()
     now = now.addSecs(12 * 3600);
     view.tick();
     QCOMPARE(colourName(view.grab().toImage().pixel(pacific)), kSeaColour.name());
+}
+
+void TestMap::saveAsButtonWritesTheChosenFile()
+{
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *size = panel.findChild<QSpinBox *>(QStringLiteral("SpinSize"));
+    auto *save = panel.findChild<QPushButton *>(QStringLiteral("ButtonSaveAs"));
+    QVERIFY(size && save);
+    size->setValue(240);
+
+    const QString png = dir.filePath(QStringLiteral("chosen.png"));
+    platform.saved_files = {png};
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.save_suggestions, QStringList{QStringLiteral("map-JN18EU.png")});
+    QImage image;
+    QVERIFY(image.load(png));
+    QCOMPARE(image.size(), QSize(240, 240));
+    QCOMPARE(colourName(image.pixel(120, 120)), kStationColour.name());
+    QVERIFY(platform.messages.isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.save_suggestions.size(), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.png")});
+    QVERIFY(platform.messages.isEmpty());
+
+    // A folder that is not there: the reason, as an error.
+    const QString nowhere = dir.filePath(QStringLiteral("none/map.pdf"));
+    platform.saved_files = {nowhere};
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].kind, Platform::MessageKind::Error);
+    QVERIFY2(platform.messages[0].text.startsWith(nowhere + QStringLiteral(": ")), qPrintable(platform.messages[0].text));
+}
+
+void TestMap::printButtonPrints()
+{
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(-33.87, 151.21, QStringLiteral("QF56OD"));
+    auto *print = panel.findChild<QPushButton *>(QStringLiteral("ButtonPrint"));
+    QVERIFY(print);
+
+    // Cancelled in the dialog: no print.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(platform.print_dialogs, 1);
+
+    platform.print_to = dir.filePath(QStringLiteral("printed.pdf"));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(platform.print_dialogs, 2);
+    QProcess text;
+    // The page holds the map with its corner: the locator is in the text.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    text.start(pdftotext, {platform.print_to, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(words.contains(u"QF56OD") && words.contains(u"GSHHG") && words.contains(u"antipode"),
+             qPrintable(words.left(300)));
 }
 
 QTEST_MAIN(TestMap)
