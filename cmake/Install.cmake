@@ -64,6 +64,7 @@ endforeach()
 
 quarbel_gzip(${QUARBEL_PACKAGING_DIR}/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
 install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${QUARBEL_PACKAGING_DIR}/copyright
+              ${PROJECT_SOURCE_DIR}/docs/azimuth-server.md
         DESTINATION ${QUARBEL_DOC_DESTINATION})
 
 add_custom_target(quarbel_packaging_files ALL DEPENDS ${quarbel_packaging_outputs})

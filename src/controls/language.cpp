@@ -38,6 +38,9 @@ LanguageTexts make_english()
     t.west = QStringLiteral("W        west longitude");
     t.local_prefix = QStringLiteral("Local QRA = ");
     t.not_initialized = QStringLiteral("not initialized");
+    t.call_label = QStringLiteral("Call");
+    t.country_file_used = QStringLiteral("Country file: %1");
+    t.country_file_missing = QStringLiteral("No callsign lookup without a country file. %1");
     return t;
 }
 
@@ -75,6 +78,9 @@ LanguageTexts make_french()
     t.west = QStringLiteral("W        longitude Ouest");
     t.local_prefix = QStringLiteral("QRA local = ");
     t.not_initialized = QString::fromUtf8("non initialisé");
+    t.call_label = QStringLiteral("Indicatif");
+    t.country_file_used = QStringLiteral("Fichier des pays : %1");
+    t.country_file_missing = QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. %1");
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "controls/platform.h"
 
 #include "controls/x11_windows.h"
+#include "formats/cty.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +14,11 @@
 #include <QUrl>
 
 namespace quarbel {
+
+QStringList Platform::country_file_locations()
+{
+    return quarbel::country_file_locations();
+}
 
 QChar decimal_separator()
 {

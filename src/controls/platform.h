@@ -34,6 +34,9 @@ public:
     virtual QDateTime now_utc() = 0;
     // Folder of the running executable, without a trailing separator.
     virtual QString program_directory() = 0;
+    // Where the country file is looked for, first one first: the user's
+    // configuration folder, then the system's copy.
+    virtual QStringList country_file_locations();
 };
 
 // The desktop itself, through Qt.

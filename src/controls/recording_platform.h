@@ -27,6 +27,9 @@ public:
     QDateTime local_time = QDateTime(QDate(2025, 12, 19), QTime(14, 5, 9));
     QDateTime utc_time = QDateTime(QDate(2025, 12, 19), QTime(13, 5, 9), Qt::UTC);
     QString directory;
+    // The system's copy only, so that a file in the tester's own
+    // configuration folder changes nothing.
+    QStringList country_files = {QStringLiteral("/usr/share/hamradio-files/cty.dat")};
 
     void beep() override { ++beeps; }
     Answer message(QWidget *, MessageKind kind, const QString &text) override
@@ -54,6 +57,7 @@ public:
     QDateTime now_local() override { return local_time; }
     QDateTime now_utc() override { return utc_time; }
     QString program_directory() override { return directory; }
+    QStringList country_file_locations() override { return country_files; }
 };
 
 } // namespace quarbel

@@ -281,6 +281,13 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             }
             if (prefix.isEmpty() || prefix.size() > kLongestCall)
                 return fail(line_number, QStringLiteral("no primary prefix"));
+            // Letters of either case ("3D2/c"), digits and '/': the prefix
+            // becomes the first field of a directory row.
+            for (QChar c : prefix) {
+                if (!is_call_char(c) && !(c >= u'a' && c <= u'z'))
+                    return fail(line_number, QStringLiteral("the primary prefix \"%1\" holds '%2'")
+                                                 .arg(prefix).arg(c));
+            }
             place.prefix = prefix.toString();
             place.cq_zone = *cq;
             place.itu_zone = *itu;
@@ -450,8 +457,10 @@ CountryFileChoice choose_country_file(const QStringList &locations)
         choice.file = CountryFile::load(path, &choice.error);
         return choice;
     }
-    choice.error = QStringLiteral("no country file: none of %1 exists")
-                       .arg(locations.join(QStringLiteral(", ")));
+    choice.error = locations.isEmpty()
+                       ? QStringLiteral("no country file")
+                       : QStringLiteral("no country file: none of %1 exists")
+                             .arg(locations.join(QStringLiteral(", ")));
     return choice;
 }
 

@@ -1,5 +1,6 @@
 #include "pivotrak/hamlib_link.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <hamlib/rotator.h>
 #include <unistd.h>
 
@@ -27,6 +29,14 @@ void quiet_hamlib()
     rig_set_debug(RIG_DEBUG_NONE);
 }
 
+// Hamlib's table of backends is filled on first use and is not guarded; the
+// model list and a rotator opening may ask for it at the same moment.
+std::mutex &backend_table()
+{
+    static std::mutex m;
+    return m;
+}
+
 int collect_model(const struct rot_caps *caps, rig_ptr_t data)
 {
     auto *models = static_cast<QList<HamlibModel> *>(data);
@@ -40,9 +50,9 @@ int collect_model(const struct rot_caps *caps, rig_ptr_t data)
     return 1;  // go on
 }
 
-// Why a serial device cannot be used now, empty when it can be opened. The
-// device is opened and closed again as Hamlib will open it.
-QString serial_device_problem(const QString &device)
+} // namespace
+
+QString serial_device_problem(const QString &device, const QStringList &lock_folders)
 {
     if (device.trimmed().isEmpty())
         return QStringLiteral("No serial device is set for the rotator.");
@@ -52,8 +62,8 @@ QString serial_device_problem(const QString &device)
     // Programs that share serial ports announce their use in a lock file
     // holding their process number.
     const QString base = QFileInfo(device).fileName();
-    for (const char *folder : {"/run/lock/", "/var/lock/"}) {
-        QFile lock(QString::fromLatin1(folder) + QStringLiteral("LCK..") + base);
+    for (const QString &folder : lock_folders) {
+        QFile lock(QDir(folder).filePath(QStringLiteral("LCK..") + base));
         if (!lock.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = lock.read(64).trimmed();
@@ -74,15 +84,16 @@ QString serial_device_problem(const QString &device)
     return {};
 }
 
-} // namespace
-
 void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done)
 {
     auto *models = new QList<HamlibModel>;
     QThread *thread = QThread::create([models] {
-        quiet_hamlib();
-        rot_load_all_backends();
-        rot_list_foreach(collect_model, models);
+        {
+            const std::lock_guard lock(backend_table());
+            quiet_hamlib();
+            rot_load_all_backends();
+            rot_list_foreach(collect_model, models);
+        }
         std::sort(models->begin(), models->end(), [](const HamlibModel &a, const HamlibModel &b) {
             const int c = a.maker.compare(b.maker, Qt::CaseInsensitive);
             if (c != 0)
@@ -115,6 +126,7 @@ void HamlibWorker::close()
 
 bool HamlibWorker::open(HamlibResult &result)
 {
+    std::unique_lock lock(backend_table());
     quiet_hamlib();
     rot_load_all_backends();
     const struct rot_caps *caps = rot_get_caps(rot_model_t(m_settings.model));
@@ -136,6 +148,7 @@ bool HamlibWorker::open(HamlibResult &result)
         return false;
     }
     m_rot = rot_init(rot_model_t(m_settings.model));
+    lock.unlock();
     if (!m_rot) {
         result.error = QStringLiteral("Hamlib cannot set up rotator model %1.").arg(m_settings.model);
         return false;

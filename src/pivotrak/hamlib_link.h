@@ -3,6 +3,7 @@
 #include "pivotrak/rotator_link.h"
 
 #include <QList>
+#include <QStringList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,14 @@ struct HamlibModel {
 // The models Hamlib knows, by maker then name. Hamlib is asked on a thread of
 // its own; `done` runs on the caller's thread once the list is there.
 void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done);
+
+// Why a serial device cannot be used now, empty when it can: missing, held by
+// a program that announced it in a lock file of one of `lock_folders`, or
+// refused by the system (busy, no permission). Opened and closed again as
+// Hamlib will open it.
+QString serial_device_problem(const QString &device,
+                              const QStringList &lock_folders = {QStringLiteral("/run/lock"),
+                                                                 QStringLiteral("/var/lock")});
 
 // Hamlib's network rotator, the one that talks to rotctld.
 constexpr int hamlib_network_model = 2;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 
 using namespace quarbel;
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     quarbel::catch_termination_signals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
+    // Ties the window to its menu entry, for the desktop's icon and grouping.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
     // The azimuth server exists before the window and after it.
@@ -24,7 +27,11 @@ int main(int argc, char **argv)
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     quarbel::close_on_termination(window);
     window.show();
+    // Said from the event loop, so that an end of session while the box is
+    // open still closes the program.
     if (!started.listening())
-        platform.message(&window, Platform::MessageKind::Warning, started.message);
+        QTimer::singleShot(0, &window, [&platform, &window, started] {
+            platform.message(&window, Platform::MessageKind::Warning, started.message);
+        });
     return app.exec();
 }

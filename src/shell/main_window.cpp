@@ -15,6 +15,7 @@
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "controls/language.h"
+#include "station/call_field.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
 
@@ -243,8 +244,12 @@ void TForm1::build_layout()
     m_dx->setGeometry(0, 0, 287, 281);
     m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
     m_directory->setGeometry(0, 56, 287, 166);
-    // Keyboard order of the group: the DX fields, the lists, then EditUTC.
-    m_dx->chain_tab_order(m_directory->tab_first(), m_directory->tab_last());
+    // The call field fills the row left of the UTC field, below the lists.
+    m_call = new CallField(GroupBoxDX);
+    m_call->setGeometry(0, 226, 185, 50);
+    // Keyboard order of the group: the DX fields, the lists, the call, then EditUTC.
+    m_dx->chain_tab_order(m_directory->tab_first(), m_call->tab_widget());
+    QWidget::setTabOrder(m_directory->tab_last(), m_call->tab_widget());
 
     QFrame *titre = panel("PanelTitre", QRect(304, 8, 225, 44), central);
     auto *icon = new QLabel(titre);
@@ -331,6 +336,27 @@ void TForm1::wire_panels()
     // A directory row picked: the long path goes off, the DX panel shows the row.
     connect(m_directory, &DirectoryPanel::long_path_off_wanted, m_beam, &BeamPanel::BitBtnLPClick);
     connect(m_directory, &DirectoryPanel::dx_line_read, m_dx, &DxPanel::apply_dx_line);
+    // A call found in the country file: the DX station as a picked row of its
+    // entity, the lists back on their headers as after a typed locator.
+    connect(m_call, &CallField::call_found, this, [this](const DxLineReading &reading) {
+        if (m_state.long_path)
+            m_beam->BitBtnLPClick();
+        m_dx->apply_dx_line(reading);
+        // A place without a locator (Antarctica at 90 S) leaves no beam: the
+        // one shown came from the call half typed, not from a station.
+        if (m_dx->locator_text() == QStringLiteral("locator"))
+            m_beam->clear_beam(QStringLiteral("0"));
+        m_directory->reset_directory_selection();
+    });
+    connect(m_call, &CallField::call_not_found, this, [this] {
+        m_dx->show_placeholders();
+        m_beam->clear_beam(QStringLiteral("0"));
+        m_directory->reset_directory_selection();
+    });
+    // The DX station set any other way: the call field no longer names it.
+    connect(m_dx, &DxPanel::station_edited, m_call, &CallField::forget);
+    connect(m_directory, &DirectoryPanel::dx_line_read, m_call, &CallField::forget);
+    connect(m_beam, &BeamPanel::dx_station_forgotten, m_call, &CallField::forget);
     // An azimuth set by hand: no DX station any more.
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
@@ -358,6 +384,9 @@ void TForm1::FormCreate()
 
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
+
+    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
+    m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
 
     // A six-character locator decides the local position: the centre of its
     // subsquare, held as signed values with both flags as they are.
@@ -561,6 +590,7 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_state.not_initialized_text = t.not_initialized;
 
     m_dx->set_texts(t);
+    m_call->set_texts(t);
     m_directory->set_texts(t);
     m_beam->set_texts(t);
     m_init->set_texts(t);

@@ -18,6 +18,7 @@ namespace quarbel {
 
 struct LanguageTexts;
 class BeamPanel;
+class CallField;
 class DirectoryPanel;
 class DxPanel;
 class TEdit;
@@ -44,6 +45,7 @@ public:
 
     ModuleState &state() { return m_state; }
     DxPanel *dx_panel() const { return m_dx; }
+    CallField *call_field() const { return m_call; }
     BeamPanel *beam_panel() const { return m_beam; }
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
@@ -99,6 +101,7 @@ private:
     ModuleState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
+    CallField *m_call = nullptr;
     BeamPanel *m_beam = nullptr;
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;

@@ -6,6 +6,7 @@
 // from the event loop, where closing is safe. A signal that comes before the
 // loop runs waits in the pipe until it does.
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -39,6 +40,8 @@ inline void catch_termination_signals()
 
 // Each termination signal from now on closes the window once. A close the
 // window refuses (a client is still connected) leaves the program running.
+// A message box open at that moment goes too: the program ends rather than
+// wait for an answer no one will give.
 inline void close_on_termination(QWidget &window)
 {
     if (termination_pipe[0] < 0)
@@ -49,6 +52,9 @@ inline void close_on_termination(QWidget &window)
         while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
         }
         window.close();
+        if (window.isVisible())
+            return;
+        QCoreApplication::exit(0);  // leaves every event loop, a message box's too
     });
 }
 

@@ -186,6 +186,8 @@ void TestCty::damaged_data()
                                << "f, line 1: the UTC offset is not a number of hours";
     QTest::newRow("no prefix") << QByteArray("A:  14:  28:  EU:  1:  2:  0:  *:\n AA;")
                                << "f, line 1: no primary prefix";
+    QTest::newRow("TAB in the prefix") << QByteArray("A:  14:  28:  EU:  1:  2:  0:  A\tB:\n AA;")
+                                       << "f, line 1: the primary prefix \"A\tB\" holds '\t'";
     QTest::newRow("bad override") << head + "    AA,\n    AB(x);\n"
                                   << "f, line 3: \"AB(x)\": the CQ zone is not a number from 1 to 40";
     QTest::newRow("open position") << head + "    AA<1.0/2.0;\n"

@@ -10,6 +10,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
+# No settings or country file of the user running the test take part.
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
+# Nor a running copy of the user's: the azimuth server's socket goes here.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -24,6 +29,7 @@ for f in bin/Quarbel bin/qrb bin/Pivotrak \
          share/icons/hicolor/128x128/apps/quarbel.png \
          share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz share/man/man1/Pivotrak.1.gz \
          share/doc/quarbel/copyright share/doc/quarbel/changelog.gz \
+         share/doc/quarbel/azimuth-server.md \
          share/quarbel/Quarbel_EN.htm share/quarbel/Quarbel_FR.htm; do
   [ -f "$f" ] || fail "not installed: $f"
 done
@@ -64,14 +70,53 @@ for page in share/man/man1/*.1.gz; do
     || fail "man $name has no NAME line for $name"
 done
 
-# The installed qrb answers as the build's does.
+# The installed qrb answers as the build's does, and as the examples of its
+# manual page say: each "$ qrb ..." line run, its output compared with the
+# lines below it.
 got=$(bin/qrb JN18EU FN42AA)
 [ "$got" = "292.0 5611.5 km" ] || fail "installed qrb JN18EU FN42AA gave '$got'"
+examples=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l share/man/man1/qrb.1.gz 2>/dev/null \
+           | sed -n '/^EXAMPLES/,/^[A-Z]/p' | sed -n 's/^       //p')
+grep -q '^\$ qrb ' <<<"$examples" || fail "precondition: no examples read from man qrb"
+run_example() {
+  local got
+  got=$(bin/qrb $1 2>&1) || true  # the example's words, split as the shell would
+  [ "$got" = "$2" ] || fail "man qrb: \"qrb $1\" gives '$got', the page says '$2'"
+}
+command='' output=''
+while IFS= read -r line; do
+  if [[ $line == '$ qrb '* ]]; then
+    [ -z "$command" ] || run_example "$command" "$output"
+    command=${line#'$ qrb '} output=''
+  elif [ -n "$command" ]; then
+    output+=${output:+$'\n'}$line
+  fi
+done <<<"$examples"
+[ -z "$command" ] || run_example "$command" "$output"
 
 # A scratch prefix is writable, so the settings stay beside the program.
-HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config \
-  bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
+bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
   || fail "installed Quarbel lost its settings"
+
+# The same while another copy serves the azimuth: this copy then shows a
+# message box at start, and a session's end must not wait for its answer.
+mkdir "$scratch/other"
+cp bin/Quarbel "$scratch/other/"
+"$scratch/other/Quarbel" >/dev/null 2>&1 &
+other=$!
+for ((i = 0; i < 100; i++)); do
+  [ -S "$XDG_RUNTIME_DIR/dde/Quarbel" ] && break
+  sleep 0.05
+done
+if [ -S "$XDG_RUNTIME_DIR/dde/Quarbel" ]; then
+  chmod u+w bin/Quarbel.ini && rm bin/Quarbel.ini
+  bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
+    || fail "a second copy of Quarbel lost its settings"
+else
+  fail "precondition: the first copy serves no azimuth at $XDG_RUNTIME_DIR/dde/Quarbel"
+fi
+kill -KILL "$other"  # it saves nothing
+wait "$other" 2>/dev/null || true
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)" >&2; exit 1; }
 echo "installed tree checked"

@@ -109,6 +109,11 @@ check() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 got=$(in_root qrb JN18EU FN42AA) || true
 [ "$got" = "292.0 5611.5 km" ] && echo "qrb JN18EU FN42AA: $got" || check "qrb JN18EU FN42AA gave '$got'"
+# The country file came with the package's recommendations.
+got=$(in_root qrb --call KH6/W1AW JN18EU 2>&1) || true
+expected=$'KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC\n340.3 11973.4 km'
+[ "$got" = "$expected" ] && echo "qrb --call KH6/W1AW JN18EU: found in the country file" \
+  || check "qrb --call KH6/W1AW JN18EU gave '$got'"
 
 # An ordinary user: the installed folder is not theirs, so the settings go
 # to their configuration folder.

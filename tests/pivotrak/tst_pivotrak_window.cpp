@@ -381,6 +381,12 @@ private slots:
         const std::optional<double> later = rotctl_azimuth(port);
         QVERIFY(later);
         QCOMPARE(*later, *stopped);
+
+        // Park sends it to its parking position (the dummy's is north).
+        QVERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QVERIFY(wait_rotctl_at(port, 0, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 5000);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "pivotrak/hamlib_link.h"
 #include "pivotrak/settings.h"
 #include "pivotrak/udp_link.h"
 
@@ -9,6 +10,8 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <optional>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quarbel;
@@ -128,6 +131,54 @@ private slots:
                  QString("No rotator program receives at 127.0.0.1:%1 (the host refused the datagram).").arg(port));
         // Not taken as sent: the same target goes out again next time.
         QCOMPARE(link.sent_target(), std::nullopt);
+    }
+
+    // A serial device that cannot be used is said before Hamlib is asked.
+    void serialDevice_data()
+    {
+        QTest::addColumn<QString>("device");  // "pty": a pseudo-terminal made here
+        QTest::addColumn<QByteArray>("lock"); // content of its lock file, none when empty
+        QTest::addColumn<QString>("expected"); // %1: the device, %2: this process
+        QTest::newRow("none given") << "" << QByteArray() << "No serial device is set for the rotator.";
+        QTest::newRow("missing") << "/dev/ttyNOPE" << QByteArray()
+                                 << "The serial device %1 does not exist.";
+        QTest::newRow("free") << "pty" << QByteArray() << "";
+        QTest::newRow("locked by a live process") << "pty" << QByteArray("%2\n")
+                                                  << "The serial device %1 is busy: process %2 uses it.";
+        QTest::newRow("stale lock of a dead process") << "pty" << QByteArray("  2147483646\n") << "";
+        QTest::newRow("lock without a number") << "pty" << QByteArray("garbage") << "";
+        QTest::newRow("a folder") << "/" << QByteArray()
+                                  << "The serial device %1 cannot be opened: Is a directory.";
+    }
+    void serialDevice()
+    {
+        QFETCH(QString, device);
+        QFETCH(QByteArray, lock);
+        QFETCH(QString, expected);
+        int master = -1;
+        auto close_master = qScopeGuard([&] {
+            if (master >= 0)
+                ::close(master);
+        });
+        if (device == "pty") {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY);
+            QVERIFY(master >= 0);
+            QCOMPARE(::grantpt(master), 0);
+            QCOMPARE(::unlockpt(master), 0);
+            device = QString::fromLocal8Bit(::ptsname(master));
+            QVERIFY(QFile::exists(device));
+        }
+        QTemporaryDir locks;
+        QVERIFY(locks.isValid());
+        const QByteArray pid = QByteArray::number(qint64(::getpid()));
+        if (!lock.isEmpty()) {
+            QFile f(locks.filePath("LCK.." + QFileInfo(device).fileName()));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(lock.replace("%2", pid));
+        }
+        QCOMPARE(serial_device_problem(device, {locks.path()}),
+                 expected.contains("%2") ? expected.arg(device, QString::fromLatin1(pid))
+                 : expected.contains("%1") ? expected.arg(device) : expected);
     }
 
     void settingsRoundTrip()

@@ -1,0 +1,83 @@
+#include "station/call_field.h"
+
+#include "controls/platform.h"
+
+namespace quarbel {
+
+CallField::CallField(QWidget *parent) : QWidget(parent), m_texts(&english_texts())
+{
+    setObjectName(QStringLiteral("CallField"));
+    LabelCall = new QLabel(m_texts->call_label, this);
+    LabelCall->setObjectName(QStringLiteral("LabelCall"));
+    LabelCall->setGeometry(8, 6, 120, 14);
+    EditCall = new ChangeEdit(this);
+    EditCall->setObjectName(QStringLiteral("EditCall"));
+    EditCall->setGeometry(8, 21, 170, 24);
+    // Long enough for any call the file can hold, with its slashes.
+    EditCall->setMaxLength(32);
+    EditCall->setEnabled(false);
+    connect(EditCall, &ChangeEdit::changed, this, &CallField::EditCallChange);
+    show_tool_tip();
+}
+
+void CallField::set_country_file(std::optional<CountryFile> file, const QString &path, const QString &why)
+{
+    m_file = std::move(file);
+    m_path = path;
+    m_why = why;
+    m_outcome.clear();
+    EditCall->setEnabled(m_file.has_value());
+    show_tool_tip();
+}
+
+void CallField::set_texts(const LanguageTexts &texts)
+{
+    m_texts = &texts;
+    LabelCall->setText(texts.call_label);
+    show_tool_tip();
+}
+
+void CallField::show_tool_tip()
+{
+    QString tip = m_file ? m_texts->country_file_used.arg(m_path) : m_texts->country_file_missing.arg(m_why);
+    if (!m_outcome.isEmpty())
+        tip += u'\n' + m_outcome;
+    EditCall->setToolTip(tip);
+    // A disabled field shows no tool tip of its own; its label does.
+    LabelCall->setToolTip(m_file ? QString() : tip);
+}
+
+void CallField::forget()
+{
+    const ChangeEdit::NoEvent quiet(*EditCall);
+    EditCall->write(QString());
+    m_outcome.clear();
+    show_tool_tip();
+}
+
+void CallField::EditCallChange()
+{
+    // The user's own typing only.
+    if (!EditCall->hasFocus() || !m_file)
+        return;
+    const QString typed = EditCall->text();
+    if (typed.trimmed().isEmpty()) {
+        m_outcome.clear();
+        show_tool_tip();
+        return;
+    }
+    const CtyLookup result = m_file->lookup(typed);
+    if (result.status != CtyStatus::Found) {
+        // Also a call half typed ("KH6/").
+        m_outcome = describe_failure(result, typed);
+        show_tool_tip();
+        emit call_not_found();
+        return;
+    }
+    const CtyPlace &place = result.place;
+    m_outcome = QStringLiteral("%1: %2 (%3)").arg(typed.trimmed(), place.name, place.prefix);
+    show_tool_tip();
+    emit call_found(read_dx_line(cty_dx_row(place), decimal_separator()));
+}
+
+} // namespace quarbel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "controls/edit.h"
+#include "controls/language.h"
+#include "formats/cty.h"
+#include "formats/dx_line.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+
+namespace quarbel {
+
+// The call field of the DX group: a callsign typed there is looked up in the
+// country file, and its entity becomes the DX station as the directory row of
+// that entity would (prefix, "name (continent)", position, UTC offset).
+class CallField : public QWidget {
+    Q_OBJECT
+public:
+    explicit CallField(QWidget *parent = nullptr);
+
+    // The country file read at start-up; without one the field is off and its
+    // tool tip says why (`why`: the reader's one line).
+    void set_country_file(std::optional<CountryFile> file, const QString &path, const QString &why);
+    bool has_country_file() const { return m_file.has_value(); }
+    void set_texts(const LanguageTexts &texts);
+    // The DX station was set some other way: the call no longer describes
+    // it. Empties the field without a lookup.
+    void forget();
+
+    void EditCallChange();
+    QWidget *tab_widget() const { return EditCall; }
+
+signals:
+    // A typed call was found: the DX station is this row, read as a picked
+    // directory row is read.
+    void call_found(const DxLineReading &reading);
+    // A typed call names no entity (or is not complete): no DX station,
+    // as with a locator not yet complete.
+    void call_not_found();
+
+private:
+    void show_tool_tip();
+
+    QLabel *LabelCall;
+    ChangeEdit *EditCall;
+    std::optional<CountryFile> m_file;
+    QString m_path;
+    QString m_why;
+    QString m_outcome;  // the last lookup, one line
+    const LanguageTexts *m_texts;
+};
+
+} // namespace quarbel
