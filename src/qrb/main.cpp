@@ -18,6 +18,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
+       qrb [--long] [--miles] [--json] --batch
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -70,6 +71,17 @@ from true north.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
+  --batch    read pairs from standard input, one "FROM TO" a line (blanks
+             or tabs between them, CR LF or LF line ends), and write one
+             line for each: the beam line, or with --json the object.
+             --long and --miles apply to every line. A bad line writes
+             "qrb: line N: reason" on standard error and an empty line on
+             standard output, so that output line N always answers input
+             line N; the run goes on and exits 1 at the end. Lines are
+             read one at a time, at most 4096 bytes each.
+               $ printf 'JN18EU FN42AA\nJN18 PM95\n' | qrb --batch
+               292.0 5611.5 km
+               34.5 9702.3 km
   --help     print this text
 
 A value starting with a minus sign is taken as a position, not an option;
@@ -79,7 +91,8 @@ Exit status: 0 when a result is printed; 2 for bad input (a wrong locator
 character, a position out of range, a missing or unknown argument, a
 callsign in no entity, no readable country file), with one
 line on standard error naming the bad argument and nothing on standard output;
-1 when the output could not be written.
+1 when the output could not be written, or with --batch when any line was
+bad.
 )";
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
@@ -98,6 +111,7 @@ constexpr qrb::Mode kModes[] = {
     {{"--locator", "a position LAT,LON"}, kConversionAccepts, qrb::run_locator},
     {{"--position", "a locator"}, kConversionAccepts, qrb::run_position},
     {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
+    {{"--batch"}, kBeamAccepts, qrb::run_batch},
 };
 
 void say(const QString &message)
