@@ -81,7 +81,7 @@ private slots:
         h.start();
         TFormInit *dialog = h.window->init_dialog();
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
         auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
         local->setFocus();
         QTRY_VERIFY(local->hasFocus());
@@ -258,8 +258,11 @@ private slots:
         QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
         h.window->converter()->show();
         h.window->converter()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QTRY_VERIFY(QApplication::activeWindow() == h.window->converter());
+        // The caption is put back by the activation: proof that it ran.
+        h.window->setWindowTitle(QString());
         h.activate_main();
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Quarbel  V1.5.7[DX]"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
         QCOMPARE(distance(h)->text(), kRangeTitle);
     }
@@ -553,7 +556,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelEtatLocal"))->text(),
                  QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
         QVERIFY(again.MenuMile->isChecked());
@@ -678,7 +681,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.MenuQuitter->text(), QStringLiteral("&Quitter"));
         QVERIFY(again.MenuFrancais->isChecked());
         QCOMPARE(again.findChild<TEdit *>(QStringLiteral("EditAzimut"))->text(),
