@@ -252,7 +252,13 @@ void TFormInit::EditLocalLocatorChange()
     m_locator.clear();
     for (const QChar c : EditLocalLocator->text())
         m_locator.append(c.toUpper());
-    EditLocalLocator->write(m_locator);
+    {
+        // Written back without running this handler again: that run would
+        // see the caret at 0, where the typing rule removes nothing, and
+        // convert a locator whose wrong character is still in it.
+        const ChangeEdit::NoEvent quiet(*EditLocalLocator);
+        EditLocalLocator->write(m_locator);
+    }
     EditLocalLocator->set_caret(p);
 
     if (m_locator.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "controls/language.h"
 #include "controls/module_state.h"
 #include "controls/recording_platform.h"
+#include "geodesy/locator.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -70,6 +71,8 @@ private slots:
     void typing_inside_full_locator_data();
     void typing_inside_full_locator();
     void emptying_locator_unsets_station();
+    void wrong_last_letter_in_either_case_data();
+    void wrong_last_letter_in_either_case();
     void coordinates_give_locator_data();
     void coordinates_give_locator();
     void hemisphere_flag_follows_box_without_locator();
@@ -159,6 +162,31 @@ void TestLocalDialog::typing_locator()
     QCOMPARE(double(d.state.local_position.latitude), latitude);
     QCOMPARE(double(d.state.local_position.longitude), longitude);
     QCOMPARE(d.platform.beeps, 0);  // locator corrections are silent
+}
+
+void TestLocalDialog::wrong_last_letter_in_either_case_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("capitals") << QStringLiteral("JN18EY");
+    QTest::newRow("lower case") << QStringLiteral("jn18ey");
+}
+
+void TestLocalDialog::wrong_last_letter_in_either_case()
+{
+    QFETCH(QString, keys);
+    Dialog d;
+    d.state.local_locator = QStringLiteral("JN18EU");
+    QVERIFY(d.open());
+    const Coordinates before = d.state.local_position;
+    QCOMPARE(before.latitude, locator_to_position(u"JN18EU").latitude);
+    QCOMPARE(d.latitude()->text(), QStringLiteral("48.854"));
+
+    d.type(d.locator(), keys);
+    // "Y" is no subsquare letter: it goes, and the rest is the station.
+    QCOMPARE(d.locator()->text(), QStringLiteral("JN18E"));
+    QCOMPARE(d.state.local_locator, QStringLiteral("JN18E"));
+    QCOMPARE(d.state.local_position, before);
+    QCOMPARE(d.latitude()->text(), QString());
 }
 
 void TestLocalDialog::typing_inside_full_locator_data()
