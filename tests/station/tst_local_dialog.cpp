@@ -277,14 +277,14 @@ void TestLocalDialog::coordinates_give_locator_data()
     // The placeholder counts as a filled field holding the working value 0.
     QTest::newRow("longitude placeholder taken as 0")
         << "" << "48.85" << "" << "JN08AU" << "JN08AU" << true << true << 48.85 << 0.0;
-    // Out of range: the field empties, the value is stored anyway, and the
-    // station keeps the last locator formed while typing (from "9").
+    // Out of range: the field empties and the station keeps the last locator
+    // formed while typing (from "9") with the position it was formed from.
     QTest::newRow("latitude 90 N out of range")
-        << "2.35" << "90" << "" << "" << "JJ19EA" << true << true << 90.0 << 2.35;
+        << "2.35" << "90" << "" << "" << "JJ19EA" << true << true << 9.0 << 2.35;
     QTest::newRow("latitude 89.99 N at the limit")
         << "2.35" << "89.99" << "" << "JR19EX" << "JR19EX" << true << true << 89.99 << 2.35;
     QTest::newRow("longitude 180 E out of range (last formed from 18)")
-        << "180" << "" << "" << "" << "JJ90AA" << true << true << 0.0 << 180.0;
+        << "180" << "" << "" << "" << "JJ90AA" << true << true << 0.0 << 18.0;
     QTest::newRow("longitude 180 W allowed")
         << "180" << "" << "CheckBoxLongitudeOuest" << "AJ00AA" << "AJ00AA" << true << false << 0.0
         << 180.0;
