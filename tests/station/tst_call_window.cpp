@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quarbel;
 
@@ -291,6 +292,14 @@ void TestCallWindow::other_entries_empty_the_field()
     w.type_into(w.find<ChangeEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
     QCOMPARE(w.call()->text(), QString());
     QCOMPARE(w.text("EditUTC"), QString());
+
+    // An azimuth stepped by hand.
+    w.type_into(w.call(), QStringLiteral("VK6ABC"));
+    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+10"));
+    w.activate_main();
+    QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
+    QCOMPARE(w.text("EditDXLocator"), QStringLiteral("locator"));
+    QCOMPARE(w.call()->text(), QString());
 }
 
 void TestCallWindow::without_a_country_file_data()
