@@ -366,6 +366,16 @@ void TestCallWindow::french_texts()
     QCOMPARE(w.call()->toolTip(),
              QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. no country file: none of ")
                  + w.path(QStringLiteral("none.dat")) + " exists");
+
+    Window f;
+    f.open();
+    f.window->MenuFrancais->trigger();
+    f.type_into(f.call(), QStringLiteral("W1AW/MM"));
+    QCOMPARE(f.call()->toolTip(), QString::fromUtf8("Fichier des pays : ") + kSystemFile
+                                      + QString::fromUtf8("\nW1AW/MM : mobile maritime, dans aucune entité"));
+    // Back to English: the same outcome in English.
+    f.window->MenuEnglish->trigger();
+    QCOMPARE(f.call()->toolTip(), "Country file: " + kSystemFile + "\nW1AW/MM: maritime mobile, in no entity");
 }
 
 // The field and its label lie inside the DX group and cover no other control.
