@@ -102,7 +102,8 @@ void Output::write(std::string_view bytes)
     if (m_errno)
         return;
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    // One thread writes, so the stream needs no lock a call.
+    if (fwrite_unlocked(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         m_errno = errno ? errno : EIO;
 }
 

@@ -20,6 +20,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
        qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
        qrb [--long] [--miles] [--json] --batch
+       qrb [--from LOCATOR] [--overwrite] --adif FILE
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -64,11 +65,11 @@ from true north.
                $ qrb --call KH6/W1AW JN18EU
                KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC
                340.3 11973.4 km
-             With --json one object: call (as given), entity, prefix, dxcc (false for a
-             place the file marks '*'), continent, cq_zone, itu_zone,
-             latitude, longitude, utc_offset (hours to add to UTC), utc,
-             matched (the prefix or "=CALL" that decided), country_file, and
-             the beam's fields.
+             With --json one object: call (as given), entity, prefix, dxcc
+             (false for a place the file marks '*'), continent, cq_zone,
+             itu_zone, latitude, longitude, utc_offset (hours to add to
+             UTC), utc, matched (the prefix or "=CALL" that decided),
+             country_file, and the beam's fields.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
@@ -91,6 +92,22 @@ from true north.
                $ printf 'JN18EU FN42AA\nJN18 PM95\n' | qrb --batch
                292.0 5611.5 km
                34.5 9702.3 km
+  --adif FILE
+             read an ADIF log (the .adi form; FILE or - for standard input)
+             and write it to standard output with DISTANCE (km, one
+             decimal) and ANT_AZ (degrees, one decimal) added before the
+             <EOR> of each record that has GRIDSQUARE and MY_GRIDSQUARE
+             (locators of 4, 6 or 8 characters) and lacks them. Every other
+             byte is written as it was read. Records that cannot be done
+             are left as they were and counted in one line on standard
+             error. Standard output may not be FILE itself.
+               $ qrb --adif log.adi --from JN18EU > log-beams.adi
+  --from LOCATOR
+             with --adif: the station for records without MY_GRIDSQUARE
+             (a record's own MY_GRIDSQUARE comes first)
+  --overwrite
+             with --adif: replace DISTANCE and ANT_AZ where a record has
+             them already
   --help     print this text
 
 A value starting with a minus sign is taken as a position, not an option;
@@ -100,12 +117,13 @@ Exit status: 0 when a result is printed; 2 for bad input (a wrong locator
 character, a position out of range, a missing or unknown argument, a
 callsign in no entity, no readable country file), with one
 line on standard error naming the bad argument and nothing on standard output;
-1 when the output could not be written, or with --batch when any line was
-bad.
+1 when the output could not be written, with --batch when any line was
+bad, with --adif when the log could not be read.
 )";
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
+constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 constexpr const char *kMapAccepts[] = {"--from", "--size"};
 
@@ -113,8 +131,9 @@ constexpr qrb::OptionSpec kCommonOptions[] = {
     {"--long"},
     {"--miles"},
     {"--json"},
-    {"--cty", "a country file"},
     {"--from", "a locator"},
+    {"--overwrite"},
+    {"--cty", "a country file"},
     {"--size", "a size in pixels"},
 };
 
@@ -125,6 +144,7 @@ constexpr qrb::Mode kModes[] = {
     {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
     {{"--map", "a file name"}, kMapAccepts, qrb::run_map},
     {{"--batch"}, kBeamAccepts, qrb::run_batch},
+    {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, qrb::run_adif},
 };
 
 void say(const QString &message)

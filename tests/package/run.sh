@@ -35,8 +35,9 @@ if grep -q '^E: ' <<<"$report"; then
   fail "lintian reports errors"
 fi
 
-# The Debian mirror this machine installs from, else Debian's own.
-mirror=$(python3 - <<'PY'
+# The Debian mirror this machine installs from, else Debian's own;
+# QUARBEL_DEBIAN_MIRROR names another.
+mirror=${QUARBEL_DEBIAN_MIRROR:-$(python3 - <<'PY'
 import glob, re
 files = ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*'))
 for name in files:
@@ -56,7 +57,7 @@ for name in files:
                 print(words[1]); raise SystemExit
 print('http://deb.debian.org/debian')
 PY
-)
+)}
 
 cache=${QUARBEL_DEBOOTSTRAP_CACHE:-/var/cache/quarbel-debootstrap}
 mkdir -p "$cache/archives/partial" || skip "cannot create the cache folder $cache"
@@ -85,8 +86,10 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
+chroot "$root" /bin/true || skip "cannot enter the new root with chroot"
 mount -t proc proc "$root/proc" || skip "cannot mount /proc in the new root"
-mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+mount --bind "$cache/archives" "$root/var/cache/apt/archives" \
+  || skip "cannot bind the package cache into the new root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 

@@ -7,6 +7,8 @@
 #include "station/converter_dialog.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
+#include "geodesy/beam.h"
+#include "geodesy/numbers.h"
 #include "support/harness.h"
 
 #include <QAction>
@@ -81,7 +83,7 @@ private slots:
         h.start();
         TFormInit *dialog = h.window->init_dialog();
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
         auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
         local->setFocus();
         QTRY_VERIFY(local->hasFocus());
@@ -258,8 +260,11 @@ private slots:
         QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
         h.window->converter()->show();
         h.window->converter()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QTRY_VERIFY(QApplication::activeWindow() == h.window->converter());
+        // The caption is put back by the activation: proof that it ran.
+        h.window->setWindowTitle(QString());
         h.activate_main();
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Quarbel  V1.5.7[DX]"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
         QCOMPARE(distance(h)->text(), kRangeTitle);
     }
@@ -368,6 +373,43 @@ private slots:
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("124"));
         QCOMPARE(h.window->state().current_azimuth, 124.0L);
         QCOMPARE(h.platform.beeps, 0);
+    }
+
+    // A position the fields no longer show is not used for a beam: behind a
+    // placeholder stands 0, as at start.
+    void placeholders_hide_the_former_station_data()
+    {
+        QTest::addColumn<bool>("manualAzimuth");  // false: a partial locator
+        QTest::newRow("azimuth typed by hand") << true;
+        QTest::newRow("locator cut short") << false;
+    }
+    void placeholders_hide_the_former_station()
+    {
+        QFETCH(bool, manualAzimuth);
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("PM95VQ"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("33.4"));
+        if (manualAzimuth) {
+            h.type_into(azimuth(h), QStringLiteral("1"));
+            QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'1');
+        } else {
+            QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
+            QCOMPARE(dx_locator(h)->text(), QStringLiteral("PM95V"));
+        }
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("longitude"));
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeEstDX")->isChecked());
+
+        QTest::mouseClick(h.find<QCheckBox>("CheckBoxLongitudeEstDX"), Qt::LeftButton);
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JJ00AA"));
+        QCOMPARE(azimuth(h)->text(),
+                 kAzimuthTitle
+                     + format_fixed(great_circle_beam(h.window->state().local_position,
+                                                      Coordinates{0, true, 0, false})
+                                        .azimuth,
+                                    1, u'.'));
     }
 
     void manual_azimuth_refusals_data()
@@ -553,7 +595,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelEtatLocal"))->text(),
                  QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
         QVERIFY(again.MenuMile->isChecked());
@@ -678,7 +720,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.MenuQuitter->text(), QStringLiteral("&Quitter"));
         QVERIFY(again.MenuFrancais->isChecked());
         QCOMPARE(again.findChild<TEdit *>(QStringLiteral("EditAzimut"))->text(),
