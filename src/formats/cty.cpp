@@ -155,10 +155,13 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
     if (utf8.hasError())
         text = QString::fromLatin1(bytes.data(), bytes.size());
 
-    // Sized once: growing the tables item by item re-hashes every key each time.
-    const qsizetype exact_count = text.count(u'=');
+    // Sized once: growing the tables item by item re-hashes every key each
+    // time. Capped, so that a file of nothing but commas reserves little.
+    constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
+    const qsizetype exact_count = std::min(text.count(u'='), kReserved);
+    const qsizetype item_count = std::min(text.count(u',') + text.count(u';'), kReserved);
     file.m_exact.reserve(exact_count);
-    file.m_prefixes.reserve(std::max<qsizetype>(0, text.count(u',') + text.count(u';') - exact_count));
+    file.m_prefixes.reserve(std::max<qsizetype>(0, item_count - exact_count));
 
     bool in_list = false;
     int entity_line = 0;
