@@ -620,6 +620,28 @@ private slots:
         QVERIFY2(saved.contains("\r\nLATTITUDE=N40.729\r\nLONGITUDE=E-74.042\r\n"), saved.constData());
     }
 
+    // With a six-character locator the position comes from the locator,
+    // whatever hemispheres the stored lines give.
+    void six_character_locator_decides_over_the_letters_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("as the dialog writes a western station")
+            << QByteArray("LATTITUDE=N40.729\r\nLONGITUDE=W74.042\r\n");
+        QTest::newRow("south and west") << QByteArray("LATTITUDE=S40.729\r\nLONGITUDE=W74.042\r\n");
+        QTest::newRow("as start-up writes it") << QByteArray("LATTITUDE=N40.729\r\nLONGITUDE=E-74.042\r\n");
+    }
+    void six_character_locator_decides_over_the_letters()
+    {
+        QFETCH(QByteArray, lines);
+        Harness h;
+        const QByteArray file = "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=FN20XR\r\n" + lines;
+        h.start(&file);
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = FN20XR / N40.729 / E-74.042"));
+        h.type_into(dx_locator(h), QStringLiteral("JN18EU"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("53.7"));
+    }
+
     void first_run_file()
     {
         Harness h;
