@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
 class QWidget;
 
 namespace quarbel {
@@ -52,6 +53,14 @@ public:
     QDateTime now_utc() override;
     QString program_directory() override;
 };
+
+// The "Label|*.a;*.b|Label|*.*" pairs of the list commands in Qt's filter
+// form, "Label (*.a *.b);;Label (*)"; a label ending in its own bracketed
+// patterns has them replaced, so that they are not shown twice.
+QString qt_file_filter(const QString &filter);
+
+// The locale's short date format with the year in four digits.
+QString short_date_format(const QLocale &locale);
 
 // Decimal separator of the user's locale (the default QLocale, so that a test
 // can switch it).

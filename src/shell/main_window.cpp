@@ -555,7 +555,7 @@ void TForm1::TimerSecondeTimer()
     const QDateTime t = MenuTimeUTC->isChecked() ? m_platform.now_utc() : m_platform.now_local();
     const QLocale locale;
     EditTime->setText(u' ' + locale.toString(t.time(), long_time_format()));
-    EditDate->setText(u' ' + locale.toString(t.date(), QLocale::ShortFormat));
+    EditDate->setText(u' ' + locale.toString(t.date(), short_date_format(locale)));
     // Republish an azimuth that changed since the last tick.
     if (m_state.current_azimuth != m_state.last_published_azimuth) {
         m_beam->publish(m_state.current_azimuth);

@@ -676,7 +676,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("local, British") << "en_GB" << false << " 14:05:09" << " 19/12/2025";
         QTest::newRow("UTC, British") << "en_GB" << true << " 13:05:09" << " 19/12/2025";
-        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/25";
+        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/2025";
+        QTest::newRow("US, four-digit year") << "en_US" << false << " 2:05:09 PM" << " 12/19/2025";
     }
 
     void clock_tick()
