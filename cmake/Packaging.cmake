@@ -24,8 +24,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The country file for the call field; without it the field is off.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
 # Run-time libraries are found by dpkg-shlibdeps from the programs
 # themselves, so the dependencies follow what is really linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
-          libgeographiclib-dev libhamlib-dev hamradio-files python3
+          libgeographiclib-dev geographiclib-tools libhamlib-dev hamradio-files python3
           xvfb xauth imagemagick xdotool openbox socat libxcb1-dev
           clang libclang-rt-14-dev libhamlib-utils
           librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap)

@@ -301,11 +301,29 @@ void BeamPanel::EditAzimutChange()
     show_distance_title();
 
     text = EditAzimut->text();
+    // The title is the program's, not the user's: an edit that breaks into it
+    // and leaves no bare number is taken back whole (the repair of a typed
+    // decimal mark would otherwise turn a comma typed there into a point).
+    if (EditAzimut->hasFocus() && EditAzimut->text_before_edit().startsWith(title)
+        && !text.startsWith(title) && !parse_decimal(text, separator)) {
+        m_platform.beep();
+        EditAzimut->write(EditAzimut->text_before_edit());
+        EditAzimut->caret_to_end();
+        return;
+    }
     const QString valueText = text.startsWith(title) ? text.mid(title.size(), 10) : text;
     const auto value = parse_decimal(valueText, separator);
 
     auto remove_typed_character = [&] {
         m_platform.beep();
+        // A paste, a deletion or a replaced selection that does not read is
+        // taken back whole: removing one character would leave the rest of
+        // it, or eat into the title.
+        if (EditAzimut->hasFocus() && !EditAzimut->one_character_typed()) {
+            EditAzimut->write(EditAzimut->text_before_edit());
+            EditAzimut->caret_to_end();
+            return;
+        }
         const int p = EditAzimut->caret();
         QString shortened = text;
         if (p > 0 && p <= shortened.size())
@@ -319,7 +337,9 @@ void BeamPanel::EditAzimutChange()
         // the entry is repaired (the other decimal mark typed: ours put in its
         // place) or refused (the typed character taken out again).
         const DegreeEntry entry = parse_degree_entry(text, EditAzimut->caret(), separator);
-        if (entry.outcome == DegreeEntry::Outcome::Accepted) {
+        if (entry.outcome == DegreeEntry::Outcome::Accepted
+            || (entry.outcome == DegreeEntry::Outcome::Refused && EditAzimut->hasFocus()
+                && !EditAzimut->one_character_typed())) {
             remove_typed_character();
             return;
         }

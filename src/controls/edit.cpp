@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace quarbel {
 
 ChangeEdit::ChangeEdit(QWidget *parent) : QLineEdit(parent)
@@ -10,9 +12,35 @@ ChangeEdit::ChangeEdit(QWidget *parent) : QLineEdit(parent)
     // handlers would never see it; typing and pasting are the ways in.
     setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] {
+        drop_control_characters();
         if (!m_suspended)
             emit changed();
+        m_before_edit = text();
     });
+}
+
+// A paste can bring line ends, TABs or terminal escapes into a one-line
+// field, where no handler expects them and nothing shows them: they go
+// before the handlers see the text, the caret kept after what was pasted.
+void ChangeEdit::drop_control_characters()
+{
+    const QString current = text();
+    auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; };
+    if (std::none_of(current.begin(), current.end(), control))
+        return;
+    const int caret = cursorPosition();
+    QString kept;
+    int keptBeforeCaret = 0;
+    for (int i = 0; i < current.size(); ++i) {
+        if (control(current[i]))
+            continue;
+        kept += current[i];
+        if (i < caret)
+            ++keptBeforeCaret;
+    }
+    const QSignalBlocker block(this);
+    setText(kept);
+    setCursorPosition(keptBeforeCaret);
 }
 
 void ChangeEdit::write(const QString &text)
@@ -26,6 +54,7 @@ void ChangeEdit::write(const QString &text)
     }
     if (!m_suspended)
         emit changed();
+    m_before_edit = this->text();
 }
 
 void ChangeEdit::mouseReleaseEvent(QMouseEvent *event)

@@ -20,6 +20,15 @@ public:
     void set_caret(int position) { setCursorPosition(position); }
     // Caret after the last character.
     void caret_to_end() { setCursorPosition(int(text().size())); }
+    // The text as it stood before the user's edit now being handled (inside
+    // a change handler), or the current text outside one.
+    const QString &text_before_edit() const { return m_before_edit; }
+    // Whether the edit being handled added exactly one character and
+    // removed none: a key typed, not a paste, a deletion or a replacement.
+    bool one_character_typed() const
+    {
+        return text().size() == m_before_edit.size() + 1;
+    }
     // Whole text selected from the start.
     void select_whole() { setSelection(0, int(text().size())); }
 
@@ -48,7 +57,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void drop_control_characters();
+
     bool m_suspended = false;
+    QString m_before_edit;
 };
 
 // The edit of the main window, with a text alignment of its own.

@@ -41,6 +41,10 @@ LanguageTexts make_english()
     t.call_label = QStringLiteral("Call");
     t.country_file_used = QStringLiteral("Country file: %1");
     t.country_file_missing = QStringLiteral("No callsign lookup without a country file. %1");
+    t.call_not_a_call = QStringLiteral("\"%1\" is not a callsign");
+    t.call_maritime = QStringLiteral("%1: maritime mobile, in no entity");
+    t.call_aeronautical = QStringLiteral("%1: aeronautical mobile, in no entity");
+    t.call_no_entity = QStringLiteral("%1: no entity of the country file has the prefix %2");
     return t;
 }
 
@@ -81,6 +85,10 @@ LanguageTexts make_french()
     t.call_label = QStringLiteral("Indicatif");
     t.country_file_used = QStringLiteral("Fichier des pays : %1");
     t.country_file_missing = QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. %1");
+    t.call_not_a_call = QString::fromUtf8("« %1 » n'est pas un indicatif");
+    t.call_maritime = QString::fromUtf8("%1 : mobile maritime, dans aucune entité");
+    t.call_aeronautical = QString::fromUtf8("%1 : mobile aéronautique, dans aucune entité");
+    t.call_no_entity = QString::fromUtf8("%1 : aucune entité du fichier des pays n'a le préfixe %2");
     return t;
 }
 

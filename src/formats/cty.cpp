@@ -26,11 +26,20 @@ bool is_call_char(QChar c)
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool is_letter(QChar c) { return c >= u'A' && c <= u'Z'; }
 
+// A zone: a few ASCII digits. Read by hand: the file holds some 25,000 of
+// them and the locale-aware reader costs more than the rest of the parse.
 std::optional<int> read_int(QStringView text, int low, int high)
 {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok || value < low || value > high)
+    text = text.trimmed();
+    if (text.isEmpty() || text.size() > 4)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (!is_digit(c))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    if (value < low || value > high)
         return std::nullopt;
     return value;
 }
@@ -120,15 +129,12 @@ std::optional<CountryFile> CountryFile::load(const QString &path, QString *error
 
 void CountryFile::add(QHash<QString, Item> &table, const QString &key, const Item &item)
 {
-    auto it = table.find(key);
-    if (it == table.end()) {
-        table.insert(key, item);
-        return;
-    }
+    // One hash of the key: a new slot comes with no place.
+    Item &slot = table[key];
     // The file repeats some calls under a '*' place inside their entity
     // (Shetland inside Scotland): the smaller place is the better answer.
-    if (m_places[it->place].dxcc && !m_places[item.place].dxcc)
-        *it = item;
+    if (slot.place < 0 || (m_places[slot.place].dxcc && !m_places[item.place].dxcc))
+        slot = item;
 }
 
 std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QString &name,
@@ -149,19 +155,26 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
     if (utf8.hasError())
         text = QString::fromLatin1(bytes.data(), bytes.size());
 
+    // Sized once: growing the tables item by item re-hashes every key each
+    // time. Capped, so that a file of nothing but commas reserves little.
+    constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
+    const qsizetype exact_count = std::min(text.count(u'='), kReserved);
+    const qsizetype item_count = std::min(text.count(u',') + text.count(u';'), kReserved);
+    file.m_exact.reserve(exact_count);
+    file.m_prefixes.reserve(std::max<qsizetype>(0, item_count - exact_count));
+
     bool in_list = false;
     int entity_line = 0;
     int line_number = 0;
-    QString item_text;
+    QString item_text;   // an item begun on an earlier line, or holding spaces
+    bool spaced = false;
 
     // One list item: a prefix or "=CALL", then its overrides.
-    auto finish_item = [&](int line) -> std::optional<Fault> {
-        const QString raw = item_text;
-        item_text.clear();
+    auto finish_item = [&](QStringView raw, int line) -> std::optional<Fault> {
         if (raw.isEmpty())
             return std::nullopt;  // ",," or a line that ends in ',' before ';'
         auto bad = [&](const QString &what) {
-            return Fault{line, QStringLiteral("\"%1\": %2").arg(raw, what)};
+            return Fault{line, QStringLiteral("\"%1\": %2").arg(raw.toString(), what)};
         };
         Item item;
         item.place = int(file.m_places.size()) - 1;
@@ -172,7 +185,7 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         const qsizetype start = i;
         while (i < raw.size() && is_call_char(raw[i]))
             ++i;
-        const QString key = raw.mid(start, i - start);
+        const QString key = raw.mid(start, i - start).toString();
         if (key.isEmpty())
             return bad(QStringLiteral("no prefix or call"));
         if (key.size() > kLongestCall)
@@ -187,7 +200,7 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             const qsizetype close = raw.indexOf(closes[kind], i + 1);
             if (close < 0)
                 return bad(QStringLiteral("'%1' is not closed").arg(open));
-            const QStringView inner = QStringView(raw).mid(i + 1, close - i - 1);
+            const QStringView inner = raw.mid(i + 1, close - i - 1);
             i = close + 1;
             switch (kind) {
             case 0:
@@ -281,6 +294,13 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             }
             if (prefix.isEmpty() || prefix.size() > kLongestCall)
                 return fail(line_number, QStringLiteral("no primary prefix"));
+            // Letters of either case ("3D2/c"), digits and '/': the prefix
+            // becomes the first field of a directory row.
+            for (QChar c : prefix) {
+                if (!is_call_char(c) && !(c >= u'a' && c <= u'z'))
+                    return fail(line_number, QStringLiteral("the primary prefix \"%1\" holds '%2'")
+                                                 .arg(prefix).arg(c));
+            }
             place.prefix = prefix.toString();
             place.cq_zone = *cq;
             place.itu_zone = *itu;
@@ -293,19 +313,39 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             entity_line = line_number;
             continue;
         }
-        for (qsizetype i = 0; i < trimmed.size(); ++i) {
-            const QChar c = trimmed[i];
-            if (c == u',' || c == u';') {
-                if (auto fault = finish_item(line_number))
-                    return fail(fault->line, fault->what);
-                if (c == u';') {
-                    if (!trimmed.mid(i + 1).trimmed().isEmpty())
-                        return fail(line_number, QStringLiteral("text after the ';' that ends a list"));
-                    in_list = false;
+        // Items end at ',' or ';'. Spaces inside an item are dropped; an
+        // item cut by a line end goes on on the next line.
+        qsizetype begin = 0;
+        for (qsizetype i = 0; i <= trimmed.size(); ++i) {
+            const bool end_of_line = i == trimmed.size();
+            const QChar c = end_of_line ? QChar() : trimmed[i];
+            if (!end_of_line && c != u',' && c != u';') {
+                if (c.isSpace())
+                    spaced = true;
+                continue;
+            }
+            QStringView piece = trimmed.mid(begin, i - begin);
+            begin = i + 1;
+            if (spaced || !item_text.isEmpty()) {
+                for (QChar k : piece)
+                    if (!k.isSpace())
+                        item_text.append(k);
+                spaced = false;
+                if (end_of_line)
                     break;
-                }
-            } else if (!c.isSpace()) {
-                item_text.append(c);
+                piece = item_text;
+            } else if (end_of_line) {
+                item_text = piece.toString();
+                break;
+            }
+            if (auto fault = finish_item(piece, line_number))
+                return fail(fault->line, fault->what);
+            item_text.clear();
+            if (c == u';') {
+                if (!trimmed.mid(i + 1).trimmed().isEmpty())
+                    return fail(line_number, QStringLiteral("text after the ';' that ends a list"));
+                in_list = false;
+                break;
             }
         }
     }

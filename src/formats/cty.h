@@ -46,9 +46,10 @@ struct CtyPlace {
     friend bool operator==(const CtyPlace &, const CtyPlace &) = default;
 };
 
-// Largest country file read. The file of 2023 is 0.3 MiB; anything beyond
-// this is no country file and is refused before it is read.
-inline constexpr qint64 kCtyFileLimit = 16LL * 1024 * 1024;
+// Largest country file read: twelve times the file of 2023 (0.3 MiB).
+// Anything larger is no country file and is refused before it is read; at
+// the limit reading takes about a second and 150 MiB.
+inline constexpr qint64 kCtyFileLimit = 4LL * 1024 * 1024;
 
 // Why a call gives no place.
 enum class CtyStatus {
@@ -102,7 +103,7 @@ public:
 
 private:
     struct Item {
-        int place = 0;                  // index into m_places
+        int place = -1;                 // index into m_places
         std::optional<int> cq, itu;
         std::optional<double> latitude, longitude, utc_offset;  // file's signs converted
         QString continent;              // empty: the entity's

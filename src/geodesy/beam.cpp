@@ -1,6 +1,6 @@
 #include "geodesy/beam.h"
 
-#include "geodesy/sincos.h"
+#include "geodesy/trig.h"
 
 #include <bit>
 #include <cmath>
@@ -147,7 +147,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double sinD = std::sqrt(x * x + y * y);
     if (sinD < 1e-9 && z < 0)
         return beam_extended(local, dx);  // 6 mm or less from the antipode
-    const double distanceKm = std::atan2(sinD, z) * kKmPerRadian;
+    const double distanceKm = arc_tangent(sinD, z) * kKmPerRadian;
 
     BeamResult result;
     result.distance_km = distanceKm;
@@ -156,7 +156,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
 
     // 0 to 180 degrees from north, on the side of the shorter longitude
     // difference; the side is chosen below from the longitudes themselves.
-    const double A = std::atan2(std::fabs(y), x) * kDegree;
+    const double A = arc_tangent(std::fabs(y), x) * kDegree;
     // Away from the boundaries the degree difference decides as the radians do.
     const double m = std::fabs(dLambdaDegrees);
     const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;

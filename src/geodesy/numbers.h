@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace quarbel {
 
@@ -16,6 +18,8 @@ namespace quarbel {
 // nothing; a value too small for it (1e-99999, and the subnormal range) reads
 // as 0 with its sign.
 std::optional<long double> parse_decimal(QStringView text, QChar separator);
+// The same for bytes; a byte above 0x7f is no digit, sign or separator.
+std::optional<long double> parse_decimal(std::string_view text, char separator);
 
 // A whole number: an optional sign and decimal digits, nothing else.
 std::optional<int> parse_integer(QStringView text);
@@ -28,6 +32,8 @@ std::optional<int> parse_integer(QStringView text);
 // kMaxFixedDecimals.
 inline constexpr int kMaxFixedDecimals = 100;
 QString format_fixed(long double value, int decimals, QChar separator);
+// The same text appended to bytes, with an ASCII separator.
+void append_fixed(std::string &out, long double value, int decimals, char separator);
 
 // General notation: at most 15 significant digits, no trailing zeros, no
 // fraction for whole numbers, the separator given.

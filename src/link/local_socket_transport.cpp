@@ -471,8 +471,9 @@ void LocalSocketTransport::set_item_text(const QString &item, const QByteArray &
     const QByteArray safe = line_safe(text);
     m_texts.insert(item, safe);
     const QByteArray name = item.toLatin1();
-    const QByteArray hot = "DATA " + name + (safe.isEmpty() ? QByteArray() : ' ' + safe);
-    const QByteArray warm = "CHANGED " + name;
+    // Each line is made once, with its line end, for all the clients.
+    const QByteArray hot = "DATA " + name + (safe.isEmpty() ? QByteArray() : ' ' + safe) + "\r\n";
+    const QByteArray warm = "CHANGED " + name + "\r\n";
     // A client dropped on the way leaves the list; the copy keeps the walk valid.
     const QList<Client *> clients = m_clients;
     for (Client *c : clients) {
@@ -480,16 +481,21 @@ void LocalSocketTransport::set_item_text(const QString &item, const QByteArray &
             continue;
         const auto link = c->links.constFind(item);
         if (link != c->links.cend())
-            send(c, *link ? warm : hot);
+            send_line(c, *link ? warm : hot);
     }
 }
 
 void LocalSocketTransport::send(Client *client, const QByteArray &line)
 {
+    send_line(client, line + "\r\n");
+}
+
+void LocalSocketTransport::send_line(Client *client, const QByteArray &line)
+{
     if (client->gone || client->closing)
         return;
     QLocalSocket *s = client->socket;
-    s->write(line + "\r\n");
+    s->write(line);
     if (s->bytesToWrite() > max_backlog) {
         // Hand the system what it takes now; a client that still has this
         // much waiting is not reading.

@@ -56,7 +56,8 @@ private:
     void accept_pending();
     void read_from(Client *client);
     void handle_line(Client *client, const QByteArray &line);
-    void send(Client *client, const QByteArray &line);
+    void send(Client *client, const QByteArray &line);   // adds the line end
+    void send_line(Client *client, const QByteArray &line);
     void finish(Client *client, const QByteArray &last_line);
     void drop(Client *client);
     void client_gone(Client *client);

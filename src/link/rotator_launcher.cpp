@@ -1,5 +1,6 @@
 #include "link/rotator_launcher.h"
 
+#include "controls/edit.h"
 #include "controls/label_url.h"
 #include "controls/language.h"
 
@@ -28,7 +29,9 @@ RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget
     StaticTextPivotrakPath->setObjectName(QStringLiteral("StaticTextPivotrakPath"));
     StaticTextPivotrakPath->setGeometry(16, 8, 401, 17);
 
-    EditPivotrakpath = new QLineEdit(this);
+    // A ChangeEdit: a pasted path loses line ends and other control
+    // characters, which the settings file could not keep.
+    EditPivotrakpath = new ChangeEdit(this);
     EditPivotrakpath->setObjectName(QStringLiteral("EditPivotrakpath"));
     EditPivotrakpath->setGeometry(16, 28, 401, 21);
 

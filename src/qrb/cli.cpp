@@ -22,11 +22,6 @@ bool hides_a_line(char32_t c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
 }
 
-void append_utf8(std::string &out, const QString &text)
-{
-    out += text.toUtf8().toStdString();
-}
-
 void append_number(std::string &out, double value)
 {
     char buffer[32];
@@ -53,8 +48,12 @@ void append_json_string(std::string &out, std::string_view text)
     out += '"';
 }
 
-void append_json_locator(std::string &out, const std::optional<QString> &locator)
+// The locator of an end: as given, or that of a LAT,LON (none beyond 89.99
+// degrees of latitude or at +180).
+void append_json_locator(std::string &out, const Station &station)
 {
+    const std::optional<QString> locator =
+        station.locator ? station.locator : position_to_locator(station.position);
     if (locator)
         append_json_string(out, locator->toStdString());
     else
@@ -86,6 +85,11 @@ QString quoted(QStringView text)
     return out;
 }
 
+void warn(const QString &message)
+{
+    std::fputs(("qrb: " + message + u'\n').toUtf8().constData(), stderr);
+}
+
 Output::Output(std::FILE *file) : m_file(file)
 {
     // Whole blocks even when standard output is a terminal or a pipe.
@@ -98,7 +102,8 @@ void Output::write(std::string_view bytes)
     if (m_errno)
         return;
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
+    // One thread writes, so the stream needs no lock a call.
+    if (fwrite_unlocked(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
         m_errno = errno ? errno : EIO;
 }
 
@@ -169,7 +174,30 @@ Station read_station(const QString &what, QStringView text)
         return read_locator(what, text);
     Station station;
     station.position = read_position(what, text);
-    station.locator = position_to_locator(station.position);
+    return station;
+}
+
+std::optional<Station> read_station_bytes(std::string_view text)
+{
+    Station station;
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        const std::optional<Coordinates> centre = square_centre(text);
+        if (!centre)
+            return std::nullopt;
+        station.position = *centre;
+        char upper[8];
+        for (std::size_t i = 0; i < text.size(); ++i)
+            upper[i] = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - ('a' - 'A')) : text[i];
+        station.locator = QString::fromLatin1(upper, qsizetype(text.size()));
+        station.givenAsLocator = true;
+        return station;
+    }
+    const std::optional<long double> lat = parse_decimal(text.substr(0, comma), '.');
+    const std::optional<long double> lon = parse_decimal(text.substr(comma + 1), '.');
+    if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180))
+        return std::nullopt;
+    station.position = Coordinates{std::fabs(*lat), *lat >= 0, std::fabs(*lon), *lon >= 0};
     return station;
 }
 
@@ -196,14 +224,14 @@ void append_beam(std::string &out, const BeamStyle &style, const Station &from, 
         out += unit;
         out += style.longPath ? "\",\"path\":\"long\"" : "\",\"path\":\"short\"";
         out += ",\"from_locator\":";
-        append_json_locator(out, from.locator);
+        append_json_locator(out, from);
         out += ",\"to_locator\":";
-        append_json_locator(out, to.locator);
+        append_json_locator(out, to);
         out += '}';
     } else {
-        append_utf8(out, format_fixed(beam.azimuth, 1, kPoint));
+        append_fixed(out, beam.azimuth, 1, '.');
         out += ' ';
-        append_utf8(out, format_fixed(distance, 1, kPoint));
+        append_fixed(out, distance, 1, '.');
         out += ' ';
         out += unit;
     }

@@ -34,6 +34,9 @@ struct Failure {
 // quote written as an escape, so that a message naming it stays one line.
 QString quoted(QStringView text);
 
+// "qrb: " and the message as one line on standard error.
+void warn(const QString &message);
+
 // Standard output, buffered, with its first failure kept: a full disk or a
 // closed pipe is reported by main instead of passing as success.
 class Output {
@@ -54,7 +57,7 @@ private:
 // A station as a command line or a batch line gives it.
 struct Station {
     Coordinates position;
-    std::optional<QString> locator;  // upper-cased as given, or computed from LAT,LON
+    std::optional<QString> locator;  // upper-cased as given; for LAT,LON computed when needed
     bool givenAsLocator = false;
 };
 
@@ -65,6 +68,9 @@ Station read_locator(const QString &what, QStringView text);
 Coordinates read_position(const QString &what, QStringView text);
 // Either form: a text with a comma is a position.
 Station read_station(const QString &what, QStringView text);
+// The same from bytes, for the many lines of a batch: the station, or
+// nothing where read_station would refuse the text (which then says why).
+std::optional<Station> read_station_bytes(std::string_view text);
 
 struct BeamStyle {
     bool longPath = false;

@@ -18,6 +18,8 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
+       qrb [--long] [--miles] [--json] --batch
+       qrb [--from LOCATOR] [--overwrite] --adif FILE
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -70,6 +72,33 @@ from true north.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
+  --batch    read pairs from standard input, one "FROM TO" a line (blanks
+             or tabs between them, CR LF or LF line ends), and write one
+             line for each: the beam line, or with --json the object.
+             --long and --miles apply to every line. A bad line writes
+             "qrb: line N: reason" on standard error and an empty line on
+             standard output, so that output line N always answers input
+             line N; the run goes on and exits 1 at the end. Lines are
+             read one at a time, at most 4096 bytes each.
+               $ printf 'JN18EU FN42AA\nJN18 PM95\n' | qrb --batch
+               292.0 5611.5 km
+               34.5 9702.3 km
+  --adif FILE
+             read an ADIF log (the .adi form; FILE or - for standard input)
+             and write it to standard output with DISTANCE (km, one
+             decimal) and ANT_AZ (degrees, one decimal) added before the
+             <EOR> of each record that has GRIDSQUARE and MY_GRIDSQUARE
+             (locators of 4, 6 or 8 characters) and lacks them. Every other
+             byte is written as it was read. Records that cannot be done
+             are left as they were and counted in one line on standard
+             error. Standard output may not be FILE itself.
+               $ qrb --adif log.adi --from JN18EU > log-beams.adi
+  --from LOCATOR
+             with --adif: the station for records without MY_GRIDSQUARE
+             (a record's own MY_GRIDSQUARE comes first)
+  --overwrite
+             with --adif: replace DISTANCE and ANT_AZ where a record has
+             them already
   --help     print this text
   --version  print the version
 
@@ -80,17 +109,21 @@ Exit status: 0 when a result is printed; 2 for bad input (a wrong locator
 character, a position out of range, a missing or unknown argument, a
 callsign in no entity, no readable country file), with one
 line on standard error naming the bad argument and nothing on standard output;
-1 when the output could not be written.
+1 when the output could not be written, with --batch when any line was
+bad, with --adif when the log could not be read.
 )";
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
+constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 
 constexpr qrb::OptionSpec kCommonOptions[] = {
     {"--long"},
     {"--miles"},
     {"--json"},
+    {"--from", "a locator"},
+    {"--overwrite"},
     {"--cty", "a country file"},
 };
 
@@ -99,6 +132,8 @@ constexpr qrb::Mode kModes[] = {
     {{"--locator", "a position LAT,LON"}, kConversionAccepts, qrb::run_locator},
     {{"--position", "a locator"}, kConversionAccepts, qrb::run_position},
     {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
+    {{"--batch"}, kBeamAccepts, qrb::run_batch},
+    {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, qrb::run_adif},
 };
 
 void say(const QString &message)

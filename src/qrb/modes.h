@@ -10,6 +10,8 @@ namespace quarbel::qrb {
 int run_beam(const Options &o, Output &out);      // FROM TO
 int run_locator(const Options &o, Output &out);   // --locator LAT,LON
 int run_position(const Options &o, Output &out);  // --position LOCATOR
+int run_adif(const Options &o, Output &out);      // --adif FILE, a log with the beams filled in
+int run_batch(const Options &o, Output &out);     // --batch, pairs from standard input
 int run_call(const Options &o, Output &out);      // --call CALLSIGN FROM
 
 } // namespace quarbel::qrb

@@ -48,6 +48,8 @@ int main(int argc, char **argv)
         }
     }
     QApplication app(argc, argv);
+    // Ties the window to its menu entry, for the desktop's icon and grouping.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     QtPlatform platform;
     // The azimuth server exists before the window and after it.

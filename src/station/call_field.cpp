@@ -25,7 +25,7 @@ void CallField::set_country_file(std::optional<CountryFile> file, const QString 
     m_file = std::move(file);
     m_path = path;
     m_why = why;
-    m_outcome.clear();
+    m_last.reset();
     EditCall->setEnabled(m_file.has_value());
     show_tool_tip();
 }
@@ -40,18 +40,38 @@ void CallField::set_texts(const LanguageTexts &texts)
 void CallField::show_tool_tip()
 {
     QString tip = m_file ? m_texts->country_file_used.arg(m_path) : m_texts->country_file_missing.arg(m_why);
-    if (!m_outcome.isEmpty())
-        tip += u'\n' + m_outcome;
+    if (m_last) {
+        const QString call = m_lastCall.trimmed();
+        tip += u'\n' + (m_last->status == CtyStatus::Found
+                            ? QStringLiteral("%1: %2 (%3)").arg(call, m_last->place.name, m_last->place.prefix)
+                            : failure_text(*m_last, call));
+    }
     EditCall->setToolTip(tip);
     // A disabled field shows no tool tip of its own; its label does.
     LabelCall->setToolTip(m_file ? QString() : tip);
+}
+
+QString CallField::failure_text(const CtyLookup &result, const QString &call) const
+{
+    switch (result.status) {
+    case CtyStatus::MaritimeMobile:
+        return m_texts->call_maritime.arg(call);
+    case CtyStatus::AeronauticalMobile:
+        return m_texts->call_aeronautical.arg(call);
+    case CtyStatus::NoEntity:
+        return m_texts->call_no_entity.arg(call, result.searched);
+    case CtyStatus::NotACall:
+    case CtyStatus::Found:
+        break;
+    }
+    return m_texts->call_not_a_call.arg(call);
 }
 
 void CallField::forget()
 {
     const ChangeEdit::NoEvent quiet(*EditCall);
     EditCall->write(QString());
-    m_outcome.clear();
+    m_last.reset();
     show_tool_tip();
 }
 
@@ -62,20 +82,22 @@ void CallField::EditCallChange()
         return;
     const QString typed = EditCall->text();
     if (typed.trimmed().isEmpty()) {
-        m_outcome.clear();
+        m_last.reset();
         show_tool_tip();
         return;
     }
     const CtyLookup result = m_file->lookup(typed);
     if (result.status != CtyStatus::Found) {
         // Also a call half typed ("KH6/").
-        m_outcome = describe_failure(result, typed);
+        m_last = result;
+        m_lastCall = typed;
         show_tool_tip();
         emit call_not_found();
         return;
     }
     const CtyPlace &place = result.place;
-    m_outcome = QStringLiteral("%1: %2 (%3)").arg(typed.trimmed(), place.name, place.prefix);
+    m_last = result;
+    m_lastCall = typed;
     show_tool_tip();
     emit call_found(read_dx_line(cty_dx_row(place), decimal_separator()));
 }

@@ -41,13 +41,15 @@ signals:
 
 private:
     void show_tool_tip();
+    QString failure_text(const CtyLookup &result, const QString &call) const;
 
     QLabel *LabelCall;
     ChangeEdit *EditCall;
     std::optional<CountryFile> m_file;
     QString m_path;
     QString m_why;
-    QString m_outcome;  // the last lookup, one line
+    std::optional<CtyLookup> m_last;  // the last lookup, shown in the tool tip
+    QString m_lastCall;
     const LanguageTexts *m_texts;
 };
 

@@ -4,6 +4,8 @@
 #include "controls/edit.h"
 #include "controls/updown.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -47,6 +49,8 @@ class TestControls : public QObject {
     Q_OBJECT
 private slots:
     void typing_raises_one_change_a_key();
+    void paste_drops_control_characters_data();
+    void paste_drops_control_characters();
     void program_write_data();
     void program_write();
     void no_event_scope_silences_writes_and_typing();
@@ -72,6 +76,37 @@ void TestControls::typing_raises_one_change_a_key()
     QTest::keyClick(b.edit, Qt::Key_Backspace);
     QCOMPARE(seen.last(), QStringLiteral("JN"));
     QCOMPARE(changed.size(), 4);
+}
+
+void TestControls::paste_drops_control_characters_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("directory row with TABs") << "VK6\tPerth" << "AVK6PerthZ" << 9;
+    QTest::newRow("lines of a file") << "a\nb\r\nc" << "AabcZ" << 4;
+    QTest::newRow("terminal escape") << "\x1b[31m1" << "A[31m1Z" << 6;
+    QTest::newRow("plain text unchanged") << "FN42" << "AFN42Z" << 5;
+}
+
+void TestControls::paste_drops_control_characters()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    Bench b;
+    QVERIFY(b.show_focused());
+    QTest::keyClicks(b.edit, QStringLiteral("AZ"));
+    QTest::keyClick(b.edit, Qt::Key_Left);
+    QVector<QString> seen;
+    connect(b.edit, &ChangeEdit::changed, b.edit, [&] { seen.append(b.edit->text()); });
+    QGuiApplication::clipboard()->setText(clipboard);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+
+    QTest::keyClick(b.edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen, QVector<QString>{text});
+    QCOMPARE(b.edit->text(), text);
+    QCOMPARE(b.edit->caret(), caret);
 }
 
 void TestControls::program_write_data()

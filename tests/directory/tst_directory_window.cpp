@@ -109,6 +109,7 @@ struct Window : Harness {
     {
         activate_main();
         QComboBox *combo = list(n);
+        QVERIFY2(index >= 0 && index < combo->count(), "no such row in the list");
         combo->setFocus();
         combo->showPopup();
         QAbstractItemView *view = combo->view();
@@ -116,6 +117,7 @@ struct Window : Harness {
         view->setCurrentIndex(view->model()->index(index, 0));
         QTest::keyClick(view, Qt::Key_Return);
         QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(combo->currentIndex(), index);
     }
     void pick(int n, const QString &rowText)
     {

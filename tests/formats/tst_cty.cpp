@@ -152,6 +152,18 @@ void TestCty::overrides_and_duplicates()
     QCOMPARE(file->lookup(u"AA1X/P").matched, QStringLiteral("=AA1X/P"));
     QCOMPARE(file->lookup(u"AA1X").matched, QStringLiteral("AA"));
 
+    // An item cut by a line end, and spaces inside items.
+    const auto split = CountryFile::parse("Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n"
+                                          "    AA,A\n    B (15) [29],= C C1,\n    AD\n;\n",
+                                          QStringLiteral("split"), &error);
+    QVERIFY2(split, qPrintable(error));
+    QCOMPARE(split->lookup(u"AB1").matched, QStringLiteral("AB"));
+    QCOMPARE(split->lookup(u"AB1").place.cq_zone, 15);
+    QCOMPARE(split->lookup(u"AB1").place.itu_zone, 29);
+    QCOMPARE(split->lookup(u"CC1").matched, QStringLiteral("=CC1"));
+    QCOMPARE(split->lookup(u"AD1").matched, QStringLiteral("AD"));
+    QCOMPARE(split->lookup(u"AA1").matched, QStringLiteral("AA"));
+
     // CR LF line ends read the same.
     QByteArray crlf = kSmall;
     crlf.replace("\n", "\r\n");
@@ -186,6 +198,8 @@ void TestCty::damaged_data()
                                << "f, line 1: the UTC offset is not a number of hours";
     QTest::newRow("no prefix") << QByteArray("A:  14:  28:  EU:  1:  2:  0:  *:\n AA;")
                                << "f, line 1: no primary prefix";
+    QTest::newRow("TAB in the prefix") << QByteArray("A:  14:  28:  EU:  1:  2:  0:  A\tB:\n AA;")
+                                       << "f, line 1: the primary prefix \"A\tB\" holds '\t'";
     QTest::newRow("bad override") << head + "    AA,\n    AB(x);\n"
                                   << "f, line 3: \"AB(x)\": the CQ zone is not a number from 1 to 40";
     QTest::newRow("open position") << head + "    AA<1.0/2.0;\n"
@@ -261,12 +275,12 @@ void TestCty::oversized_and_odd_paths()
     }
     QString message;
     QVERIFY(!CountryFile::load(big, &message));
-    QCOMPARE(message, big + QStringLiteral(": 50000000 bytes, more than the 16 MiB a country file can be"));
+    QCOMPARE(message, big + QStringLiteral(": 50000000 bytes, more than the 4 MiB a country file can be"));
 
     // The same limit for content handed over directly.
     QByteArray bytes(kCtyFileLimit + 1, ' ');
     QVERIFY(!CountryFile::parse(bytes, QStringLiteral("b"), &message));
-    QCOMPARE(message, QStringLiteral("b: more than the 16 MiB a country file can be"));
+    QCOMPARE(message, QStringLiteral("b: more than the 4 MiB a country file can be"));
 
     const QString missing = dir.filePath(QStringLiteral("none.dat"));
     QVERIFY(!CountryFile::load(missing, &message));

@@ -5,12 +5,13 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
-#include "geodesy/sincos.h"
+#include "geodesy/trig.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -100,6 +101,8 @@ private slots:
     void formatFixed_data();
     void formatFixed();
     void formatFixedWritesEveryMagnitudeInFull();
+    void formatFixedAgreesWithTheCLibrary();
+    void parseDecimalAgreesWithTheGeneralReader();
     void parseDegreeEntry_data();
     void parseDegreeEntry();
     void repairedEntryIsAcceptedAtOnce_data();
@@ -124,6 +127,7 @@ private slots:
     void squareCentre();
 
     void sineAndCosine();
+    void arcTangent();
     void beamBetweenLocators_data();
     void beamBetweenLocators();
     void beamBetweenPositions_data();
@@ -231,6 +235,66 @@ void TestGeodesy::formatFixedWritesEveryMagnitudeInFull()
                               value, decimals, int(text.size()), length);
                 QVERIFY2(text == expected, message);
             }
+}
+
+// Random values of every usual magnitude, and exact halves of the last
+// digit, against the C library's fixed notation: the quick path for these
+// magnitudes must give the same text, rounding halves to even.
+void TestGeodesy::formatFixedAgreesWithTheCLibrary()
+{
+    std::mt19937_64 rng(1852);
+    auto uniform = [&] { return (long double)(rng() >> 11) * 0x1.0p-53L; };
+    std::vector<long double> values{0.25L, 0.75L, 2.5L, 1.125L, 0.0625L, 1e-30L, 9.95L, 359.95L,
+                                    0x1.fffffffffffffffep62L, 0x1p63L, 1e19L};
+    for (int i = 0; i < 200'000; ++i) {
+        const long double magnitude = std::pow(10.0L, 22 * uniform() - 10);
+        long double v = magnitude * (1 + uniform());
+        if (i % 4 == 0)  // an exact half of some last digit
+            v = std::ldexp(std::round(std::ldexp(v, 20)) + 0.5L, -20);
+        values.push_back(i % 2 ? -v : v);
+    }
+    char reference[128];
+    for (const long double value : values)
+        for (const int decimals : {0, 1, 3, 6, 9}) {
+            const int length = std::snprintf(reference, sizeof reference, "%.*Lf", decimals, value);
+            QVERIFY(length > 0 && size_t(length) < sizeof reference);
+            std::string expected(reference, size_t(length));
+            if (expected[0] == '-' && expected.find_first_of("123456789") == std::string::npos)
+                expected.erase(0, 1);
+            std::string text;
+            append_fixed(text, value, decimals, '.');
+            if (text != expected) {
+                char message[200];
+                std::snprintf(message, sizeof message, "%.21Lg, %d decimals: %s, expected %s", value,
+                              decimals, text.c_str(), expected.c_str());
+                QFAIL(message);
+            }
+        }
+}
+
+// Short decimal texts against std::from_chars on the same text: the quick
+// reading of up to 19 digits must give the same extended value.
+void TestGeodesy::parseDecimalAgreesWithTheGeneralReader()
+{
+    std::mt19937_64 rng(1609);
+    for (int i = 0; i < 200'000; ++i) {
+        const int digits = 1 + int(rng() % 19);
+        const int fraction = int(rng() % (digits + 1));
+        std::string text;
+        for (int d = 0; d < digits; ++d) {
+            if (d == digits - fraction)
+                text += '.';
+            text += char('0' + rng() % 10);
+        }
+        if (fraction == digits)
+            text = "0" + text;
+        long double expected = 0;
+        QVERIFY(std::from_chars(text.data(), text.data() + text.size(), expected).ec == std::errc());
+        const std::optional<long double> bytes = parse_decimal(std::string_view(text), '.');
+        const std::optional<long double> chars = parse_decimal(QString::fromLatin1(text), u'.');
+        QVERIFY2(bytes && chars, text.c_str());
+        QVERIFY2(*bytes == expected && *chars == expected, text.c_str());
+    }
 }
 
 void TestGeodesy::parseDegreeEntry_data()
@@ -716,6 +780,37 @@ void TestGeodesy::sineAndCosine()
     QCOMPARE(sine_cosine(0.0).sin, 0.0);
     QCOMPARE(sine_cosine(0.0).cos, 1.0);
     QCOMPARE(sine_cosine(1e-300).sin, 1e-300);
+    qInfo("largest error %.3f units in the last place", worst);
+}
+
+// The arc tangent under the beam, for y >= 0: within three units in the
+// last place of atan2l over every ratio and both signs of x, the exact
+// values exact.
+void TestGeodesy::arcTangent()
+{
+    QCOMPARE(arc_tangent(0.0, 0.0), 0.0);
+    QCOMPARE(arc_tangent(0.0, -0.0), std::numbers::pi);
+    QCOMPARE(arc_tangent(0.0, -1.0), std::numbers::pi);
+    QCOMPARE(arc_tangent(0.0, 2.0), 0.0);
+    QCOMPARE(arc_tangent(1.0, 0.0), std::numbers::pi / 2);
+    QCOMPARE(arc_tangent(3.0, 3.0), std::numbers::pi / 4);
+    QCOMPARE(arc_tangent(1e-300, 1.0), 1e-300);
+    std::mt19937_64 rng(5);
+    auto uniform = [&] { return double(rng() >> 11) * 0x1.0p-53; };
+    double worst = 0;
+    for (int i = 0; i < 300'000; ++i) {
+        const double y = std::ldexp(uniform(), -int(rng() % 40));
+        double x = std::ldexp(2 * uniform() - 1, -int(rng() % 40));
+        if (i % 5 == 0)
+            x = std::copysign(y * (1 + 1e-6 * (uniform() - 0.5)), x);  // near 45 and 135 degrees
+        const double value = arc_tangent(y, x);
+        const long double reference = atan2l(y, x);
+        const double e = reference == 0 ? (value == 0 ? 0 : HUGE_VAL)
+                                        : double(std::fabs(value - reference))
+                                              / std::ldexp(1.0, std::ilogb(double(reference)) - 52);
+        worst = std::max(worst, e);
+        QVERIFY2(e <= 3, qPrintable(QString::asprintf("atan2(%.17g, %.17g) = %.17g, %.3f units", y, x, value, e)));
+    }
     qInfo("largest error %.3f units in the last place", worst);
 }
 

@@ -22,6 +22,13 @@ LANGS = {"Quarbel_EN.htm": "en", "Quarbel_FR.htm": "fr"}
 # Sections the program opens by address (the rotator program's download link
 # and the author's link of the About window).
 LINKED_SECTIONS = ("pivotrak", "about")
+# What a user must find in the help, as section ids: the parts of the window,
+# the station entries, lists with their format, example and encodings, the
+# beam options, the clock, the rotator link, the settings file and qrb.
+REQUIRED_SECTIONS = ("window", "local-station", "dx-station", "prefix-search", "callsign",
+                     "personal-lists", "list-format", "list-example", "list-encodings",
+                     "long-path", "manual-azimuth", "clock", "converter", "map", "rotator",
+                     "azimuth-server", "follow-script", "pivotrak", "settings", "qrb", "about")
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
         "meta", "source", "track", "wbr"}
 HEADINGS = {"h1", "h2", "h3", "h4", "h5", "h6"}
@@ -156,6 +163,10 @@ def check_page(name, text, folder, parsed):
     return problems
 
 
+def missing_sections(page):
+    return [s for s in REQUIRED_SECTIONS if s not in page.heading_ids]
+
+
 def check_pages(pages, folder):
     """pages: name -> text. Returns every problem found, prefixed by page."""
     parsed = {name: parse(text) for name, text in pages.items()}
@@ -233,9 +244,9 @@ def main(argv):
         except (OSError, UnicodeDecodeError) as e:
             failures.append("%s: %s" % (name, e))
     if len(pages) == len(PAGES):
-        en_sections = parse(pages["Quarbel_EN.htm"]).heading_ids
-        if len(en_sections) < 2:
-            failures.append("the English page has no sections to compare")
+        missing = missing_sections(parse(pages["Quarbel_EN.htm"]))
+        if missing:
+            failures.append("Quarbel_EN.htm lacks the sections %s" % ", ".join(missing))
         failures += check_pages(pages, folder)
 
     if len(argv) == 3:

@@ -27,12 +27,12 @@ struct LineClient {
         socket.write(line + "\r\n");
         socket.flush();
     }
-    // The next line as received, line end included; empty after 3 s.
+    // The next line as received, line end included; empty after 5 s.
     QByteArray line()
     {
         if (!QTest::qWaitFor([this] {
                 return socket.canReadLine() || socket.state() == QLocalSocket::UnconnectedState;
-            }, 3000))
+            }, 5000))
             return {};
         return socket.canReadLine() ? socket.readLine() : QByteArray();
     }

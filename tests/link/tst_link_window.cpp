@@ -5,6 +5,7 @@
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
 #include "controls/edit.h"
+#include "controls/updown.h"
 #include "support/harness.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace quarbel;
@@ -112,6 +114,36 @@ private slots:
         QCOMPARE(client.line(), QByteArray("DATA Azimuth 213\r\n"));
         m_h->window->TimerSecondeTimer();
         expect_quiet(client, "213");
+    }
+
+    // An azimuth given by hand goes out as it is accepted: stepped, or typed
+    // (359.6 rounds to 360).
+    void manual_azimuth_published()
+    {
+        start();
+        LineClient client;
+        connect_client(client);
+        m_h->activate_main();
+        auto *updown = m_h->find<UpDown>("UpDownAzimut");
+        QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")), Qt::LeftButton);
+        QCOMPARE(client.line(), QByteArray("DATA Azimuth 359\r\n"));
+
+        TEdit *azimuth = m_h->find<TEdit>("EditAzimut");
+        azimuth->setFocus();
+        QTRY_VERIFY(azimuth->hasFocus());
+        azimuth->caret_to_end();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(azimuth, Qt::Key_Backspace);
+        QCOMPARE(azimuth->text(), m_h->window->state().azimuth_title);
+        QTest::keyClicks(azimuth, QStringLiteral("359.6"));
+        QCOMPARE(m_h->window->state().current_azimuth, 359.6L);
+        // The notifications of the keystrokes, the last one for the whole value.
+        QByteArray last;
+        QTest::qWait(300);
+        while (client.socket.canReadLine())
+            last = client.socket.readLine();
+        QCOMPARE(last, QByteArray("DATA Azimuth 360\r\n"));
+        expect_quiet(client, "360");
     }
 
     // The tick republishes a change that keeps the text, and nothing when

@@ -71,8 +71,8 @@ for page in share/man/man1/*.1.gz; do
 done
 
 # The installed qrb answers as the build's does, and as the examples of its
-# manual page say: each "$ qrb ..." line run, its output compared with the
-# lines below it.
+# manual page say: each "$ ..." line run by the shell with the installed
+# programs first on the PATH, its output compared with the lines below it.
 got=$(bin/qrb JN18EU FN42AA)
 [ "$got" = "292.0 5611.5 km" ] || fail "installed qrb JN18EU FN42AA gave '$got'"
 examples=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l share/man/man1/qrb.1.gz 2>/dev/null \
@@ -80,14 +80,14 @@ examples=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l share/man/man1/qrb.1.gz 2>/dev/nul
 grep -q '^\$ qrb ' <<<"$examples" || fail "precondition: no examples read from man qrb"
 run_example() {
   local got
-  got=$(bin/qrb $1 2>&1) || true  # the example's words, split as the shell would
-  [ "$got" = "$2" ] || fail "man qrb: \"qrb $1\" gives '$got', the page says '$2'"
+  got=$(PATH=$prefix/bin:$PATH bash -c "$1" 2>&1) || true
+  [ "$got" = "$2" ] || fail "man qrb: \"$1\" gives '$got', the page says '$2'"
 }
 command='' output=''
 while IFS= read -r line; do
-  if [[ $line == '$ qrb '* ]]; then
+  if [[ $line == '$ '* ]]; then
     [ -z "$command" ] || run_example "$command" "$output"
-    command=${line#'$ qrb '} output=''
+    command=${line#'$ '} output=''
   elif [ -n "$command" ]; then
     output+=${output:+$'\n'}$line
   fi

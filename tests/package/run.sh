@@ -35,8 +35,9 @@ if grep -q '^E: ' <<<"$report"; then
   fail "lintian reports errors"
 fi
 
-# The Debian mirror this machine installs from, else Debian's own.
-mirror=$(python3 - <<'PY'
+# The Debian mirror this machine installs from, else Debian's own;
+# QUARBEL_DEBIAN_MIRROR names another.
+mirror=${QUARBEL_DEBIAN_MIRROR:-$(python3 - <<'PY'
 import glob, re
 files = ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*'))
 for name in files:
@@ -56,7 +57,7 @@ for name in files:
                 print(words[1]); raise SystemExit
 print('http://deb.debian.org/debian')
 PY
-)
+)}
 
 cache=${QUARBEL_DEBOOTSTRAP_CACHE:-/var/cache/quarbel-debootstrap}
 mkdir -p "$cache/archives/partial" || skip "cannot create the cache folder $cache"
@@ -85,8 +86,10 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$root" -xf "$base"
+chroot "$root" /bin/true || skip "cannot enter the new root with chroot"
 mount -t proc proc "$root/proc" || skip "cannot mount /proc in the new root"
-mount --bind "$cache/archives" "$root/var/cache/apt/archives"
+mount --bind "$cache/archives" "$root/var/cache/apt/archives" \
+  || skip "cannot bind the package cache into the new root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
 
@@ -115,6 +118,19 @@ expected=$'KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC\n340.3 11973.4 km'
 [ "$got" = "$expected" ] && echo "qrb --call KH6/W1AW JN18EU: found in the country file" \
   || check "qrb --call KH6/W1AW JN18EU gave '$got'"
 
+# The programs the menu entries start, found on the PATH as a desktop finds
+# them, and the help pages where they look.
+menu_program() {
+  local name
+  name=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$1")
+  in_root sh -c "command -v '$name'" || check "$1 starts '$name', which is not on the PATH"
+}
+quarbel=$(menu_program quarbel.desktop)
+pivotrak_program=$(menu_program pivotrak.desktop)
+for page in Quarbel_EN.htm Quarbel_FR.htm; do
+  [ -f "$root/usr/share/quarbel/$page" ] || check "help page /usr/share/quarbel/$page not installed"
+done
+
 # An ordinary user: the installed folder is not theirs, so the settings go
 # to their configuration folder.
 in_root useradd --create-home --shell /bin/bash ham
@@ -122,14 +138,14 @@ version=$(dpkg-deb -f "$deb" Version)
 chmod +r "$root/tmp/settings_roundtrip.sh"
 in_root setpriv --reuid=ham --regid=ham --init-groups \
   env HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham \
-  bash /tmp/settings_roundtrip.sh /usr/bin/Quarbel /home/ham/.config/Quarbel "$version" \
+  bash /tmp/settings_roundtrip.sh "$quarbel" /home/ham/.config/Quarbel "$version" \
   || check "Quarbel did not keep its settings in /home/ham/.config/Quarbel"
 
 # Pivotrak: its libraries resolve and its window stays up until it is told
 # to go (a missing library would end it at once).
 chroot "$root" setpriv --reuid=ham --regid=ham --init-groups \
   env -i PATH=/usr/bin:/bin LANG=C.UTF-8 HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham \
-  QT_QPA_PLATFORM=offscreen /usr/bin/Pivotrak >"$root/tmp/pivotrak.log" 2>&1 &
+  QT_QPA_PLATFORM=offscreen "$pivotrak_program" >"$root/tmp/pivotrak.log" 2>&1 &
 pivotrak=$!  # chroot, setpriv and env each hand over to the next: this is Pivotrak
 sleep 3
 if kill -0 "$pivotrak" 2>/dev/null; then

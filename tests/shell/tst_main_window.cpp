@@ -10,6 +10,8 @@
 #include "support/harness.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QLocale>
 #include <QDir>
@@ -80,7 +82,7 @@ private slots:
         h.start();
         TFormInit *dialog = h.window->init_dialog();
         dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
         auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
         local->setFocus();
         QTRY_VERIFY(local->hasFocus());
@@ -257,8 +259,11 @@ private slots:
         QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
         h.window->converter()->show();
         h.window->converter()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QTRY_VERIFY(QApplication::activeWindow() == h.window->converter());
+        // The caption is put back by the activation: proof that it ran.
+        h.window->setWindowTitle(QString());
         h.activate_main();
+        QCOMPARE(h.window->windowTitle(), QStringLiteral("Quarbel  V1.5.7[DX]"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
         QCOMPARE(distance(h)->text(), kRangeTitle);
     }
@@ -402,6 +407,63 @@ private slots:
         QCOMPARE(h.platform.beeps, beeps);
     }
 
+    // Edits other than one typed character (pastes, deletions, a replaced
+    // selection) that do not read are taken back whole.
+    void manual_azimuth_edits_taken_back_whole_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("published");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("paste of letters at the end") << "end" << "abc" << "12" << "12" << 1;
+        QTest::newRow("paste making 360 or more") << "end" << "999" << "12" << "12" << 1;
+        QTest::newRow("paste before the title") << "start" << "7777" << "12" << "12" << 1;
+        QTest::newRow("Delete inside the title") << "delete" << "" << "12" << "12" << 1;
+        QTest::newRow("other decimal mark typed inside the title") << "title," << "" << "12" << "12" << 1;
+        QTest::newRow("whole text replaced by letters") << "all" << "xyz" << "12" << "12" << 1;
+        QTest::newRow("whole text replaced by a number") << "all" << "45" << "45" << "45" << 0;
+        QTest::newRow("digits pasted at the end") << "end" << "5" << "125" << "125" << 0;
+    }
+
+    void manual_azimuth_edits_taken_back_whole()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, published);
+        QFETCH(int, beeps);
+        Harness h;
+        start_in_paris(h);
+        TEdit *az = azimuth(h);
+        h.activate_main();
+        az->setFocus();
+        QTRY_VERIFY(az->hasFocus());
+        az->caret_to_end();
+        QTest::keyClick(az, Qt::Key_Backspace);  // the 0 of start-up
+        QTest::keyClicks(az, QStringLiteral("12"));
+        QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("12"));
+        QCOMPARE(h.platform.beeps, 0);
+
+        QGuiApplication::clipboard()->setText(pasted);
+        if (action == u"start")
+            az->set_caret(0);
+        else if (action == u"all")
+            az->selectAll();
+        if (action == u"delete") {
+            az->set_caret(3);
+            QTest::keyClick(az, Qt::Key_Delete);
+        } else if (action == u"title,") {
+            az->set_caret(10);
+            QTest::keyClick(az, ',');
+        } else {
+            QTest::keyClick(az, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(az->text(), kAzimuthTitle + shown);
+        QCOMPARE(h.window->state().published_azimuth, published);
+        QCOMPARE(h.platform.beeps, beeps);
+    }
+
     void up_down_wraps()
     {
         Harness h;
@@ -495,7 +557,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.findChild<QLabel *>(QStringLiteral("LabelEtatLocal"))->text(),
                  QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
         QVERIFY(again.MenuMile->isChecked());
@@ -620,7 +682,7 @@ private slots:
         TForm1 again(h.platform, h.folder.path());
         again.show();
         again.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(QApplication::activeWindow() == &again);
         QCOMPARE(again.MenuQuitter->text(), QStringLiteral("&Quitter"));
         QVERIFY(again.MenuFrancais->isChecked());
         QCOMPARE(again.findChild<TEdit *>(QStringLiteral("EditAzimut"))->text(),

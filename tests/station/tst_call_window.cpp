@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quarbel;
 
@@ -291,6 +292,14 @@ void TestCallWindow::other_entries_empty_the_field()
     w.type_into(w.find<ChangeEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
     QCOMPARE(w.call()->text(), QString());
     QCOMPARE(w.text("EditUTC"), QString());
+
+    // An azimuth stepped by hand.
+    w.type_into(w.call(), QStringLiteral("VK6ABC"));
+    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+10"));
+    w.activate_main();
+    QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
+    QCOMPARE(w.text("EditDXLocator"), QStringLiteral("locator"));
+    QCOMPARE(w.call()->text(), QString());
 }
 
 void TestCallWindow::without_a_country_file_data()
@@ -357,6 +366,16 @@ void TestCallWindow::french_texts()
     QCOMPARE(w.call()->toolTip(),
              QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. no country file: none of ")
                  + w.path(QStringLiteral("none.dat")) + " exists");
+
+    Window f;
+    f.open();
+    f.window->MenuFrancais->trigger();
+    f.type_into(f.call(), QStringLiteral("W1AW/MM"));
+    QCOMPARE(f.call()->toolTip(), QString::fromUtf8("Fichier des pays : ") + kSystemFile
+                                      + QString::fromUtf8("\nW1AW/MM : mobile maritime, dans aucune entité"));
+    // Back to English: the same outcome in English.
+    f.window->MenuEnglish->trigger();
+    QCOMPARE(f.call()->toolTip(), "Country file: " + kSystemFile + "\nW1AW/MM: maritime mobile, in no entity");
 }
 
 // The field and its label lie inside the DX group and cover no other control.

@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "controls/recording_platform.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,10 +37,8 @@ struct Harness {
             write_file(QStringLiteral("Quarbel.ini"), *configuration);
         window = std::make_unique<TForm1>(platform, folder.path(), link);
         window->show();
-        if (activate) {
-            window->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        }
+        if (activate)
+            activate_main();
     }
 
     // A control of the main window by its object name.
@@ -52,10 +51,13 @@ struct Harness {
         return w;
     }
 
+    // Makes the main window itself the active window (its activation
+    // handler then runs). Waiting for the window to count as active is not
+    // enough: it does while one of its dialogs is the active window.
     void activate_main()
     {
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_VERIFY(QApplication::activeWindow() == window.get());
     }
 
     // Activates the window, focuses a field, selects its text and types over it.

@@ -6,6 +6,9 @@
 
 namespace quarbel {
 
+// Sine, cosine and arc tangent for the beam, inline: the library's calls
+// were most of its time.
+
 // Sine and cosine of one angle of at most a few turns of pi in magnitude
 // (latitudes and longitude differences in radians), in one inline step that
 // the compiler can interleave for several angles. Accurate to about one unit
@@ -46,6 +49,50 @@ inline SineCosine sine_cosine(double x)
     const std::uint64_t sinBits = (sBits ^ swap) ^ ((q & 2) << 62);
     const std::uint64_t cosBits = (cBits ^ swap) ^ (((q + 1) & 2) << 62);
     return {std::bit_cast<double>(sinBits), std::bit_cast<double>(cosBits)};
+}
+
+// atan2(y, x) for y >= 0, in radians 0 to pi, within about two units in the
+// last place. The quotient of the smaller by the larger magnitude is taken
+// to its nearest eighth c, whose arc tangent is tabled in two parts; the
+// rest, atan((a - c) / (1 + a c)) with an argument below 1/16, is its
+// series to the 13th power, past which the terms are below 2^-60 of it.
+inline double arc_tangent(double y, double x)
+{
+    struct Split {
+        double high, low;
+    };
+    static constexpr Split kAtanEighths[9] = {
+        {0.0, 0.0},
+        {0.12435499454676144, -3.1253241424539383e-18},
+        {0.24497866312686414, 1.0698755618734451e-17},
+        {0.35877067027057225, -2.4623815582638635e-17},
+        {0.4636476090008061, 2.2698777452961687e-17},
+        {0.5585993153435624, -5.4556305485916264e-18},
+        {0.6435011087932844, 1.5834785051444286e-17},
+        {0.7188299996216245, -2.1478388444456983e-17},
+        {0.7853981633974483, 3.061616997868383e-17},
+    };
+    constexpr Split kHalfPi = {1.5707963267948966, 6.123233995736766e-17};
+    constexpr Split kPi = {3.141592653589793, 1.2246467991473532e-16};
+
+    const double ax = std::fabs(x);
+    const bool steep = y > ax;
+    const double num = steep ? ax : y, den = steep ? y : ax;
+    if (den == 0)
+        return std::signbit(x) ? kPi.high : 0.0;  // as atan2(0, -0) and atan2(0, 0)
+    const double a = num / den;  // 0 to 1
+    const int k = int(a * 8 + 0.5);
+    const double c = k * 0.125;
+    const double t = (a - c) / (1 + a * c);  // a - c is exact: a lies within c/2 of c
+    const double t2 = t * t;
+    const double series =
+        t * t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 * (1.0 / 13))))));
+    double r = kAtanEighths[k].high + (t + (kAtanEighths[k].low + series));
+    if (steep)
+        r = (kHalfPi.high - r) + kHalfPi.low;
+    if (x < 0)
+        r = (kPi.high - r) + kPi.low;
+    return r;
 }
 
 } // namespace quarbel

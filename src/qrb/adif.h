@@ -1,0 +1,39 @@
+#pragma once
+
+// The ADI form of an ADIF log, read over its bytes without changing any: a
+// header ending in <EOH>, then records of <NAME:LENGTH[:TYPE]>data fields
+// ending in <EOR>. Names in any case; the length counts bytes. Everything
+// between fields (line ends, blanks, comments, text that is no tag) is
+// left where it is, so a writer can copy the input and change only what it
+// means to.
+
+#include <cstddef>
+#include <string_view>
+
+namespace quarbel::qrb::adif {
+
+enum class TagKind {
+    Field,        // <NAME:LENGTH[:TYPE]> and its data
+    EndOfHeader,  // <EOH>
+    EndOfRecord,  // <EOR>
+};
+
+struct Tag {
+    TagKind kind = TagKind::Field;
+    std::size_t begin = 0;    // offset of '<'
+    std::size_t dataBegin = 0;  // just after '>'
+    std::size_t end = 0;      // just after the data (after '>' for EOH and EOR)
+    std::string_view name;    // as written
+    std::string_view type;    // as written, empty when not given
+    bool cutShort = false;    // the length runs past the end of the input
+};
+
+// Finds the next tag at or after `from`. A '<' that starts no well-formed
+// tag (no '>' soon after, a length that is not digits, a tag without a
+// length other than EOH and EOR) is ordinary text. False at the end.
+bool next_tag(std::string_view input, std::size_t from, Tag &tag);
+
+// Whether a name is `upper` (given in upper case) in any case.
+bool name_is(std::string_view name, std::string_view upper);
+
+} // namespace quarbel::qrb::adif

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# desktop_windows.sh PREFIX
+# Each installed menu entry starts its program, whose window the desktop
+# matches to the entry by its class: on a virtual X display, the WM_CLASS of
+# the window of every Exec= program is the entry's StartupWMClass.
+set -euo pipefail
+prefix=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM  # a real X window here
+
+cat >"$scratch/check.sh" <<'CHECK'
+set -euo pipefail
+prefix=$1
+failures=0
+entries=("$prefix"/share/applications/*.desktop)
+[ -f "${entries[0]}" ] || { echo "FAIL: precondition: no desktop entry under $prefix"; exit 1; }
+for entry in "${entries[@]}"; do
+  program=$(sed -n 's/^Exec=//p' "$entry")
+  wanted=$(sed -n 's/^StartupWMClass=//p' "$entry")
+  "$prefix/bin/$program" >/dev/null 2>&1 &
+  pid=$!
+  windows=''
+  for ((i = 0; i < 100; i++)); do
+    windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+    [ -n "$windows" ] && break
+    sleep 0.1
+  done
+  classes=''
+  for w in $windows; do
+    # WM_CLASS(STRING) = "instance", "class"
+    classes+="$(xprop -id "$w" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p') "
+  done
+  kill -KILL "$pid"
+  wait "$pid" 2>/dev/null || true
+  if [ -z "$windows" ]; then
+    echo "FAIL: $program (from $(basename "$entry")) showed no window"; failures=$((failures + 1))
+  elif ! grep -qw -- "$wanted" <<<"$classes" || [ -z "$wanted" ]; then
+    echo "FAIL: $(basename "$entry") says StartupWMClass=$wanted, $program's windows are of class: $classes"
+    failures=$((failures + 1))
+  else
+    echo "$(basename "$entry"): $program's window is of class $wanted"
+  fi
+done
+exit $((failures > 0))
+CHECK
+xvfb-run -a bash "$scratch/check.sh" "$prefix"
