@@ -64,11 +64,11 @@ from true north.
                $ qrb --call KH6/W1AW JN18EU
                KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC
                340.3 11973.4 km
-             With --json one object: call (as given), entity, prefix, dxcc (false for a
-             place the file marks '*'), continent, cq_zone, itu_zone,
-             latitude, longitude, utc_offset (hours to add to UTC), utc,
-             matched (the prefix or "=CALL" that decided), country_file, and
-             the beam's fields.
+             With --json one object: call (as given), entity, prefix, dxcc
+             (false for a place the file marks '*'), continent, cq_zone,
+             itu_zone, latitude, longitude, utc_offset (hours to add to
+             UTC), utc, matched (the prefix or "=CALL" that decided),
+             country_file, and the beam's fields.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead

@@ -30,8 +30,8 @@ void call(const std::function<void()> &action)
         action();
 }
 
-// A latitude or longitude value: hemisphere letter (not read) and degrees
-// in either decimal mark.
+// A latitude or longitude value: hemisphere letter and degrees in either
+// decimal mark.
 std::optional<long double> degree_value(const QString &value, QChar separator)
 {
     QString text = VeriDec(value, separator);
@@ -39,11 +39,20 @@ std::optional<long double> degree_value(const QString &value, QChar separator)
     return parse_decimal(text, separator);
 }
 
-void read_degree_line(const QString &value, long double &target, ModuleState &state,
-                      QChar separator, const ConfigurationActions &actions)
+// The letter sets the hemisphere flag (`positive` for N or E, `negative` for S
+// or W; any other letter leaves it), so that a station the program wrote is
+// read back as the same place; the value keeps its own sign, so "E-74.042"
+// still reads as 74.042 west.
+void read_degree_line(const QString &value, long double &target, bool &flag, char16_t positive,
+                      char16_t negative, ModuleState &state, QChar separator,
+                      const ConfigurationActions &actions)
 {
     if (const auto number = degree_value(value, separator)) {
         target = *number;
+        if (value.startsWith(QChar(positive)))
+            flag = true;
+        else if (value.startsWith(QChar(negative)))
+            flag = false;
     } else {
         state.local_locator.clear();
         call(actions.beep);
@@ -137,9 +146,11 @@ void read_configuration(const QStringList &lines, ModuleState &state, QChar sepa
         } else if (key == u"PIVOTRAKPATH=") {
             state.pivotrak_path = value;
         } else if (key == u"LATTITUDE=") {
-            read_degree_line(value, state.local_position.latitude, state, separator, actions);
+            read_degree_line(value, state.local_position.latitude, state.local_position.north, u'N',
+                             u'S', state, separator, actions);
         } else if (key == u"LONGITUDE=") {
-            read_degree_line(value, state.local_position.longitude, state, separator, actions);
+            read_degree_line(value, state.local_position.longitude, state.local_position.east, u'E',
+                             u'W', state, separator, actions);
         } else if (key == u"UNIT=") {
             if (value == u"KM")
                 call(actions.unit_km);

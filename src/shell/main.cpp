@@ -47,11 +47,14 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    // First, so that the country file is read while Qt starts and the
+    // window is built.
+    QtPlatform platform;
+    platform.start_reading_country_file();
     QApplication app(argc, argv);
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
-    QtPlatform platform;
     // The azimuth server exists before the window and after it.
     LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});

@@ -394,15 +394,15 @@ void TForm1::FormCreate()
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
 
-    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
+    CountryFileChoice countries = m_platform.country_file();
     m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
 
     // A six-character locator decides the local position: the centre of its
-    // subsquare, held as signed values with both flags as they are.
+    // subsquare, held as signed values with both flags true (the flags the
+    // settings file gave belong to the values it gave).
     if (m_state.local_locator.size() == 6) {
         const Coordinates centre = locator_to_position(m_state.local_locator);
-        m_state.local_position.latitude = centre.signed_latitude();
-        m_state.local_position.longitude = centre.signed_longitude();
+        m_state.local_position = {centre.signed_latitude(), true, centre.signed_longitude(), true};
     }
 
     m_beam->set_start_titles(m_state.language != QLatin1String("E") ? french_texts() : english_texts());

@@ -129,9 +129,11 @@ void DxPanel::LongitudeChange_Noevent(const QString &texte)
 
 Coordinates DxPanel::dx_coordinates() const
 {
+    // A field that shows its placeholder stands for 0, as at start: the value
+    // kept behind it belongs to a station the user no longer sees.
     Coordinates c;
-    c.latitude = m_state.dx_position.latitude;
-    c.longitude = m_state.dx_position.longitude;
+    c.latitude = EditDXLattitude->text() == kLatitude ? 0 : m_state.dx_position.latitude;
+    c.longitude = EditDXLongitude->text() == kLongitude ? 0 : m_state.dx_position.longitude;
     c.north = CheckBoxLattitudeNordDX->isChecked();
     c.east = CheckBoxLongitudeEstDX->isChecked();
     return c;

@@ -256,7 +256,13 @@ void TFormInit::EditLocalLocatorChange()
     m_locator.clear();
     for (const QChar c : EditLocalLocator->text())
         m_locator.append(c.toUpper());
-    EditLocalLocator->write(m_locator);
+    {
+        // Written back without running this handler again: that run would
+        // see the caret at 0, where the typing rule removes nothing, and
+        // convert a locator whose wrong character is still in it.
+        const ChangeEdit::NoEvent quiet(*EditLocalLocator);
+        EditLocalLocator->write(m_locator);
+    }
     EditLocalLocator->set_caret(p);
 
     if (m_locator.isEmpty()) {
@@ -308,16 +314,15 @@ void TFormInit::EditLocalLocatorChange()
 
 void TFormInit::EditLocalLattitudeChange()
 {
-    degree_field_changed(EditLocalLattitude, m_latitude, m_state.local_position.latitude);
+    degree_field_changed(EditLocalLattitude, m_latitude);
 }
 
 void TFormInit::EditLocalLongitudeChange()
 {
-    degree_field_changed(EditLocalLongitude, m_longitude, m_state.local_position.longitude);
+    degree_field_changed(EditLocalLongitude, m_longitude);
 }
 
-void TFormInit::degree_field_changed(ChangeEdit *field, long double &dialog_value,
-                                     long double &station_value)
+void TFormInit::degree_field_changed(ChangeEdit *field, long double &dialog_value)
 {
     if (!field->hasFocus())
         return;
@@ -329,9 +334,10 @@ void TFormInit::degree_field_changed(ChangeEdit *field, long double &dialog_valu
     }
     const DegreeEntry entry = parse_degree_entry(text, field->caret(), decimal_separator());
     if (entry.outcome == DegreeEntry::Outcome::Accepted) {
-        // The value counts at once, even if no locator can be formed from it.
+        // The station takes the value only with the locator made from it
+        // (calcul_locator), so that its locator and position always describe
+        // one place; a value out of range leaves both as they were.
         dialog_value = entry.value;
-        station_value = entry.value;
         calcul_locator();
         return;
     }

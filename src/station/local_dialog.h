@@ -79,8 +79,7 @@ private:
     void hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &flag, bool boxIsPositive);
 
     // The shared handling of the latitude and longitude fields.
-    void degree_field_changed(ChangeEdit *field, long double &dialog_value,
-                              long double &station_value);
+    void degree_field_changed(ChangeEdit *field, long double &dialog_value);
 
     ModuleState &m_state;
     Platform &m_platform;

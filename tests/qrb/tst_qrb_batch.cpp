@@ -147,6 +147,10 @@ long peak_rss_kib(qint64 pid)
 // peak memory of the process is what it was after the first lines.
 void TestQrbBatch::memoryStaysFlat()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory aside, so resident memory grows in this "
+          "build whatever the program does; the normal build checks it");
+#endif
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());

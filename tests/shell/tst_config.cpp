@@ -170,6 +170,8 @@ private slots:
     void readLines();
     void readWithoutActions();
     void startupLongitudeReadBack();
+    void hemispheresReadBack_data();
+    void hemispheresReadBack();
 
     void savedFile_data();
     void savedFile();
@@ -465,9 +467,9 @@ void TestConfig::readLines_data()
         << QStringList{"LATTITUDE=N48.854", "LONGITUDE=E2.375"} << QChar(u',') << paris << QStringList{};
     QTest::newRow("comma file under a comma locale")
         << QStringList{"LATTITUDE=N48,854", "LONGITUDE=E2,375"} << QChar(u',') << paris << QStringList{};
-    QTest::newRow("hemisphere letter dropped, not read")
+    QTest::newRow("hemisphere letter read into the flag")
         << QStringList{"LATTITUDE=S33.9", "LONGITUDE=W18.4"} << QChar(u'.')
-        << with([](ModuleState &s) { s.local_position = {33.9L, true, 18.4L, true}; })
+        << with([](ModuleState &s) { s.local_position = {33.9L, false, 18.4L, false}; })
         << QStringList{};
     QTest::newRow("signed value after the letter")
         << QStringList{"LATTITUDE=N-12.5", "LONGITUDE=E-74.042"} << QChar(u'.')
@@ -562,6 +564,41 @@ void TestConfig::startupLongitudeReadBack()
     QCOMPARE(back.local_position.latitude, 40.729L);
     QVERIFY(back.local_position.east);
     QCOMPARE(back.local_locator, QStringLiteral("FN20XR"));
+    QCOMPARE(recorder.log, QStringList{"km"});
+}
+
+// What the program writes it reads back as the same place, in every
+// hemisphere, with a locator too short to recompute the position from.
+void TestConfig::hemispheresReadBack_data()
+{
+    QTest::addColumn<bool>("north");
+    QTest::addColumn<bool>("east");
+    QTest::addColumn<QChar>("separator");
+    QTest::newRow("N E") << true << true << QChar(u'.');
+    QTest::newRow("N W") << true << false << QChar(u',');
+    QTest::newRow("S E") << false << true << QChar(u'.');
+    QTest::newRow("S W") << false << false << QChar(u',');
+}
+
+void TestConfig::hemispheresReadBack()
+{
+    QFETCH(bool, north);
+    QFETCH(bool, east);
+    QFETCH(QChar, separator);
+    ModuleState written;
+    written.local_locator = QStringLiteral("JN18");
+    written.local_position = {12.5L, north, 3.25L, east};
+    const QStringList lines = configuration_lines(written, {}, separator);
+    const QString latitudeLine = QStringLiteral("LATTITUDE=") + QLatin1String(north ? "N" : "S")
+                                 + QStringLiteral("12") + separator + QStringLiteral("500");
+    QVERIFY2(lines.contains(latitudeLine), qPrintable(lines.join(u' ')));
+
+    ModuleState back;
+    Recorder recorder;
+    read_configuration(lines, back, separator, recorder.actions(back));
+    QCOMPARE(back.local_locator, QStringLiteral("JN18"));
+    QCOMPARE(back.local_position.signed_latitude(), written.local_position.signed_latitude());
+    QCOMPARE(back.local_position.signed_longitude(), written.local_position.signed_longitude());
     QCOMPARE(recorder.log, QStringList{"km"});
 }
 

@@ -7,6 +7,8 @@
 #include "station/converter_dialog.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
+#include "geodesy/beam.h"
+#include "geodesy/numbers.h"
 #include "support/harness.h"
 
 #include <QAction>
@@ -374,6 +376,43 @@ private slots:
         QCOMPARE(h.platform.beeps, 0);
     }
 
+    // A position the fields no longer show is not used for a beam: behind a
+    // placeholder stands 0, as at start.
+    void placeholders_hide_the_former_station_data()
+    {
+        QTest::addColumn<bool>("manualAzimuth");  // false: a partial locator
+        QTest::newRow("azimuth typed by hand") << true;
+        QTest::newRow("locator cut short") << false;
+    }
+    void placeholders_hide_the_former_station()
+    {
+        QFETCH(bool, manualAzimuth);
+        Harness h;
+        start_in_paris(h);
+        h.type_into(dx_locator(h), QStringLiteral("PM95VQ"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("33.4"));
+        if (manualAzimuth) {
+            h.type_into(azimuth(h), QStringLiteral("1"));
+            QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'1');
+        } else {
+            QTest::keyClick(dx_locator(h), Qt::Key_Backspace);
+            QCOMPARE(dx_locator(h)->text(), QStringLiteral("PM95V"));
+        }
+        QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
+        QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("longitude"));
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeEstDX")->isChecked());
+
+        QTest::mouseClick(h.find<QCheckBox>("CheckBoxLongitudeEstDX"), Qt::LeftButton);
+        QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
+        QCOMPARE(dx_locator(h)->text(), QStringLiteral("JJ00AA"));
+        QCOMPARE(azimuth(h)->text(),
+                 kAzimuthTitle
+                     + format_fixed(great_circle_beam(h.window->state().local_position,
+                                                      Coordinates{0, true, 0, false})
+                                        .azimuth,
+                                    1, u'.'));
+    }
+
     void manual_azimuth_refusals_data()
     {
         QTest::addColumn<QString>("locale");
@@ -580,6 +619,28 @@ private slots:
         QVERIFY(h.window->close());
         const QByteArray saved = read_all(h.path(QStringLiteral("Quarbel.ini")));
         QVERIFY2(saved.contains("\r\nLATTITUDE=N40.729\r\nLONGITUDE=E-74.042\r\n"), saved.constData());
+    }
+
+    // With a six-character locator the position comes from the locator,
+    // whatever hemispheres the stored lines give.
+    void six_character_locator_decides_over_the_letters_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::newRow("as the dialog writes a western station")
+            << QByteArray("LATTITUDE=N40.729\r\nLONGITUDE=W74.042\r\n");
+        QTest::newRow("south and west") << QByteArray("LATTITUDE=S40.729\r\nLONGITUDE=W74.042\r\n");
+        QTest::newRow("as start-up writes it") << QByteArray("LATTITUDE=N40.729\r\nLONGITUDE=E-74.042\r\n");
+    }
+    void six_character_locator_decides_over_the_letters()
+    {
+        QFETCH(QByteArray, lines);
+        Harness h;
+        const QByteArray file = "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=FN20XR\r\n" + lines;
+        h.start(&file);
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = FN20XR / N40.729 / E-74.042"));
+        h.type_into(dx_locator(h), QStringLiteral("JN18EU"));
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("53.7"));
     }
 
     void first_run_file()

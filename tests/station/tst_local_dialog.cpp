@@ -4,6 +4,7 @@
 #include "controls/language.h"
 #include "controls/module_state.h"
 #include "controls/recording_platform.h"
+#include "geodesy/locator.h"
 
 #include <QCheckBox>
 #include <QLocale>
@@ -70,6 +71,8 @@ private slots:
     void typing_inside_full_locator_data();
     void typing_inside_full_locator();
     void emptying_locator_unsets_station();
+    void wrong_last_letter_in_either_case_data();
+    void wrong_last_letter_in_either_case();
     void coordinates_give_locator_data();
     void coordinates_give_locator();
     void hemisphere_flag_follows_box_without_locator();
@@ -161,6 +164,31 @@ void TestLocalDialog::typing_locator()
     QCOMPARE(d.platform.beeps, 0);  // locator corrections are silent
 }
 
+void TestLocalDialog::wrong_last_letter_in_either_case_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("capitals") << QStringLiteral("JN18EY");
+    QTest::newRow("lower case") << QStringLiteral("jn18ey");
+}
+
+void TestLocalDialog::wrong_last_letter_in_either_case()
+{
+    QFETCH(QString, keys);
+    Dialog d;
+    d.state.local_locator = QStringLiteral("JN18EU");
+    QVERIFY(d.open());
+    const Coordinates before = d.state.local_position;
+    QCOMPARE(before.latitude, locator_to_position(u"JN18EU").latitude);
+    QCOMPARE(d.latitude()->text(), QStringLiteral("48.854"));
+
+    d.type(d.locator(), keys);
+    // "Y" is no subsquare letter: it goes, and the rest is the station.
+    QCOMPARE(d.locator()->text(), QStringLiteral("JN18E"));
+    QCOMPARE(d.state.local_locator, QStringLiteral("JN18E"));
+    QCOMPARE(d.state.local_position, before);
+    QCOMPARE(d.latitude()->text(), QString());
+}
+
 void TestLocalDialog::typing_inside_full_locator_data()
 {
     QTest::addColumn<int>("place");  // characters before the caret
@@ -249,14 +277,14 @@ void TestLocalDialog::coordinates_give_locator_data()
     // The placeholder counts as a filled field holding the working value 0.
     QTest::newRow("longitude placeholder taken as 0")
         << "" << "48.85" << "" << "JN08AU" << "JN08AU" << true << true << 48.85 << 0.0;
-    // Out of range: the field empties, the value is stored anyway, and the
-    // station keeps the last locator formed while typing (from "9").
+    // Out of range: the field empties and the station keeps the last locator
+    // formed while typing (from "9") with the position it was formed from.
     QTest::newRow("latitude 90 N out of range")
-        << "2.35" << "90" << "" << "" << "JJ19EA" << true << true << 90.0 << 2.35;
+        << "2.35" << "90" << "" << "" << "JJ19EA" << true << true << 9.0 << 2.35;
     QTest::newRow("latitude 89.99 N at the limit")
         << "2.35" << "89.99" << "" << "JR19EX" << "JR19EX" << true << true << 89.99 << 2.35;
     QTest::newRow("longitude 180 E out of range (last formed from 18)")
-        << "180" << "" << "" << "" << "JJ90AA" << true << true << 0.0 << 180.0;
+        << "180" << "" << "" << "" << "JJ90AA" << true << true << 0.0 << 18.0;
     QTest::newRow("longitude 180 W allowed")
         << "180" << "" << "CheckBoxLongitudeOuest" << "AJ00AA" << "AJ00AA" << true << false << 0.0
         << 180.0;
