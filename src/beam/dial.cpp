@@ -8,7 +8,9 @@
 
 namespace quarbel {
 
-QImage make_dial_picture()
+namespace {
+
+QImage draw_dial_picture()
 {
     QImage image(68, 68, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0x80, 0x00, 0x80));  // purple square
@@ -58,13 +60,30 @@ QImage make_dial_picture()
     return image;
 }
 
-QImage program_icon()
+QImage draw_program_icon()
 {
     QImage icon = make_dial_picture();
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPoint(34, 34), needle_end(45));
+    return icon;
+}
+
+} // namespace
+
+// Drawn once a run: the card and the icon are asked for by the dial, the
+// window's title panel, the About box and the application icon, all at
+// start-up; each gets a copy, which shares the pixels until it draws on them.
+QImage make_dial_picture()
+{
+    static const QImage card = draw_dial_picture();
+    return card;
+}
+
+QImage program_icon()
+{
+    static const QImage icon = draw_program_icon();
     return icon;
 }
 

@@ -20,6 +20,25 @@ QStringList Platform::country_file_locations()
     return quarbel::country_file_locations();
 }
 
+CountryFileChoice Platform::country_file()
+{
+    return choose_country_file(country_file_locations());
+}
+
+void QtPlatform::start_reading_country_file()
+{
+    m_countryFile = std::async(std::launch::async, [locations = country_file_locations()] {
+        return choose_country_file(locations);
+    });
+}
+
+CountryFileChoice QtPlatform::country_file()
+{
+    if (m_countryFile.valid())
+        return m_countryFile.get();
+    return Platform::country_file();
+}
+
 QChar decimal_separator()
 {
     const QString point = QLocale().decimalPoint();

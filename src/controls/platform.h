@@ -1,8 +1,12 @@
 #pragma once
 
+#include "formats/cty.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <future>
 
 class QWidget;
 
@@ -37,6 +41,8 @@ public:
     // Where the country file is looked for, first one first: the user's
     // configuration folder, then the system's copy.
     virtual QStringList country_file_locations();
+    // The country file of the first of those locations that exists, read.
+    virtual CountryFileChoice country_file();
 };
 
 // The desktop itself, through Qt.
@@ -51,6 +57,16 @@ public:
     QDateTime now_local() override;
     QDateTime now_utc() override;
     QString program_directory() override;
+
+    // Starts reading the country file (tens of thousands of prefixes) on a
+    // thread of its own, so that the reading goes on while Qt starts and the
+    // window is built; country_file() then takes the result, waiting for it
+    // if need be. Nothing else runs on that thread, and nothing is shared.
+    void start_reading_country_file();
+    CountryFileChoice country_file() override;
+
+private:
+    std::future<CountryFileChoice> m_countryFile;
 };
 
 // Decimal separator of the user's locale (the default QLocale, so that a test

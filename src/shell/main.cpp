@@ -14,12 +14,15 @@ using namespace quarbel;
 int main(int argc, char **argv)
 {
     quarbel::catch_termination_signals();
+    // First, so that the country file is read while Qt starts and the
+    // window is built.
+    QtPlatform platform;
+    platform.start_reading_country_file();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
-    QtPlatform platform;
     // The azimuth server exists before the window and after it.
     LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});

@@ -396,7 +396,7 @@ void TForm1::FormCreate()
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
 
-    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
+    CountryFileChoice countries = m_platform.country_file();
     m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
 
     // A six-character locator decides the local position: the centre of its

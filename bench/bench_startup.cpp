@@ -1,0 +1,99 @@
+// Start-up of the program against an empty main window with a menu bar:
+// both real processes, offscreen, started alternately N times, each timed
+// from just before its start to the moment its main window is shown and
+// active (reported by the probe library loaded into both). The program runs
+// from a copy in a scratch folder with a settings file that names a station,
+// as a user's would, and a runtime folder of its own. Prints the medians and
+// the ratio with the goal beside it; nothing is checked.
+
+#include "bench_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int kRuns = 31;
+constexpr double kGoal = 1.15;
+
+long long monotonic_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from the start to the active main window.
+double start_once(const QString &program, const QString &folder, const QString &runtime)
+{
+    const QString output = QDir(runtime).filePath(QStringLiteral("probe.txt"));
+    QFile::remove(output);
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(PROBE_PATH));
+    env.insert(QStringLiteral("STARTUP_PROBE_OUTPUT"), output);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("HOME"), folder);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const long long start = monotonic_ns();
+    process.start(program, {});
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s did not come up active\n", qPrintable(program));
+        std::exit(1);
+    }
+    QFile file(output);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s ended without an active window: %s\n", qPrintable(program),
+                     process.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return (file.readAll().trimmed().toLongLong() - start) / 1e6;
+}
+
+} // namespace
+
+int main()
+{
+    QTemporaryDir scratch;
+    const QString folder = scratch.path();
+    QDir().mkpath(folder + QStringLiteral("/runtime"));
+    QFile::setPermissions(folder + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString runtime = folder + QStringLiteral("/runtime");
+    const QString program = folder + QStringLiteral("/Quarbel");
+    if (!QFile::copy(QStringLiteral(QUARBEL_PATH), program)) {
+        std::fprintf(stderr, "cannot copy the program to %s\n", qPrintable(folder));
+        return 1;
+    }
+    QFile settings(folder + QStringLiteral("/Quarbel.ini"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return 1;
+    settings.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                   "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n");
+    settings.close();
+
+    start_once(program, folder, runtime);  // both once before timing: the disk cache
+    start_once(QStringLiteral(BASELINE_PATH), folder, runtime);
+    std::vector<double> quarbel, baseline;
+    for (int i = 0; i < kRuns; ++i) {
+        quarbel.push_back(start_once(program, folder, runtime));
+        baseline.push_back(start_once(QStringLiteral(BASELINE_PATH), folder, runtime));
+    }
+    const double q = median(quarbel), b = median(baseline);
+    std::printf("start to active main window, offscreen, %d runs each, alternately\n", kRuns);
+    std::printf("Quarbel             median %6.1f ms\n", q);
+    std::printf("empty QMainWindow   median %6.1f ms\n", b);
+    std::printf("ratio Quarbel / empty window: %.2f  (goal: %.2f or less, %s)\n", q / b, kGoal,
+                q / b <= kGoal ? "met" : "NOT met");
+    return 0;
+}
