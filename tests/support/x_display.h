@@ -65,9 +65,13 @@ struct Window {
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         process.setProcessEnvironment(env);
         process.start(program, {title, names});
-        return process.waitForStarted(5000)
-            && QTest::qWaitFor([this] { return process.canReadLine(); }, 5000)
-            && process.readLine() == "shown\n";
+        // Generous: the first X client of a loaded machine takes its time.
+        const bool shown = process.waitForStarted(10000)
+                           && QTest::qWaitFor([this] { return process.canReadLine(); }, 20000)
+                           && process.readLine() == "shown\n";
+        if (!shown)
+            qWarning("window program: %s", process.readAllStandardError().constData());
+        return shown;
     }
     ~Window()
     {
