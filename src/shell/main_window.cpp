@@ -15,6 +15,7 @@
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "controls/language.h"
+#include "controls/window_placement.h"
 #include "station/call_field.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -111,6 +113,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                 [this] { m_state.dde_conversation_open = false; });
     }
     FormCreate();
+    // As large as the content, never resized or maximised.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_init = new TFormInit(m_state, m_platform, this);
     m_init->setWindowFlag(Qt::Window);
@@ -127,6 +131,11 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_conv->hide();
 
     m_info = new TFormInfo(m_platform, this);
+    // Child windows of this one (the desktop keeps them over it and
+    // minimises them with it), opened over it.
+    for (QWidget *dialog : {static_cast<QWidget *>(m_init), static_cast<QWidget *>(m_conv),
+                            static_cast<QWidget *>(m_info)})
+        new DialogPlacement(dialog, this);
     m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
                         QFileInfo(m_state.configuration_path).absolutePath()
                             == QFileInfo(m_state.program_directory).absoluteFilePath());
@@ -450,8 +459,9 @@ void TForm1::FormActivate()
     } else {
         m_beam->clear_beam(QStringLiteral("0"));
     }
+    // Without a station the dialog stays where the keyboard is.
     if (m_init->isVisible() && m_state.local_locator.isEmpty())
-        m_init->raise();
+        bring_to_front(m_init);
 }
 
 void TForm1::update_status_line()
@@ -502,9 +512,7 @@ void TForm1::MenuQuitterClick() { close(); }
 
 void TForm1::MenuInitClick()
 {
-    m_init->show();
-    m_init->raise();
-    m_init->activateWindow();
+    bring_to_front(m_init);
 }
 
 // The page of the ticked language. Where the working folder has none (a
@@ -521,16 +529,12 @@ void TForm1::MenuAideClick()
 
 void TForm1::MenuAProposClick()
 {
-    m_info->show();
-    m_info->raise();
-    m_info->activateWindow();
+    bring_to_front(m_info);
 }
 
 void TForm1::menuconvertClick()
 {
-    m_conv->show();
-    m_conv->raise();
-    m_conv->activateWindow();
+    bring_to_front(m_conv);
 }
 
 void TForm1::set_clock_colour(const QColor &colour)
@@ -566,7 +570,7 @@ void TForm1::TimerSecondeTimer()
     const QDateTime t = MenuTimeUTC->isChecked() ? m_platform.now_utc() : m_platform.now_local();
     const QLocale locale;
     EditTime->setText(u' ' + locale.toString(t.time(), long_time_format()));
-    EditDate->setText(u' ' + locale.toString(t.date(), QLocale::ShortFormat));
+    EditDate->setText(u' ' + locale.toString(t.date(), short_date_format(locale)));
     // Republish an azimuth that changed since the last tick.
     if (m_state.current_azimuth != m_state.last_published_azimuth) {
         m_beam->publish(m_state.current_azimuth);

@@ -1,5 +1,7 @@
 #include "station/local_dialog.h"
 
+#include "controls/window_placement.h"
+
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
@@ -171,6 +173,8 @@ TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
     connect(BitBtnConv, &QPushButton::clicked, this, &TFormInit::conversion_requested);
 
     resize(design_width, design_height);
+    // Each opening: the first key typed replaces the locator.
+    new OpeningFocus(this, EditLocalLocator);
 }
 
 void TFormInit::showEvent(QShowEvent *event)

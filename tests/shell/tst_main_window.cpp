@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QDir>
+#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -817,6 +818,69 @@ private slots:
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
     }
 
+    void dialogs_open_over_the_main_window_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Init") << "MenuInit";
+        QTest::newRow("converter") << "menuconvert";
+        QTest::newRow("About") << "MenuAPropos";
+    }
+    void dialogs_open_over_the_main_window()
+    {
+        QFETCH(QString, command);
+        Harness h;
+        start_in_paris(h);
+        QWidget *main = h.window.get();
+        // The main window keeps the size of its content, with no maximise button.
+        QCOMPARE(main->minimumSize(), main->size());
+        QCOMPARE(main->maximumSize(), main->size());
+        QVERIFY(!(main->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QAction *action = main->findChild<QAction *>(command);
+        QVERIFY(action);
+        action->trigger();
+        QWidget *dialog = QApplication::activeWindow();
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != main && dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowHandle()->transientParent(), main->windowHandle());
+        const QPoint offset = dialog->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+
+        // Moved by the user, closed, opened again: where it was left.
+        const QPoint moved = dialog->pos() + QPoint(37, -23);
+        dialog->move(moved);
+        QVERIFY(dialog->close());
+        QVERIFY(!dialog->isVisible());
+        h.activate_main();
+        main->move(main->pos() + QPoint(5, 5));
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QCOMPARE(dialog->pos(), moved);
+    }
+
+    void init_opens_on_the_selected_locator()
+    {
+        Harness h;
+        start_in_paris(h);
+        TFormInit *dialog = h.window->init_dialog();
+        auto *locator = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        h.window->MenuInit->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // The "?" takes the focus; the converter opens over the dialog.
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtnConv")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QVERIFY(h.window->converter()->close());
+        QVERIFY(dialog->close());
+
+        h.activate_main();
+        h.window->MenuInit->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QTRY_COMPARE(locator->selectedText(), QStringLiteral("JN18EU"));
+        QCOMPARE(QApplication::focusWidget(), locator);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fn42aa"));
+        QCOMPARE(locator->text(), QStringLiteral("FN42AA"));
+    }
+
     void init_and_quit_commands()
     {
         Harness h;
@@ -853,7 +917,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("local, British") << "en_GB" << false << " 14:05:09" << " 19/12/2025";
         QTest::newRow("UTC, British") << "en_GB" << true << " 13:05:09" << " 19/12/2025";
-        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/25";
+        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/2025";
+        QTest::newRow("US, four-digit year") << "en_US" << false << " 2:05:09 PM" << " 12/19/2025";
     }
 
     void clock_tick()
