@@ -697,6 +697,22 @@ private slots:
             QVERIFY(!QFileInfo::exists(h.path(QStringLiteral("Quarbel.ini.bak"))));
     }
 
+    // Both conversion buttons carry the whole caption, as tools that read the
+    // window see it; the narrow buttons paint its "?" alone.
+    void conversion_buttons_captions()
+    {
+        Harness h;
+        start_in_paris(h);
+        QPushButton *dx = h.find<QPushButton>("BitBtnConv");
+        auto *dialog = h.window->init_dialog()->findChild<QPushButton *>(QStringLiteral("BitBtnConv"));
+        QVERIFY(dialog);
+        QVERIFY(dx != dialog);
+        QCOMPARE(dx->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dialog->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dx->toolTip(), QStringLiteral("Conversion"));
+        QCOMPARE(dx->size(), QSize(19, 21));
+    }
+
     void first_run_file()
     {
         Harness h;
