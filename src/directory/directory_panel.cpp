@@ -261,10 +261,11 @@ void DirectoryPanel::load_list_file(int n)
     if (n < 1 || n > 3)
         return;
     auto refuse = [this, n](int error) {
+        // Forgotten first: a save while the box is up must not keep the path.
+        m_state.list_paths[n].clear();
         m_platform.message(lists[n]->window(), Platform::MessageKind::Plain,
                            m_state.file_open_error_text + QStringLiteral(" ERR:")
                                + QString::number(error));
-        m_state.list_paths[n].clear();
     };
     ListFileBytes file = read_list_file(m_state.list_paths[n]);
     if (file.error != 0) {

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,8 +211,10 @@ ConfigurationFile read_configuration_file(const QString &path)
     // Only a regular file of sane size is read; a pipe at the path cannot
     // hold up start-up.
     const FileBytes read = read_regular_file(path, maximumFileSize);
-    if (read.error != 0)
+    if (read.error != 0) {
+        file.error = read.error;
         return file;
+    }
     const QByteArray &bytes = read.bytes;
 
     const DecodedText decoded = decode_text(bytes);
@@ -255,10 +258,63 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
     // One step from the old file to the new one: there is always a complete
     // configuration file at the path. When the rename fails the new settings
     // stay in the temporary file, and the save is reported as failed.
+    if (!state.configuration_backup_path.isEmpty()) {
+        // The file start-up refused is kept before the new one takes its
+        // place; if it cannot be kept, nothing is replaced.
+        const QByteArray backup = QFile::encodeName(state.configuration_backup_path);
+        if (::link(target.constData(), backup.constData()) != 0
+            && ::rename(target.constData(), backup.constData()) != 0 && errno != ENOENT) {
+            ::unlink(temporary.constData());
+            return false;
+        }
+        state.configuration_backup_path.clear();
+    }
     if (::rename(temporary.constData(), target.constData()) != 0)
         return false;
     sync_folder(state.configuration_path);
     return true;
+}
+
+QString refused_configuration_message(const QString &path, int error, QString &backup)
+{
+    backup.clear();
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return {};  // nothing there: a first start, no message
+    QString why;
+    switch (error) {
+    case EFBIG:
+        why = QStringLiteral("it is larger than %1 KiB").arg(maximumFileSize / 1024);
+        break;
+    case EISDIR:
+        why = QStringLiteral("it is a folder");
+        break;
+    case EINVAL:
+        why = QStringLiteral("it is not a regular file");
+        break;
+    case ELOOP:
+        why = QStringLiteral("it is a symbolic link that leads back to itself");
+        break;
+    case ENOENT:
+        why = QStringLiteral("it is a symbolic link to nothing");
+        break;
+    default:
+        why = QString::fromLocal8Bit(std::strerror(error)).toLower();
+        break;
+    }
+    QString text = QStringLiteral("The settings file %1 was not read: %2.\n"
+                                  "Quarbel starts with its default settings")
+                       .arg(path, why);
+    if (QFileInfo(path).isFile()) {
+        backup = path + QStringLiteral(".bak");
+        for (int n = 1; n < 100 && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()); ++n)
+            backup = path + QStringLiteral(".bak.%1").arg(n);
+        text += QStringLiteral(" and keeps that file as %1 when it saves them.")
+                    .arg(QFileInfo(backup).fileName());
+    } else {
+        text += u'.';
+    }
+    return text;
 }
 
 void remove_stale_temporary_file(const ModuleState &state)

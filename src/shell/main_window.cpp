@@ -381,8 +381,19 @@ void TForm1::FormCreate()
     m_state.horizontal_scale = m_beam->dial_size().width() / 68.0L;
     m_state.vertical_scale = m_beam->dial_size().height() / 68.0L;
 
-    if (m_state.configuration_existed) {
-        const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
+    // Something at the path that is no readable settings file (too large, a
+    // folder, a pipe, a looping link) is said once, and a regular file is kept
+    // aside at the first save rather than silently replaced.
+    const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
+    if (!file.read) {
+        const QString refusal = refused_configuration_message(
+            m_state.configuration_read_path, file.error, m_state.configuration_backup_path);
+        if (m_state.configuration_read_path != m_state.configuration_path)
+            m_state.configuration_backup_path.clear();  // the file beside the program stays
+        if (!refusal.isEmpty())
+            m_platform.message(this, Platform::MessageKind::Plain, refusal);
+    }
+    if (file.read) {
         m_configurationEncoding = file.encoding;
         ConfigurationActions actions;
         actions.beep = [this] { m_platform.beep(); };

@@ -194,6 +194,7 @@ private slots:
     void unbounded_files_are_refused_data();
     void unbounded_files_are_refused();
     void missing_file_at_start_up();
+    void path_forgotten_before_the_box();
     void unreadable_file();
     void write_protected_file();
     void empty_file_keeps_rows_data();
@@ -891,6 +892,34 @@ void TestDirectoryWindow::missing_file_at_start_up()
     QCOMPARE(w.list(2)->count(), 0);
     w.window->close();
     QVERIFY(!w.configuration().contains(QStringLiteral("PERSO2")));
+}
+
+// Whatever runs while the box is up (a save from a nested event loop) finds
+// the path already forgotten.
+void TestDirectoryWindow::path_forgotten_before_the_box()
+{
+    struct Watching : RecordingPlatform {
+        QStringList pathsAtBox;
+        Answer message(QWidget *parent, MessageKind kind, const QString &text) override
+        {
+            if (auto *window = qobject_cast<TForm1 *>(parent))
+                pathsAtBox << window->state().list_paths[2];
+            else
+                pathsAtBox << QStringLiteral("no main window as parent");
+            return RecordingPlatform::message(parent, kind, text);
+        }
+    };
+    QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("Quarbel.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(kConfiguration + "PERSO2_PATHNAME=" + QFile::encodeName(folder.filePath("gone.bdx")) + "\r\n");
+    ini.close();
+    Watching platform;
+    platform.directory = folder.path();
+    TForm1 window(platform, folder.path());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].text, QStringLiteral("Can't open file ERR:2"));
+    QCOMPARE(platform.pathsAtBox, QStringList{QString()});
 }
 
 void TestDirectoryWindow::unreadable_file()

@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quarbel;
 
 namespace {
@@ -641,6 +644,73 @@ private slots:
                  QStringLiteral("Local QRA = FN20XR / N40.729 / E-74.042"));
         h.type_into(dx_locator(h), QStringLiteral("JN18EU"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("53.7"));
+    }
+
+    void refused_settings_file_is_said_and_kept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("keptAs");  // empty: nothing kept
+        QTest::newRow("too large") << "large" << "it is larger than 1024 KiB" << "Quarbel.ini.bak";
+        QTest::newRow("too large, a backup already there")
+            << "large with backup" << "it is larger than 1024 KiB" << "Quarbel.ini.bak.1";
+        QTest::newRow("a pipe") << "fifo" << "it is not a regular file" << "";
+        QTest::newRow("a link to itself") << "loop" << "it is a symbolic link that leads back to itself" << "";
+    }
+    void refused_settings_file_is_said_and_kept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QFETCH(QString, keptAs);
+        Harness h;
+        const QString ini = h.path(QStringLiteral("Quarbel.ini"));
+        const QByteArray large = "QRA_LOCATOR=JN18EU\r\n" + QByteArray(1024 * 1024, 'x');
+        if (kind.startsWith(u"large"))
+            h.write_file(QStringLiteral("Quarbel.ini"), large);
+        if (kind == u"large with backup")
+            h.write_file(QStringLiteral("Quarbel.ini.bak"), "older\r\n");
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        if (kind == u"loop")
+            QCOMPARE(::symlink("Quarbel.ini", QFile::encodeName(ini).constData()), 0);
+
+        h.start();
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Plain);
+        QString expected = QStringLiteral("The settings file %1 was not read: %2.\n"
+                                          "Quarbel starts with its default settings")
+                               .arg(ini, why);
+        expected += keptAs.isEmpty()
+                        ? QStringLiteral(".")
+                        : QStringLiteral(" and keeps that file as %1 when it saves them.").arg(keptAs);
+        QCOMPARE(h.platform.messages[0].text, expected);
+        QCOMPARE(h.window->state().local_locator, QString());
+
+        QVERIFY(h.window->close());
+        QCOMPARE(h.platform.messages.size(), 1);
+        QVERIFY(read_all(ini).startsWith("[QUARBEL V1.5.7 DX]\r\n"));
+        if (!keptAs.isEmpty())
+            QCOMPARE(read_all(h.path(keptAs)), large);
+        if (kind == u"large with backup")
+            QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini.bak"))), QByteArray("older\r\n"));
+        if (keptAs.isEmpty())
+            QVERIFY(!QFileInfo::exists(h.path(QStringLiteral("Quarbel.ini.bak"))));
+    }
+
+    // Both conversion buttons carry the whole caption, as tools that read the
+    // window see it; the narrow buttons paint its "?" alone.
+    void conversion_buttons_captions()
+    {
+        Harness h;
+        start_in_paris(h);
+        QPushButton *dx = h.find<QPushButton>("BitBtnConv");
+        auto *dialog = h.window->init_dialog()->findChild<QPushButton *>(QStringLiteral("BitBtnConv"));
+        QVERIFY(dialog);
+        QVERIFY(dx != dialog);
+        QCOMPARE(dx->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dialog->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dx->toolTip(), QStringLiteral("Conversion"));
+        QCOMPARE(dx->size(), QSize(19, 21));
     }
 
     void first_run_file()
