@@ -37,6 +37,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUTPUT = os.path.join(HERE, os.pardir, "resources", "coast.bin")
@@ -46,9 +47,12 @@ RESOLUTIONS = ("c", "l")
 
 def dump(resolution):
     """The shoreline pieces GMT gives: a list of (level, [(lon, lat), ...])."""
-    out = subprocess.run(
-        ["gmt", "coast", "-M", "-W", "-D" + resolution, "-R-180/180/-90/90"],
-        check=True, capture_output=True, text=True).stdout
+    # GMT leaves a gmt.history file in its working folder: give it a
+    # scratch one.
+    with tempfile.TemporaryDirectory() as scratch:
+        out = subprocess.run(
+            ["gmt", "coast", "-M", "-W", "-D" + resolution, "-R-180/180/-90/90"],
+            check=True, capture_output=True, text=True, cwd=scratch).stdout
     pieces, current = [], None
     for line in out.splitlines():
         if line.startswith(">"):
