@@ -93,7 +93,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quarbel"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
@@ -133,9 +133,12 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_info = new TFormInfo(m_platform, this);
     // Child windows of this one (the desktop keeps them over it and
     // minimises them with it), opened over it.
+    // Dialog windows are the kind the desktop ties to their owner.
     for (QWidget *dialog : {static_cast<QWidget *>(m_init), static_cast<QWidget *>(m_conv),
-                            static_cast<QWidget *>(m_info)})
+                            static_cast<QWidget *>(m_info)}) {
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         new DialogPlacement(dialog, this);
+    }
     m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
                         QFileInfo(m_state.configuration_path).absolutePath()
                             == QFileInfo(m_state.program_directory).absoluteFilePath());

@@ -189,6 +189,11 @@ void TFormInit::FormShow()
 
 void TFormInit::FormActivate()
 {
+    // Brought back while no station is set: the first key replaces the
+    // locator's placeholder instead of joining it.
+    if (m_state.local_locator.isEmpty() && EditLocalLocator->text() == QStringLiteral("locator")
+        && focusWidget() == EditLocalLocator)
+        EditLocalLocator->select_whole();
     if (!m_scaled) {
         m_scaled = true;
         resize(int(round_half_even(width() * m_state.horizontal_scale)),

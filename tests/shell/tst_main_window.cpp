@@ -910,6 +910,14 @@ private slots:
         action->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), dialog);
         QCOMPARE(dialog->pos(), moved);
+
+        // Minimised, it comes back with the command.
+        dialog->showMinimized();
+        QTRY_VERIFY(dialog->isMinimized());
+        h.activate_main();
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY(!dialog->isMinimized());
     }
 
     void init_opens_on_the_selected_locator()
