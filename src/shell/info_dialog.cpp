@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "controls/label_url.h"
+#include "map/coast.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,9 +19,9 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Info"));
     // A hidden dialog is still part of the program: closing it never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The version and settings lines need room below the window's own
-    // controls.
-    setFixedSize(277, 307);
+    // The version, settings and coastline lines need room below the
+    // window's own controls.
+    setFixedSize(277, 337);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -79,9 +80,17 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     // The path can be copied from here.
     LabelSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // Where the map's coastlines come from, and their licence.
+    auto *coast = new QLabel(Coastlines::attribution(), this);
+    coast->setObjectName(QStringLiteral("LabelCoast"));
+    coast->setGeometry(10, 262, 257, 30);
+    coast->setTextFormat(Qt::PlainText);
+    coast->setWordWrap(true);
+    coast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(101, 268, 75, 27);
+    BitBtn1->setGeometry(101, 298, 75, 27);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 
