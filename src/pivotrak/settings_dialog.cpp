@@ -67,8 +67,6 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     m_model->setObjectName(QStringLiteral("ComboModel"));
     m_model->addItem(QStringLiteral("Loading Hamlib's models…"));
     m_model->setEnabled(false);
-    // The list arrives after the dialog opens: the box widens to its longest
-    // model then, so that no name loses its end (the maker's model number).
     m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_port_label = new QLabel(QStringLiteral("Port:"));
     m_port = line_edit(settings.hamlib.port, "EditPort");
@@ -150,6 +148,10 @@ void SettingsDialog::set_models(const QList<HamlibModel> &models)
     }
     m_model->setCurrentIndex(row);
     m_model->setEnabled(true);
+    // The list may come while the dialog is open: the box, and the dialog
+    // with it, widen to the longest name, so that none loses its end (the
+    // model number).
+    m_model->setMinimumWidth(m_model->sizeHint().width());
     model_picked();
 }
 

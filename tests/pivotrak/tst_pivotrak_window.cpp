@@ -139,6 +139,16 @@ struct Program {
         return w;
     }
     QString text(const char *label) const { return find<QLabel>(label)->text(); }
+    // Opens the settings dialog from the menu and waits for Hamlib's models
+    // in it; null when it does not come.
+    SettingsDialog *open_settings() const
+    {
+        window->findChild<QAction *>("MenuSettings")->trigger();
+        auto *dialog = window->findChild<SettingsDialog *>();
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible() && dialog->models_loaded(); }))
+            return nullptr;
+        return dialog;
+    }
     QByteArray file() const
     {
         QFile f(folder.filePath("Pivotrak.ini"));
@@ -229,11 +239,8 @@ private slots:
         p.settings(s);
         p.start();
         QCOMPARE(p.text("LabelLink"), QString("PstRotator UDP to 127.0.0.1:12000"));
-        p.window->findChild<QAction *>("MenuSettings")->trigger();
-        auto *dialog = p.window->findChild<SettingsDialog *>();
+        SettingsDialog *dialog = p.open_settings();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->models_loaded());
         auto *link = dialog->findChild<QComboBox *>("ComboLink");
         link->setCurrentIndex(link->findText("Hamlib"));
         auto *model = dialog->findChild<QComboBox *>("ComboModel");
@@ -267,11 +274,8 @@ private slots:
         Program p;
         p.settings(PivotrakSettings{});  // Hamlib NET rotctl on 127.0.0.1:4533
         p.start();
-        p.window->findChild<QAction *>("MenuSettings")->trigger();
-        auto *dialog = p.window->findChild<SettingsDialog *>();
+        SettingsDialog *dialog = p.open_settings();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->models_loaded());
         QVERIFY(QTest::qWaitForWindowActive(dialog));
         auto *model = dialog->findChild<QComboBox *>("ComboModel");
         auto *port = dialog->findChild<QLineEdit *>("EditPort");
@@ -309,23 +313,38 @@ private slots:
     }
 
     // Every model name shows whole in the closed box, its number included,
-    // although the list arrives after the dialog has opened.
+    // whether Hamlib's list is there when the dialog opens or comes after.
+    void modelNamesFit_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("list there at opening") << false;
+        QTest::newRow("list after opening") << true;
+    }
     void modelNamesFit()
     {
-        Program p;
-        p.start();
-        p.window->findChild<QAction *>("MenuSettings")->trigger();
-        auto *dialog = p.window->findChild<SettingsDialog *>();
-        QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->models_loaded());
-        auto *model = dialog->findChild<QComboBox *>("ComboModel");
+        QFETCH(bool, late);
+        QList<HamlibModel> models;
+        load_hamlib_models(this, [&models](const QList<HamlibModel> &list) { models = list; });
+        QTRY_VERIFY(!models.isEmpty());
+        QWidget owner;
+        SettingsDialog dialog(PivotrakSettings{}, &owner);
+        if (!late)
+            dialog.set_models(models);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (late)
+            dialog.set_models(models);
+        auto *model = dialog.findChild<QComboBox *>("ComboModel");
         int longest = 0;
         for (int row = 1; row < model->count(); ++row)
             if (model->fontMetrics().horizontalAdvance(model->itemText(row))
                 > model->fontMetrics().horizontalAdvance(model->itemText(longest)))
                 longest = row;
-        model->setCurrentIndex(longest);
+        model->setFocus();
+        QTest::keyClick(model, Qt::Key_Home);
+        for (int i = 0; i < longest; ++i)
+            QTest::keyClick(model, Qt::Key_Down);
+        QCOMPARE(model->currentIndex(), longest);
         auto field_width = [model] {
             QStyleOptionComboBox option;
             option.initFrom(model);
@@ -336,8 +355,10 @@ private slots:
                 .width();
         };
         const int needed = model->fontMetrics().horizontalAdvance(model->currentText());
-        QTRY_VERIFY2(field_width() >= needed,
-                     qPrintable(QString("%1 needs %2 px, has %3").arg(model->currentText()).arg(needed).arg(field_width())));
+        QTRY_VERIFY2(field_width() >= needed, qPrintable(QString("%1 needs %2 px, has %3")
+                                                             .arg(model->currentText())
+                                                             .arg(needed)
+                                                             .arg(field_width())));
     }
 
     // Bad rotator settings are said in the window; nothing hangs.
