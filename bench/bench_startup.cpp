@@ -4,7 +4,8 @@
 // active (reported by the probe library loaded into both). The program runs
 // from a copy in a scratch folder with a settings file that names a station,
 // as a user's would, and a runtime folder of its own. Prints the medians and
-// the ratio with the goal beside it; nothing is checked.
+// the ratio with the goal beside it; nothing is checked. An argument names
+// another build of the program to time instead (an older one, to compare).
 
 #include "bench_support.h"
 
@@ -62,8 +63,9 @@ double start_once(const QString &program, const QString &folder, const QString &
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    const QString built = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(QUARBEL_PATH);
     QTemporaryDir scratch;
     const QString folder = scratch.path();
     QDir().mkpath(folder + QStringLiteral("/runtime"));
@@ -71,7 +73,7 @@ int main()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString runtime = folder + QStringLiteral("/runtime");
     const QString program = folder + QStringLiteral("/Quarbel");
-    if (!QFile::copy(QStringLiteral(QUARBEL_PATH), program)) {
+    if (!QFile::copy(built, program)) {
         std::fprintf(stderr, "cannot copy the program to %s\n", qPrintable(folder));
         return 1;
     }

@@ -18,6 +18,9 @@ struct ModuleState {
     QString configuration_read_path;
     QString temporary_path;       // program directory + "/Quarbel.~in"
     bool configuration_existed = false;
+    // Where the settings file that start-up refused goes at the first save
+    // (empty: nothing to keep).
+    QString configuration_backup_path;
     QString version_text = QStringLiteral(" V1.5.7");
 
     // Settings kept in the configuration file

@@ -20,6 +20,34 @@ QStringList Platform::country_file_locations()
     return quarbel::country_file_locations();
 }
 
+QString short_date_format(const QLocale &locale)
+{
+    // A run of "y" shorter than four (outside quotes) becomes "yyyy".
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out.append(c);
+            ++i;
+            continue;
+        }
+        if (!quoted && c == u'y') {
+            qsizetype run = 0;
+            while (i + run < format.size() && format[i + run] == u'y')
+                ++run;
+            out.append(run < 4 ? QStringLiteral("yyyy") : format.mid(i, run));
+            i += run;
+            continue;
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
 CountryFileChoice Platform::country_file()
 {
     return choose_country_file(country_file_locations());
@@ -63,16 +91,20 @@ Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QS
                    ? Answer::Yes
                    : Answer::No;
     case MessageKind::Information:
-    case MessageKind::Plain:
         QMessageBox::information(parent, title, text);
         return Answer::Ok;
+    case MessageKind::Plain: {
+        // A plain box: the text and OK, no icon.
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+        box.exec();
+        return Answer::Ok;
+    }
     }
     return Answer::Ok;
 }
 
-QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
+QString qt_file_filter(const QString &filter)
 {
-    // "Label|*.a;*.b|Label|*.*" pairs become Qt's "Label (*.a *.b);;Label (*)".
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
@@ -80,9 +112,22 @@ QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QStr
         patterns.replace(u';', u' ');
         if (patterns == QLatin1String("*.*"))
             patterns = QStringLiteral("*");
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+        // A label that already shows its patterns in brackets keeps the
+        // brackets' place: the patterns are said once, in Qt's form.
+        QString label = parts[i].trimmed();
+        if (label.endsWith(u')')) {
+            const qsizetype open = label.lastIndexOf(u'(');
+            if (open >= 0)
+                label = label.left(open).trimmed();
+        }
+        filters << QStringLiteral("%1 (%2)").arg(label, patterns);
     }
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filters.join(QStringLiteral(";;")));
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(parent, QString(), folder, qt_file_filter(filter));
 }
 
 bool QtPlatform::shell_open(const QString &target)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
 #include <future>
 
 class QWidget;
@@ -68,6 +69,14 @@ public:
 private:
     std::future<CountryFileChoice> m_countryFile;
 };
+
+// The "Label|*.a;*.b|Label|*.*" pairs of the list commands in Qt's filter
+// form, "Label (*.a *.b);;Label (*)"; a label ending in its own bracketed
+// patterns has them replaced, so that they are not shown twice.
+QString qt_file_filter(const QString &filter);
+
+// The locale's short date format with the year in four digits.
+QString short_date_format(const QLocale &locale);
 
 // Decimal separator of the user's locale (the default QLocale, so that a test
 // can switch it).

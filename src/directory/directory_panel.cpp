@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QListView>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace quarbel {
 
@@ -78,6 +79,26 @@ void DirectoryList::hidePopup()
     emit closedUp();
 }
 
+// A change by key or wheel happens with the drop-down closed: the row of a
+// drop-down closed without a choice (Escape, a click outside) is no longer
+// the one to compare with.
+void DirectoryList::keyPressEvent(QKeyEvent *event)
+{
+    m_indexAtPopup = -2;
+    QComboBox::keyPressEvent(event);
+}
+
+void DirectoryList::wheelEvent(QWheelEvent *event)
+{
+    // The wheel passing over a list is no choice of the user's.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    m_indexAtPopup = -2;
+    QComboBox::wheelEvent(event);
+}
+
 int DirectoryList::take_index_at_popup()
 {
     const int index = m_indexAtPopup;
@@ -116,6 +137,8 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
         lists[n]->setObjectName(QLatin1String(listNames[n]));
         lists[n]->setGeometry(8, y + 15, 209, 22);
         lists[n]->setEditable(false);
+        // Keyboard and click, not the wheel passing over it.
+        lists[n]->setFocusPolicy(Qt::StrongFocus);
         lists[n]->setMaxVisibleItems(15);
         lists[n]->setFont(listFont);
         lists[n]->setToolTipDuration(4000);
@@ -238,10 +261,11 @@ void DirectoryPanel::load_list_file(int n)
     if (n < 1 || n > 3)
         return;
     auto refuse = [this, n](int error) {
+        // Forgotten first: a save while the box is up must not keep the path.
+        m_state.list_paths[n].clear();
         m_platform.message(lists[n]->window(), Platform::MessageKind::Plain,
                            m_state.file_open_error_text + QStringLiteral(" ERR:")
                                + QString::number(error));
-        m_state.list_paths[n].clear();
     };
     ListFileBytes file = read_list_file(m_state.list_paths[n]);
     if (file.error != 0) {

@@ -30,6 +30,10 @@ public:
 signals:
     void closedUp();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     int m_indexAtPopup = -2;
 };

@@ -100,6 +100,7 @@ from true north.
              with --adif: replace DISTANCE and ANT_AZ where a record has
              them already
   --help     print this text
+  --version  print the version
 
 A value starting with a minus sign is taken as a position, not an option;
 "--" ends the options.
@@ -155,7 +156,9 @@ int main(int argc, char **argv)
     try {
         qrb::Options options;
         const qrb::Mode *mode = qrb::read_command_line(args, options);
-        if (!mode)
+        if (!mode && options.flag("--version"))
+            out.line("qrb " QUARBEL_VERSION);
+        else if (!mode)
             out.write(kHelp);
         else
             status = mode->run(options, out);

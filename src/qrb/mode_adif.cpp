@@ -88,7 +88,7 @@ void read_log(const QString &path, LogBytes &log)
     if (S_ISREG(in.st_mode) && std::size_t(in.st_size) > kMaxLog)
         throw Failure{name + " is larger than 1 GiB"};
     if (S_ISREG(in.st_mode) && in.st_size > 0) {
-        void *map = ::mmap(nullptr, std::size_t(in.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        void *map = ::mmap(nullptr, std::size_t(in.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (map != MAP_FAILED) {
             ::madvise(map, std::size_t(in.st_size), MADV_SEQUENTIAL);
             log.m_map = map;

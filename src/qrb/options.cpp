@@ -79,11 +79,13 @@ const Mode *read_command_line(const QStringList &args, Options &o)
             name = arg.left(eq);
             value = arg.mid(eq + 1);
         }
-        if (name == u"--" || name == u"--help" || name == u"-h") {
+        if (name == u"--" || name == u"--help" || name == u"-h" || name == u"--version") {
             if (value)
                 throw BadInput{quoted(arg) + ": " + name + " takes no value"};
             if (name == u"--")
                 optionsEnded = true;
+            else if (name == u"--version")
+                o.flags.insert(name);
             else
                 help = true;
             continue;
@@ -115,7 +117,7 @@ const Mode *read_command_line(const QStringList &args, Options &o)
             given.append(name);
         }
     }
-    if (help)
+    if (help || o.flag("--version"))
         return nullptr;
     if (!chosen) {
         const auto all = modes();

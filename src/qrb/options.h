@@ -50,7 +50,7 @@ std::span<const Mode> modes();
 std::span<const OptionSpec> common_options();
 
 // Reads the arguments into options and picks the mode; throws BadInput.
-// Nullptr for --help.
+// Nullptr for --help and --version (the flag "--version" then set).
 const Mode *read_command_line(const QStringList &args, Options &options);
 
 } // namespace quarbel::qrb

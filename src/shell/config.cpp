@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,11 +45,15 @@ std::optional<long double> degree_value(const QString &value, QChar separator)
 // or W; any other letter leaves it), so that a station the program wrote is
 // read back as the same place; the value keeps its own sign, so "E-74.042"
 // still reads as 74.042 west.
+// A number beyond `limit` degrees (90 for a latitude, 180 for a longitude)
+// is no place on Earth and is refused like one that does not read, so that
+// it reaches neither the status line nor the next save.
 void read_degree_line(const QString &value, long double &target, bool &flag, char16_t positive,
-                      char16_t negative, ModuleState &state, QChar separator,
+                      char16_t negative, long double limit, ModuleState &state, QChar separator,
                       const ConfigurationActions &actions)
 {
-    if (const auto number = degree_value(value, separator)) {
+    const auto number = degree_value(value, separator);
+    if (number && std::fabs(*number) <= limit) {
         target = *number;
         if (value.startsWith(QChar(positive)))
             flag = true;
@@ -147,10 +153,10 @@ void read_configuration(const QStringList &lines, ModuleState &state, QChar sepa
             state.pivotrak_path = value;
         } else if (key == u"LATTITUDE=") {
             read_degree_line(value, state.local_position.latitude, state.local_position.north, u'N',
-                             u'S', state, separator, actions);
+                             u'S', 90, state, separator, actions);
         } else if (key == u"LONGITUDE=") {
             read_degree_line(value, state.local_position.longitude, state.local_position.east, u'E',
-                             u'W', state, separator, actions);
+                             u'W', 180, state, separator, actions);
         } else if (key == u"UNIT=") {
             if (value == u"KM")
                 call(actions.unit_km);
@@ -210,8 +216,10 @@ ConfigurationFile read_configuration_file(const QString &path)
     // Only a regular file of sane size is read; a pipe at the path cannot
     // hold up start-up.
     const FileBytes read = read_regular_file(path, maximumFileSize);
-    if (read.error != 0)
+    if (read.error != 0) {
+        file.error = read.error;
         return file;
+    }
     const QByteArray &bytes = read.bytes;
 
     const DecodedText decoded = decode_text(bytes);
@@ -255,10 +263,63 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
     // One step from the old file to the new one: there is always a complete
     // configuration file at the path. When the rename fails the new settings
     // stay in the temporary file, and the save is reported as failed.
+    if (!state.configuration_backup_path.isEmpty()) {
+        // The file start-up refused is kept before the new one takes its
+        // place; if it cannot be kept, nothing is replaced.
+        const QByteArray backup = QFile::encodeName(state.configuration_backup_path);
+        if (::link(target.constData(), backup.constData()) != 0
+            && ::rename(target.constData(), backup.constData()) != 0 && errno != ENOENT) {
+            ::unlink(temporary.constData());
+            return false;
+        }
+        state.configuration_backup_path.clear();
+    }
     if (::rename(temporary.constData(), target.constData()) != 0)
         return false;
     sync_folder(state.configuration_path);
     return true;
+}
+
+QString refused_configuration_message(const QString &path, int error, QString &backup)
+{
+    backup.clear();
+    struct stat entry;
+    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
+        return {};  // nothing there: a first start, no message
+    QString why;
+    switch (error) {
+    case EFBIG:
+        why = QStringLiteral("it is larger than %1 KiB").arg(maximumFileSize / 1024);
+        break;
+    case EISDIR:
+        why = QStringLiteral("it is a folder");
+        break;
+    case EINVAL:
+        why = QStringLiteral("it is not a regular file");
+        break;
+    case ELOOP:
+        why = QStringLiteral("it is a symbolic link that leads back to itself");
+        break;
+    case ENOENT:
+        why = QStringLiteral("it is a symbolic link to nothing");
+        break;
+    default:
+        why = QString::fromLocal8Bit(std::strerror(error)).toLower();
+        break;
+    }
+    QString text = QStringLiteral("The settings file %1 was not read: %2.\n"
+                                  "Quarbel starts with its default settings")
+                       .arg(path, why);
+    if (QFileInfo(path).isFile()) {
+        backup = path + QStringLiteral(".bak");
+        for (int n = 1; n < 100 && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()); ++n)
+            backup = path + QStringLiteral(".bak.%1").arg(n);
+        text += QStringLiteral(" and keeps that file as %1 when it saves them.")
+                    .arg(QFileInfo(backup).fileName());
+    } else {
+        text += u'.';
+    }
+    return text;
 }
 
 void remove_stale_temporary_file(const ModuleState &state)

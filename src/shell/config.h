@@ -48,6 +48,7 @@ QStringList configuration_lines(const ModuleState &state, const ConfigurationCho
 
 struct ConfigurationFile {
     bool read = false;  // false: missing, not a regular file, unreadable or too large
+    int error = 0;      // errno of what stopped the read (EFBIG: too large); 0 when read
     QStringList lines;
     TextEncoding encoding = TextEncoding::Plain8Bit;  // to write the file back the same way
 };
@@ -56,12 +57,22 @@ struct ConfigurationFile {
 // no lines; the program then starts with its defaults.
 ConfigurationFile read_configuration_file(const QString &path);
 
+// Something is at the path that start-up could not read as settings (a file
+// too large or unreadable, a folder, a pipe, a link that leads nowhere):
+// the text of the one box start-up shows, naming the file and why. When it is
+// a regular file, `backup` is set to the free name it is kept under at the
+// first save (Quarbel.ini.bak, else Quarbel.ini.bak.1 ...); otherwise it is
+// emptied. Empty text when nothing is at the path.
+QString refused_configuration_message(const QString &path, int error, QString &backup);
+
 // Writes the lines, each ending in CR LF, to state.temporary_path and puts
 // that file in place of state.configuration_path in one rename, leaving it
 // write-protected. False when the temporary file cannot be made or written
 // (the configuration file is then untouched) or when the rename fails (the
 // new settings then stay in the temporary file). The caller shows
-// state.save_error_text.
+// state.save_error_text. When state.configuration_backup_path is set, the file
+// found at the path is first kept under that name (a hard link, so the path
+// never lacks a complete file) and the name is then emptied.
 bool save_configuration_file(ModuleState &state, const QStringList &lines, TextEncoding encoding);
 
 // Sets program_directory, configuration_path, temporary_path and

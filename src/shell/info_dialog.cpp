@@ -10,7 +10,9 @@
 
 namespace quarbel {
 
-TFormInfo::TFormInfo(Platform &platform, QWidget *parent) : QWidget(parent, Qt::Window)
+TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("TFormInfo"));
     setWindowTitle(QStringLiteral("Info"));

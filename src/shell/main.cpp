@@ -5,21 +5,53 @@
 #include "shell/termination.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdio>
 
 using namespace quarbel;
 
 int main(int argc, char **argv)
 {
     quarbel::catch_termination_signals();
+    QApplication::setApplicationName(QStringLiteral("Quarbel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARBEL_VERSION));
+    {
+        // Read before the application exists, so that --help and --version
+        // also answer on a console without a display. Qt's own options
+        // (-platform, -style ...) are left to the application.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        QCommandLineParser parser;
+        parser.setApplicationDescription(QStringLiteral(
+            "Azimuth and distance from your station to a DX station, with an azimuth "
+            "server for rotator programs."));
+        const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Displays this help."));
+        const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                         QStringLiteral("Displays the version."));
+        parser.addOption(help);
+        parser.addOption(version);
+        parser.parse(arguments);
+        if (parser.isSet(help) || parser.isSet(version)) {
+            // Without an application object Qt does not know the program's
+            // name yet.
+            const QString text = parser.isSet(help)
+                ? parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                            QStringLiteral("Quarbel"))
+                : QStringLiteral("Quarbel " QUARBEL_VERSION "\n");
+            std::fputs(text.toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+    }
     // First, so that the country file is read while Qt starts and the
     // window is built.
     QtPlatform platform;
     platform.start_reading_country_file();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quarbel"));
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));

@@ -15,6 +15,7 @@
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "controls/language.h"
+#include "controls/window_placement.h"
 #include "station/call_field.h"
 #include "station/dx_panel.h"
 #include "station/local_dialog.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -91,7 +93,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quarbel"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
@@ -111,6 +113,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                 [this] { m_state.dde_conversation_open = false; });
     }
     FormCreate();
+    // As large as the content, never resized or maximised.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     m_init = new TFormInit(m_state, m_platform, this);
     m_init->setWindowFlag(Qt::Window);
@@ -127,6 +131,14 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_conv->hide();
 
     m_info = new TFormInfo(m_platform, this);
+    // Child windows of this one (the desktop keeps them over it and
+    // minimises them with it), opened over it.
+    // Dialog windows are the kind the desktop ties to their owner.
+    for (QWidget *dialog : {static_cast<QWidget *>(m_init), static_cast<QWidget *>(m_conv),
+                            static_cast<QWidget *>(m_info)}) {
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+        new DialogPlacement(dialog, this);
+    }
     m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
                         QFileInfo(m_state.configuration_path).absolutePath()
                             == QFileInfo(m_state.program_directory).absoluteFilePath());
@@ -369,8 +381,19 @@ void TForm1::FormCreate()
     m_state.horizontal_scale = m_beam->dial_size().width() / 68.0L;
     m_state.vertical_scale = m_beam->dial_size().height() / 68.0L;
 
-    if (m_state.configuration_existed) {
-        const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
+    // Something at the path that is no readable settings file (too large, a
+    // folder, a pipe, a looping link) is said once, and a regular file is kept
+    // aside at the first save rather than silently replaced.
+    const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
+    if (!file.read) {
+        const QString refusal = refused_configuration_message(
+            m_state.configuration_read_path, file.error, m_state.configuration_backup_path);
+        if (m_state.configuration_read_path != m_state.configuration_path)
+            m_state.configuration_backup_path.clear();  // the file beside the program stays
+        if (!refusal.isEmpty())
+            m_platform.message(this, Platform::MessageKind::Plain, refusal);
+    }
+    if (file.read) {
         m_configurationEncoding = file.encoding;
         ConfigurationActions actions;
         actions.beep = [this] { m_platform.beep(); };
@@ -439,8 +462,9 @@ void TForm1::FormActivate()
     } else {
         m_beam->clear_beam(QStringLiteral("0"));
     }
+    // Without a station the dialog stays where the keyboard is.
     if (m_init->isVisible() && m_state.local_locator.isEmpty())
-        m_init->raise();
+        bring_to_front(m_init);
 }
 
 void TForm1::update_status_line()
@@ -491,9 +515,7 @@ void TForm1::MenuQuitterClick() { close(); }
 
 void TForm1::MenuInitClick()
 {
-    m_init->show();
-    m_init->raise();
-    m_init->activateWindow();
+    bring_to_front(m_init);
 }
 
 // The page of the ticked language. Where the working folder has none (a
@@ -510,16 +532,12 @@ void TForm1::MenuAideClick()
 
 void TForm1::MenuAProposClick()
 {
-    m_info->show();
-    m_info->raise();
-    m_info->activateWindow();
+    bring_to_front(m_info);
 }
 
 void TForm1::menuconvertClick()
 {
-    m_conv->show();
-    m_conv->raise();
-    m_conv->activateWindow();
+    bring_to_front(m_conv);
 }
 
 void TForm1::set_clock_colour(const QColor &colour)
@@ -555,7 +573,7 @@ void TForm1::TimerSecondeTimer()
     const QDateTime t = MenuTimeUTC->isChecked() ? m_platform.now_utc() : m_platform.now_local();
     const QLocale locale;
     EditTime->setText(u' ' + locale.toString(t.time(), long_time_format()));
-    EditDate->setText(u' ' + locale.toString(t.date(), QLocale::ShortFormat));
+    EditDate->setText(u' ' + locale.toString(t.date(), short_date_format(locale)));
     // Republish an azimuth that changed since the last tick.
     if (m_state.current_azimuth != m_state.last_published_azimuth) {
         m_beam->publish(m_state.current_azimuth);

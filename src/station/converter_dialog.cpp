@@ -4,10 +4,12 @@
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
 #include "controls/platform.h"
+#include "controls/window_placement.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QShowEvent>
 
 #include <optional>
 
@@ -82,6 +84,7 @@ TFormConv::TFormConv(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(m_mil.edit, &ChangeEdit::changed, this, &TFormConv::EditMilChange);
 
     set_texts(english_texts());
+    new OpeningFocus(this, m_deg.edit);
 }
 
 void TFormConv::set_texts(const LanguageTexts &t)

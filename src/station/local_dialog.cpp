@@ -1,9 +1,12 @@
 #include "station/local_dialog.h"
 
+#include "controls/window_placement.h"
+
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
+#include "controls/letter_button.h"
 #include "controls/module_state.h"
 #include "controls/platform.h"
 
@@ -53,29 +56,6 @@ private:
         initStyleOption(&opt);
         opt.text = text().left(1);
         return opt;
-    }
-};
-
-// Small square button that shows the first character of its caption.
-class LetterButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-    QSize sizeHint() const override
-    {
-        const int side = QPushButton::sizeHint().height();
-        return {side, side};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text = text().left(1);
-        painter.drawControl(QStyle::CE_PushButton, opt);
     }
 };
 
@@ -171,6 +151,8 @@ TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
     connect(BitBtnConv, &QPushButton::clicked, this, &TFormInit::conversion_requested);
 
     resize(design_width, design_height);
+    // Each opening: the first key typed replaces the locator.
+    new OpeningFocus(this, EditLocalLocator);
 }
 
 void TFormInit::showEvent(QShowEvent *event)
@@ -207,6 +189,11 @@ void TFormInit::FormShow()
 
 void TFormInit::FormActivate()
 {
+    // Brought back while no station is set: the first key replaces the
+    // locator's placeholder instead of joining it.
+    if (m_state.local_locator.isEmpty() && EditLocalLocator->text() == QStringLiteral("locator")
+        && focusWidget() == EditLocalLocator)
+        EditLocalLocator->select_whole();
     if (!m_scaled) {
         m_scaled = true;
         resize(int(round_half_even(width() * m_state.horizontal_scale)),

@@ -14,6 +14,9 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <QTest>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QApplication>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +175,9 @@ private slots:
     void long_path();
     void close_up_guard();
     void choosing_the_selected_row_again_changes_nothing();
+    void change_after_a_cancelled_drop_down_picks_data();
+    void change_after_a_cancelled_drop_down_picks();
+    void wheel_changes_only_the_focused_list();
     void markup_in_a_list_is_shown_as_text();
     void oversized_file_is_refused();
     void apply_dx_line_data();
@@ -188,6 +194,7 @@ private slots:
     void unbounded_files_are_refused_data();
     void unbounded_files_are_refused();
     void missing_file_at_start_up();
+    void path_forgotten_before_the_box();
     void unreadable_file();
     void write_protected_file();
     void empty_file_keeps_rows_data();
@@ -727,6 +734,86 @@ void TestDirectoryWindow::choosing_the_selected_row_again_changes_nothing()
     QCOMPARE(w.platform.beeps, beeps);
 }
 
+namespace {
+void wheel(QWidget *w, int steps)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent event(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+}
+} // namespace
+
+void TestDirectoryWindow::change_after_a_cancelled_drop_down_picks_data()
+{
+    QTest::addColumn<bool>("escape");   // else a click outside closes it
+    QTest::addColumn<bool>("byWheel");  // else the Up key
+    QTest::newRow("Escape, then Up") << true << false;
+    QTest::newRow("Escape, then wheel") << true << true;
+    QTest::newRow("click outside, then Up") << false << false;
+    QTest::newRow("click outside, then wheel") << false << true;
+}
+
+void TestDirectoryWindow::change_after_a_cancelled_drop_down_picks()
+{
+    QFETCH(bool, escape);
+    QFETCH(bool, byWheel);
+    Window w;
+    w.open();
+    QComboBox *combo = w.list(0);
+    w.type_into(w.field(0), QStringLiteral("1S"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("1S\tSpratley")));
+
+    combo->setFocus();
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    if (escape)
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+    else
+        // The drop-down holds the mouse: a click beside it reaches it first.
+        QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20));
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QVERIFY(w.row(0).startsWith(QStringLiteral("1S\tSpratley")));
+
+    w.type_into(w.field(0), QStringLiteral("3A"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("3A\tMonaco")));
+    QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("43.73"));
+
+    QSignalSpy picks(w.dir(), &DirectoryPanel::dx_line_read);
+    QTest::keyClick(w.field(0), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(combo->hasFocus());
+    if (byWheel)
+        wheel(combo, 1);
+    else
+        QTest::keyClick(combo, Qt::Key_Up);
+    QVERIFY(w.row(0).startsWith(QStringLiteral("1S\tSpratley")));
+    QCOMPARE(picks.size(), 1);
+    QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("10"));
+    QCOMPARE(w.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("114"));
+    QCOMPARE(w.field(0)->text(), QStringLiteral("1S"));
+}
+
+void TestDirectoryWindow::wheel_changes_only_the_focused_list()
+{
+    Window w;
+    w.open();
+    w.type_into(w.field(0), QStringLiteral("3A"));
+    QVERIFY(w.row(0).startsWith(QStringLiteral("3A\tMonaco")));
+    QVERIFY(w.field(0)->hasFocus());
+    QSignalSpy picks(w.dir(), &DirectoryPanel::dx_line_read);
+    wheel(w.list(0), 1);
+    QVERIFY(w.row(0).startsWith(QStringLiteral("3A\tMonaco")));
+    QVERIFY(w.field(0)->hasFocus());
+    QCOMPARE(picks.size(), 0);
+
+    // Focused, the list follows the wheel.
+    w.list(0)->setFocus();
+    QTRY_VERIFY(w.list(0)->hasFocus());
+    wheel(w.list(0), -1);
+    QVERIFY(w.row(0).startsWith(QStringLiteral("3B6\tAgalega")));
+    QCOMPARE(picks.size(), 1);
+}
+
 void TestDirectoryWindow::markup_in_a_list_is_shown_as_text()
 {
     Window w;
@@ -805,6 +892,34 @@ void TestDirectoryWindow::missing_file_at_start_up()
     QCOMPARE(w.list(2)->count(), 0);
     w.window->close();
     QVERIFY(!w.configuration().contains(QStringLiteral("PERSO2")));
+}
+
+// Whatever runs while the box is up (a save from a nested event loop) finds
+// the path already forgotten.
+void TestDirectoryWindow::path_forgotten_before_the_box()
+{
+    struct Watching : RecordingPlatform {
+        QStringList pathsAtBox;
+        Answer message(QWidget *parent, MessageKind kind, const QString &text) override
+        {
+            if (auto *window = qobject_cast<TForm1 *>(parent))
+                pathsAtBox << window->state().list_paths[2];
+            else
+                pathsAtBox << QStringLiteral("no main window as parent");
+            return RecordingPlatform::message(parent, kind, text);
+        }
+    };
+    QTemporaryDir folder;
+    QFile ini(folder.filePath(QStringLiteral("Quarbel.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(kConfiguration + "PERSO2_PATHNAME=" + QFile::encodeName(folder.filePath("gone.bdx")) + "\r\n");
+    ini.close();
+    Watching platform;
+    platform.directory = folder.path();
+    TForm1 window(platform, folder.path());
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].text, QStringLiteral("Can't open file ERR:2"));
+    QCOMPARE(platform.pathsAtBox, QStringList{QString()});
 }
 
 void TestDirectoryWindow::unreadable_file()

@@ -46,4 +46,15 @@ for entry in "${entries[@]}"; do
 done
 exit $((failures > 0))
 CHECK
-xvfb-run -a bash "$scratch/check.sh" "$prefix"
+# A server of its own: -displayfd picks a free display and says which once it
+# serves, where xvfb-run -a can race other tests for the same number (and the
+# client then aborts, unable to connect).
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+for ((i = 0; i < 200; i++)); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.05
+done
+[ -s "$scratch/display" ] || { echo "FAIL: precondition: Xvfb did not start"; exit 1; }
+DISPLAY=:$(head -n1 "$scratch/display") bash "$scratch/check.sh" "$prefix"

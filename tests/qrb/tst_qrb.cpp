@@ -88,6 +88,7 @@ private slots:
     void messageKeepsTheArgumentOnOneLine();
     void failedWriteIsAnError();
     void help();
+    void version();
     void call_data();
     void call();
     void callLines();
@@ -383,6 +384,15 @@ void TestQrb::failedWriteIsAnError()
     const Run run = qrb({"JN18EU", "FN42AA"}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.err, QStringLiteral("qrb: cannot write the output: No space left on device\n"));
     QCOMPARE(run.exitCode, 1);
+}
+
+void TestQrb::version()
+{
+    const Run run = qrb({"--version"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out, QStringLiteral("qrb 1.5.7\n"));
+    QCOMPARE(qrb({"--version=1"}).exitCode, 2);
 }
 
 void TestQrb::help()

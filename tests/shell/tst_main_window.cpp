@@ -17,9 +17,13 @@
 #include <QCheckBox>
 #include <QLocale>
 #include <QDir>
+#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quarbel;
 
@@ -642,6 +646,73 @@ private slots:
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("53.7"));
     }
 
+    void refused_settings_file_is_said_and_kept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("keptAs");  // empty: nothing kept
+        QTest::newRow("too large") << "large" << "it is larger than 1024 KiB" << "Quarbel.ini.bak";
+        QTest::newRow("too large, a backup already there")
+            << "large with backup" << "it is larger than 1024 KiB" << "Quarbel.ini.bak.1";
+        QTest::newRow("a pipe") << "fifo" << "it is not a regular file" << "";
+        QTest::newRow("a link to itself") << "loop" << "it is a symbolic link that leads back to itself" << "";
+    }
+    void refused_settings_file_is_said_and_kept()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QFETCH(QString, keptAs);
+        Harness h;
+        const QString ini = h.path(QStringLiteral("Quarbel.ini"));
+        const QByteArray large = "QRA_LOCATOR=JN18EU\r\n" + QByteArray(1024 * 1024, 'x');
+        if (kind.startsWith(u"large"))
+            h.write_file(QStringLiteral("Quarbel.ini"), large);
+        if (kind == u"large with backup")
+            h.write_file(QStringLiteral("Quarbel.ini.bak"), "older\r\n");
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        if (kind == u"loop")
+            QCOMPARE(::symlink("Quarbel.ini", QFile::encodeName(ini).constData()), 0);
+
+        h.start();
+        QCOMPARE(h.platform.messages.size(), 1);
+        QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Plain);
+        QString expected = QStringLiteral("The settings file %1 was not read: %2.\n"
+                                          "Quarbel starts with its default settings")
+                               .arg(ini, why);
+        expected += keptAs.isEmpty()
+                        ? QStringLiteral(".")
+                        : QStringLiteral(" and keeps that file as %1 when it saves them.").arg(keptAs);
+        QCOMPARE(h.platform.messages[0].text, expected);
+        QCOMPARE(h.window->state().local_locator, QString());
+
+        QVERIFY(h.window->close());
+        QCOMPARE(h.platform.messages.size(), 1);
+        QVERIFY(read_all(ini).startsWith("[QUARBEL V1.5.7 DX]\r\n"));
+        if (!keptAs.isEmpty())
+            QCOMPARE(read_all(h.path(keptAs)), large);
+        if (kind == u"large with backup")
+            QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini.bak"))), QByteArray("older\r\n"));
+        if (keptAs.isEmpty())
+            QVERIFY(!QFileInfo::exists(h.path(QStringLiteral("Quarbel.ini.bak"))));
+    }
+
+    // Both conversion buttons carry the whole caption, as tools that read the
+    // window see it; the narrow buttons paint its "?" alone.
+    void conversion_buttons_captions()
+    {
+        Harness h;
+        start_in_paris(h);
+        QPushButton *dx = h.find<QPushButton>("BitBtnConv");
+        auto *dialog = h.window->init_dialog()->findChild<QPushButton *>(QStringLiteral("BitBtnConv"));
+        QVERIFY(dialog);
+        QVERIFY(dx != dialog);
+        QCOMPARE(dx->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dialog->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dx->toolTip(), QStringLiteral("Conversion"));
+        QCOMPARE(dx->size(), QSize(19, 21));
+    }
+
     void first_run_file()
     {
         Harness h;
@@ -661,6 +732,44 @@ private slots:
         QCOMPARE(h.window->state().local_locator, QString());
         QVERIFY(h.window->init_dialog()->isVisible());
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+    }
+
+    // Degrees beyond any place, from the file or pasted into the dialog,
+    // reach neither the status line nor the saved file.
+    void huge_degrees_stay_out_of_the_settings()
+    {
+        Harness h;
+        const QByteArray file =
+            "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18\r\nLATTITUDE=N1e200\r\nLONGITUDE=E2.375\r\n";
+        h.start(&file);
+        QCOMPARE(h.platform.beeps, 1);
+        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+
+        // A station typed, then a huge latitude pasted over its latitude.
+        TFormInit *dialog = h.window->init_dialog();
+        QVERIFY(dialog->isVisible());
+        dialog->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
+        auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        local->setFocus();
+        QTRY_VERIFY(local->hasFocus());
+        QTest::keyClicks(local, QStringLiteral("JN18EU"));
+        auto *latitude = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLattitude"));
+        latitude->setFocus();
+        QTRY_VERIFY(latitude->hasFocus());
+        latitude->selectAll();
+        latitude->insert(QStringLiteral("1e200"));
+        QCOMPARE(latitude->text(), QStringLiteral("1e200"));
+        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        dialog->close();
+        h.activate_main();
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        QVERIFY(h.window->close());
+        const QByteArray saved = read_all(h.path(QStringLiteral("Quarbel.ini")));
+        QVERIFY2(saved.contains("\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\n"),
+                 saved.constData());
     }
 
     void save_failure_keeps_the_previous_file()
@@ -763,6 +872,77 @@ private slots:
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
     }
 
+    void dialogs_open_over_the_main_window_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Init") << "MenuInit";
+        QTest::newRow("converter") << "menuconvert";
+        QTest::newRow("About") << "MenuAPropos";
+    }
+    void dialogs_open_over_the_main_window()
+    {
+        QFETCH(QString, command);
+        Harness h;
+        start_in_paris(h);
+        QWidget *main = h.window.get();
+        // The main window keeps the size of its content, with no maximise button.
+        QCOMPARE(main->minimumSize(), main->size());
+        QCOMPARE(main->maximumSize(), main->size());
+        QVERIFY(!(main->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QAction *action = main->findChild<QAction *>(command);
+        QVERIFY(action);
+        action->trigger();
+        QWidget *dialog = QApplication::activeWindow();
+        QTRY_VERIFY((dialog = QApplication::activeWindow()) != main && dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowHandle()->transientParent(), main->windowHandle());
+        const QPoint offset = dialog->frameGeometry().center() - main->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+
+        // Moved by the user, closed, opened again: where it was left.
+        const QPoint moved = dialog->pos() + QPoint(37, -23);
+        dialog->move(moved);
+        QVERIFY(dialog->close());
+        QVERIFY(!dialog->isVisible());
+        h.activate_main();
+        main->move(main->pos() + QPoint(5, 5));
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QCOMPARE(dialog->pos(), moved);
+
+        // Minimised, it comes back with the command.
+        dialog->showMinimized();
+        QTRY_VERIFY(dialog->isMinimized());
+        h.activate_main();
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY(!dialog->isMinimized());
+    }
+
+    void init_opens_on_the_selected_locator()
+    {
+        Harness h;
+        start_in_paris(h);
+        TFormInit *dialog = h.window->init_dialog();
+        auto *locator = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        h.window->MenuInit->trigger();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // The "?" takes the focus; the converter opens over the dialog.
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtnConv")), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QVERIFY(h.window->converter()->close());
+        QVERIFY(dialog->close());
+
+        h.activate_main();
+        h.window->MenuInit->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QTRY_COMPARE(locator->selectedText(), QStringLiteral("JN18EU"));
+        QCOMPARE(QApplication::focusWidget(), locator);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fn42aa"));
+        QCOMPARE(locator->text(), QStringLiteral("FN42AA"));
+    }
+
     void init_and_quit_commands()
     {
         Harness h;
@@ -799,7 +979,8 @@ private slots:
         QTest::addColumn<QString>("date");
         QTest::newRow("local, British") << "en_GB" << false << " 14:05:09" << " 19/12/2025";
         QTest::newRow("UTC, British") << "en_GB" << true << " 13:05:09" << " 19/12/2025";
-        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/25";
+        QTest::newRow("zone name in brackets") << "ca_ES" << false << " 14:05:09" << " 19/12/2025";
+        QTest::newRow("US, four-digit year") << "en_US" << false << " 2:05:09 PM" << " 12/19/2025";
     }
 
     void clock_tick()

@@ -30,6 +30,7 @@ private slots:
     void emptied_field_counts_as_zero_data();
     void emptied_field_counts_as_zero();
     void fields_survive_closing();
+    void each_opening_types_over_the_degrees();
     void texts_data();
     void texts();
 
@@ -287,6 +288,22 @@ void TestConverter::fields_survive_closing()
     enter("EditMin", "y");
     QCOMPARE(text("EditMin"), QStringLiteral("22"));
     QCOMPARE(text("EditDec"), QStringLiteral("2.375000"));
+}
+
+void TestConverter::each_opening_types_over_the_degrees()
+{
+    for (const QString &digits : {QStringLiteral("12"), QStringLiteral("7")}) {
+        // Typed where the keyboard is, as a user does after opening.
+        QTRY_COMPARE(edit("EditDeg")->selectedText(), edit("EditDeg")->text());
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), digits);
+        QCOMPARE(text("EditDeg"), digits);
+        QCOMPARE(text("EditDec"), digits + QStringLiteral(".000000"));
+        // The next opening, after the focus was left on the result.
+        edit("EditDec")->setFocus(Qt::OtherFocusReason);
+        QVERIFY(m_form->close());
+        show_and_activate();
+    }
 }
 
 void TestConverter::texts_data()

@@ -2,8 +2,10 @@
 
 #include "shell/main_window.h"
 #include "controls/recording_platform.h"
+#include "station/local_dialog.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,10 +56,29 @@ struct Harness {
     // Makes the main window itself the active window (its activation
     // handler then runs). Waiting for the window to count as active is not
     // enough: it does while one of its dialogs is the active window.
+    // Without a local station the activation hands the keyboard on to the
+    // open local dialog: then the main window's activation is awaited, and
+    // the dialog active after it.
     void activate_main()
     {
+        struct Activations : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::WindowActivate)
+                    ++count;
+                return false;
+            }
+        } activations;
+        window->installEventFilter(&activations);
         window->activateWindow();
-        QTRY_VERIFY(QApplication::activeWindow() == window.get());
+        QWidget *dialog = window->init_dialog();
+        if (dialog->isVisible() && window->state().local_locator.isEmpty()) {
+            QTRY_VERIFY(activations.count > 0 && QApplication::activeWindow() == dialog);
+        } else {
+            QTRY_VERIFY(QApplication::activeWindow() == window.get());
+        }
+        window->removeEventFilter(&activations);
     }
 
     // Activates the window, focuses a field, selects its text and types over it.

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QLineEdit;
+class QWidget;
+
+namespace quarbel {
+
+// Shows a window so that the user sees it and types into it: back from
+// minimised, shown, raised and given the keyboard. A visible window is not
+// raised by show() alone on a Linux desktop.
+void bring_to_front(QWidget *window);
+
+// Keeps a dialog over its owner: centred on the owner the first time it
+// opens, and afterwards where the user last left it. The dialog should be
+// a child window of the owner, so that the desktop ties the two together.
+class DialogPlacement : public QObject {
+    Q_OBJECT
+public:
+    DialogPlacement(QWidget *dialog, QWidget *owner);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void centre();
+    QWidget *m_dialog;
+    QPointer<QWidget> m_owner;
+    bool m_placed = false;
+    bool m_following = false;
+    QPoint m_place;
+};
+
+// Each opening of a window (not its return from minimised) puts the
+// keyboard in `field` with its whole text selected, so that the first key
+// typed replaces it. The selection is made again once the window is active,
+// as the activation can move the caret.
+class OpeningFocus : public QObject {
+    Q_OBJECT
+public:
+    OpeningFocus(QWidget *window, QLineEdit *field);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void take_focus();
+    QWidget *m_window;
+    QLineEdit *m_field;
+    bool m_opening = false;  // shown, not yet active
+    bool m_pending = false;  // active, the selection still to be made again
+};
+
+} // namespace quarbel
