@@ -734,6 +734,44 @@ private slots:
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
     }
 
+    // Degrees beyond any place, from the file or pasted into the dialog,
+    // reach neither the status line nor the saved file.
+    void huge_degrees_stay_out_of_the_settings()
+    {
+        Harness h;
+        const QByteArray file =
+            "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18\r\nLATTITUDE=N1e200\r\nLONGITUDE=E2.375\r\n";
+        h.start(&file);
+        QCOMPARE(h.platform.beeps, 1);
+        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+
+        // A station typed, then a huge latitude pasted over its latitude.
+        TFormInit *dialog = h.window->init_dialog();
+        QVERIFY(dialog->isVisible());
+        dialog->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
+        auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        local->setFocus();
+        QTRY_VERIFY(local->hasFocus());
+        QTest::keyClicks(local, QStringLiteral("JN18EU"));
+        auto *latitude = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLattitude"));
+        latitude->setFocus();
+        QTRY_VERIFY(latitude->hasFocus());
+        latitude->selectAll();
+        latitude->insert(QStringLiteral("1e200"));
+        QCOMPARE(latitude->text(), QStringLiteral("1e200"));
+        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        dialog->close();
+        h.activate_main();
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        QVERIFY(h.window->close());
+        const QByteArray saved = read_all(h.path(QStringLiteral("Quarbel.ini")));
+        QVERIFY2(saved.contains("\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\n"),
+                 saved.constData());
+    }
+
     void save_failure_keeps_the_previous_file()
     {
         Harness h;
