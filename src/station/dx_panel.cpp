@@ -172,6 +172,21 @@ void DxPanel::EditDXLocatorChange()
 {
     if (!EditDXLocator->hasFocus())
         return;
+    locator_typed();
+}
+
+void DxPanel::enter_locator(const QString &locator)
+{
+    {
+        const ChangeEdit::NoEvent quiet(*EditDXLocator);
+        EditDXLocator->write(locator);
+    }
+    EditDXLocator->caret_to_end();
+    locator_typed();
+}
+
+void DxPanel::locator_typed()
+{
     EditUTC->write(QString());
     emit station_edited();
 
