@@ -24,6 +24,7 @@ LanguageTexts make_english()
     t.converter_result = QStringLiteral("Decimal deg.");
     t.close_question = QStringLiteral("Your locator is incorrect! Do you really want to close?");
     t.convert_degrees = QStringLiteral("Convert degrees");
+    t.map = QStringLiteral("Map");
     t.pivotrak_button = QStringLiteral("Run tracking (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Click here to run antenna pointing program PIVOTRAK");
     t.pivotrak_download = QStringLiteral("If Pivotrak is not installed, please download it from this link :");
@@ -68,6 +69,7 @@ LanguageTexts make_french()
     t.converter_result = QString::fromUtf8("Deg. décimaux");
     t.close_question = QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?");
     t.convert_degrees = QString::fromUtf8("Convertir degrés");
+    t.map = QStringLiteral("Carte");
     t.pivotrak_button = QStringLiteral("Poursuite (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Cliquez ici pour lancer le programme de pointage d'antenne PIVOTRAK");
     t.pivotrak_download = QString::fromUtf8("Si Pivotrak n'est pas installé, téléchargez-le depuis ce lien :");

@@ -16,6 +16,7 @@ struct LanguageTexts {
     QString azimuth_title, range_title, long_path_on, long_path_off;
     QString north, south, east, west;
     QString local_prefix, not_initialized;
+    QString map;  // the map's menu item and window title
     // The call field: its label, and its tool tip with the country file read
     // or, when there is none, why the field is off (%1: the file's own
     // message).

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QUrl>
 
@@ -128,6 +130,17 @@ QString qt_file_filter(const QString &filter)
 QString QtPlatform::open_file(QWidget *parent, const QString &filter, const QString &folder)
 {
     return QFileDialog::getOpenFileName(parent, QString(), folder, qt_file_filter(filter));
+}
+
+QString QtPlatform::save_file(QWidget *parent, const QString &filter, const QString &suggested)
+{
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, qt_file_filter(filter));
+}
+
+bool QtPlatform::choose_printer(QWidget *parent, QPrinter &printer)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool QtPlatform::shell_open(const QString &target)

@@ -9,6 +9,7 @@
 class QLocale;
 #include <future>
 
+class QPrinter;
 class QWidget;
 
 namespace quarbel {
@@ -29,6 +30,11 @@ public:
     // Full path of the chosen file, or empty when cancelled. filter uses the
     // "Label|*.a;*.b|Label|*.*" pairs of the list commands.
     virtual QString open_file(QWidget *parent, const QString &filter, const QString &folder) = 0;
+    // Full path to save to, or empty when cancelled: the same filter pairs,
+    // suggested the file name (or path) offered first.
+    virtual QString save_file(QWidget *parent, const QString &filter, const QString &suggested) = 0;
+    // The print dialog for printer: true when the user chose to print.
+    virtual bool choose_printer(QWidget *parent, QPrinter &printer) = 0;
     // The desktop's default action on a file or an address.
     virtual bool shell_open(const QString &target) = 0;
     // Starts a program by its path, with no shell and no arguments.
@@ -52,6 +58,8 @@ public:
     void beep() override;
     Answer message(QWidget *parent, MessageKind kind, const QString &text) override;
     QString open_file(QWidget *parent, const QString &filter, const QString &folder) override;
+    QString save_file(QWidget *parent, const QString &filter, const QString &suggested) override;
+    bool choose_printer(QWidget *parent, QPrinter &printer) override;
     bool shell_open(const QString &target) override;
     bool start_program(const QString &path) override;
     bool window_exists(const QString &title) override;

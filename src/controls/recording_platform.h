@@ -3,6 +3,7 @@
 #include "controls/platform.h"
 
 #include <QList>
+#include <QPrinter>
 
 namespace quarbel {
 
@@ -19,6 +20,10 @@ public:
     QList<Message> messages;
     QList<Answer> answers;        // answers to questions, taken from the front; Yes when empty
     QStringList chosen_files;     // results of open_file, taken from the front; empty = cancel
+    QStringList saved_files;      // results of save_file, taken from the front; empty = cancel
+    QStringList save_suggestions; // what save_file offered
+    QString print_to;             // choose_printer prints to this PDF file; empty = cancel
+    int print_dialogs = 0;
     QStringList opened;           // shell_open targets
     QStringList started;          // start_program paths
     bool shell_open_result = true;
@@ -42,6 +47,20 @@ public:
     QString open_file(QWidget *, const QString &, const QString &) override
     {
         return chosen_files.isEmpty() ? QString() : chosen_files.takeFirst();
+    }
+    QString save_file(QWidget *, const QString &, const QString &suggested) override
+    {
+        save_suggestions.append(suggested);
+        return saved_files.isEmpty() ? QString() : saved_files.takeFirst();
+    }
+    bool choose_printer(QWidget *, QPrinter &printer) override
+    {
+        ++print_dialogs;
+        if (print_to.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(print_to);
+        return true;
     }
     bool shell_open(const QString &target) override
     {

@@ -21,28 +21,46 @@ DialogPlacement::DialogPlacement(QWidget *dialog, QWidget *owner)
     : QObject(dialog), m_dialog(dialog), m_owner(owner)
 {
     dialog->installEventFilter(this);
+    owner->installEventFilter(this);
+}
+
+void DialogPlacement::centre()
+{
+    const QRect owner = m_owner->frameGeometry();
+    const QSize size = m_dialog->frameGeometry().size();
+    QPoint at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
+    // Wholly on the owner's screen where it fits.
+    if (const QScreen *screen = m_owner->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
+        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
+    }
+    m_dialog->move(at);
 }
 
 bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_owner) {
+        // A dialog opened with the owner, before the desktop placed the
+        // owner, goes along with it until the owner is first active.
+        if (event->type() == QEvent::Move && m_following && m_dialog->isVisible())
+            centre();
+        else if (event->type() == QEvent::WindowActivate)
+            m_following = false;
+        return false;
+    }
     if (watched != m_dialog)
         return false;
     if (event->type() == QEvent::Hide && !event->spontaneous() && m_placed) {
+        m_following = false;
         m_place = m_dialog->pos();
     } else if (event->type() == QEvent::Show && !event->spontaneous()) {
         if (!m_placed && m_owner) {
             m_placed = true;
-            const QRect owner = m_owner->frameGeometry();
-            const QSize size = m_dialog->frameGeometry().size();
-            QPoint at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
-            // Wholly on the owner's screen where it fits.
-            if (const QScreen *screen = m_owner->screen()) {
-                const QRect area = screen->availableGeometry();
-                at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
-                at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
-            }
-            m_dialog->move(at);
+            m_following = !m_owner->isActiveWindow();
+            centre();
         } else if (m_placed) {
+            m_following = false;
             m_dialog->move(m_place);
         }
     }

@@ -26,9 +26,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void centre();
     QWidget *m_dialog;
     QPointer<QWidget> m_owner;
     bool m_placed = false;
+    bool m_following = false;
     QPoint m_place;
 };
 

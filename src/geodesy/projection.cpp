@@ -21,11 +21,13 @@ void sincosDegrees(double degrees, double &s, double &c)
 {
     // Reduce to -45..45 around a multiple of 90 so that the quadrants, and
     // the zeros of sine and cosine there, come out exact.
-    int quadrant = 0;
-    double r = std::remquo(degrees, 90.0, &quadrant);
-    r *= kDegree;
+    // degrees - 90 q is exact (the two are within a factor of two of each
+    // other), so this is as exact as remquo and much faster.
+    const double q = std::nearbyint(degrees / 90);
+    const long long quadrant = (long long)q;
+    double r = (degrees - q * 90) * kDegree;
     const double sr = std::sin(r), cr = std::cos(r);
-    switch (unsigned(quadrant) & 3u) {
+    switch ((unsigned long long)quadrant & 3u) {
     case 0: s = sr; c = cr; break;
     case 1: s = cr; c = -sr; break;
     case 2: s = -sr; c = -cr; break;
@@ -40,6 +42,29 @@ AzimuthalProjection::AzimuthalProjection(double centreLatitude, double centreLon
     : m_lat0(centreLatitude), m_lon0(reduced(centreLongitude))
 {
     sincosDegrees(m_lat0, m_sinLat0, m_cosLat0);
+    sincosDegrees(m_lon0, m_sinLon0, m_cosLon0);
+}
+
+UnitPosition UnitPosition::of(double latitude, double longitude)
+{
+    UnitPosition u;
+    sincosDegrees(latitude, u.sinLat, u.cosLat);
+    sincosDegrees(longitude, u.sinLon, u.cosLon);
+    return u;
+}
+
+PlanePoint AzimuthalProjection::forward(const UnitPosition &p) const
+{
+    const double sinD = p.sinLon * m_cosLon0 - p.cosLon * m_sinLon0;
+    const double cosD = p.cosLon * m_cosLon0 + p.sinLon * m_sinLon0;
+    const double east = sinD * p.cosLat;
+    const double north = m_cosLat0 * p.sinLat - m_sinLat0 * p.cosLat * cosD;
+    const double up = m_sinLat0 * p.sinLat + m_cosLat0 * p.cosLat * cosD;
+    const double sinArc = std::sqrt(east * east + north * north);
+    if (sinArc == 0)
+        return up > 0 ? PlanePoint{0, 0} : PlanePoint{0, kRimRadiusKm};
+    const double scale = kSphereRadiusKm * std::atan2(sinArc, up) / sinArc;
+    return PlanePoint{scale * east, scale * north};
 }
 
 PlanePoint AzimuthalProjection::forward(double latitude, double longitude) const

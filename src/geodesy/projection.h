@@ -42,6 +42,13 @@ struct GeoPoint {
     double longitude = 0;  // degrees, -180 (included) .. 180 (excluded)
 };
 
+// A position made ready for many projections: the sines and cosines of its
+// latitude and longitude.
+struct UnitPosition {
+    double sinLat = 0, cosLat = 1, sinLon = 0, cosLon = 1;
+    static UnitPosition of(double latitude, double longitude);
+};
+
 class AzimuthalProjection {
 public:
     // Centre in signed degrees; longitudes are taken modulo 360.
@@ -53,6 +60,10 @@ public:
     PlanePoint forward(double latitude, double longitude) const;
     // nullopt for a point farther than the rim (by more than 1 mm).
     std::optional<GeoPoint> inverse(double x, double y) const;
+    // forward() for drawing many points: no trigonometry per point but one
+    // arc tangent, good to a few centimetres (near the antipode, where the
+    // rim position turns on the last digits, to a few metres).
+    PlanePoint forward(const UnitPosition &p) const;
 
     // The same from an azimuth (degrees clockwise from north) and a distance
     // in km: the plane point of a path leaving the centre. Distances beyond
@@ -61,7 +72,7 @@ public:
 
 private:
     double m_lat0 = 0, m_lon0 = 0;
-    double m_sinLat0 = 0, m_cosLat0 = 1;
+    double m_sinLat0 = 0, m_cosLat0 = 1, m_sinLon0 = 0, m_cosLon0 = 1;
 };
 
 // Sine and cosine of an angle in degrees, exact at multiples of 90.

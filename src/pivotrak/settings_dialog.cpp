@@ -67,6 +67,7 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     m_model->setObjectName(QStringLiteral("ComboModel"));
     m_model->addItem(QStringLiteral("Loading Hamlib's models…"));
     m_model->setEnabled(false);
+    m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_port_label = new QLabel(QStringLiteral("Port:"));
     m_port = line_edit(settings.hamlib.port, "EditPort");
     m_speed = new QComboBox;
@@ -147,6 +148,10 @@ void SettingsDialog::set_models(const QList<HamlibModel> &models)
     }
     m_model->setCurrentIndex(row);
     m_model->setEnabled(true);
+    // The list may come while the dialog is open: the box, and the dialog
+    // with it, widen to the longest name, so that none loses its end (the
+    // model number).
+    m_model->setMinimumWidth(m_model->sizeHint().width());
     model_picked();
 }
 
@@ -169,6 +174,14 @@ void SettingsDialog::model_picked()
 {
     const std::optional<HamlibModel> m = picked_model();
     const bool network = m && m->network;
+    // One field holds a serial device or host:port. Going from one kind of
+    // model to the other keeps what was typed for each, so a serial rotator is
+    // never given the address of rotctld as its device, nor the reverse.
+    if (m_port_is_network && *m_port_is_network != network) {
+        m_port_text[*m_port_is_network ? 1 : 0] = m_port->text();
+        m_port->setText(m_port_text[network ? 1 : 0]);
+    }
+    m_port_is_network = network;
     m_port_label->setText(network ? QStringLiteral("Host:port:") : QStringLiteral("Serial device:"));
     m_port->setPlaceholderText(network ? QStringLiteral("127.0.0.1:4533") : QStringLiteral("/dev/ttyUSB0"));
     m_speed->setEnabled(!m || m->serial);

@@ -3,6 +3,7 @@
 #include "pivotrak/settings.h"
 
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -46,6 +47,10 @@ private:
     QSpinBox *m_n1mm_port = nullptr;
     QLineEdit *m_n1mm_rotor = nullptr;
     QLabel *m_message = nullptr;
+    // The kind of port the field shows (unknown until the models are there),
+    // and the text last typed for the other kind: [0] serial, [1] network.
+    std::optional<bool> m_port_is_network;
+    QString m_port_text[2];
 };
 
 // Reads "host:port" with a port from 1 to 65535; false when it is not that.

@@ -18,6 +18,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
+       qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
        qrb [--long] [--miles] [--json] --batch
        qrb [--from LOCATOR] [--overwrite] --adif FILE
        qrb --help
@@ -72,6 +73,14 @@ from true north.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
+  --map FILE --from LOCATOR [--size PIXELS]
+             write the great-circle map seen from LOCATOR (or LAT,LON): the
+             azimuthal-equidistant world centred on the station, distance
+             rings every 5000 km, the rim its antipode, the grey line of
+             now, and the locator, date and coastline attribution in a
+             corner. PNG, SVG or PDF by the file's suffix; PIXELS square,
+             800 unless given (16 to 20000; PDF: points). Needs no display.
+             Prints nothing; exit status 1 when the file cannot be written.
   --batch    read pairs from standard input, one "FROM TO" a line (blanks
              or tabs between them, CR LF or LF line ends), and write one
              line for each: the beam line, or with --json the object.
@@ -117,6 +126,7 @@ constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
 constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
+constexpr const char *kMapAccepts[] = {"--from", "--size"};
 
 constexpr qrb::OptionSpec kCommonOptions[] = {
     {"--long"},
@@ -125,6 +135,7 @@ constexpr qrb::OptionSpec kCommonOptions[] = {
     {"--from", "a locator"},
     {"--overwrite"},
     {"--cty", "a country file"},
+    {"--size", "a size in pixels"},
 };
 
 constexpr qrb::Mode kModes[] = {
@@ -132,6 +143,7 @@ constexpr qrb::Mode kModes[] = {
     {{"--locator", "a position LAT,LON"}, kConversionAccepts, qrb::run_locator},
     {{"--position", "a locator"}, kConversionAccepts, qrb::run_position},
     {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
+    {{"--map", "a file name"}, kMapAccepts, qrb::run_map},
     {{"--batch"}, kBeamAccepts, qrb::run_batch},
     {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, qrb::run_adif},
 };

@@ -13,5 +13,6 @@ int run_position(const Options &o, Output &out);  // --position LOCATOR
 int run_adif(const Options &o, Output &out);      // --adif FILE, a log with the beams filled in
 int run_batch(const Options &o, Output &out);     // --batch, pairs from standard input
 int run_call(const Options &o, Output &out);      // --call CALLSIGN FROM
+int run_map(const Options &o, Output &out);       // --map FILE --from LOCATOR
 
 } // namespace quarbel::qrb

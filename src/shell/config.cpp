@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,11 +45,15 @@ std::optional<long double> degree_value(const QString &value, QChar separator)
 // or W; any other letter leaves it), so that a station the program wrote is
 // read back as the same place; the value keeps its own sign, so "E-74.042"
 // still reads as 74.042 west.
+// A number beyond `limit` degrees (90 for a latitude, 180 for a longitude)
+// is no place on Earth and is refused like one that does not read, so that
+// it reaches neither the status line nor the next save.
 void read_degree_line(const QString &value, long double &target, bool &flag, char16_t positive,
-                      char16_t negative, ModuleState &state, QChar separator,
+                      char16_t negative, long double limit, ModuleState &state, QChar separator,
                       const ConfigurationActions &actions)
 {
-    if (const auto number = degree_value(value, separator)) {
+    const auto number = degree_value(value, separator);
+    if (number && std::fabs(*number) <= limit) {
         target = *number;
         if (value.startsWith(QChar(positive)))
             flag = true;
@@ -148,10 +153,10 @@ void read_configuration(const QStringList &lines, ModuleState &state, QChar sepa
             state.pivotrak_path = value;
         } else if (key == u"LATTITUDE=") {
             read_degree_line(value, state.local_position.latitude, state.local_position.north, u'N',
-                             u'S', state, separator, actions);
+                             u'S', 90, state, separator, actions);
         } else if (key == u"LONGITUDE=") {
             read_degree_line(value, state.local_position.longitude, state.local_position.east, u'E',
-                             u'W', state, separator, actions);
+                             u'W', 180, state, separator, actions);
         } else if (key == u"UNIT=") {
             if (value == u"KM")
                 call(actions.unit_km);

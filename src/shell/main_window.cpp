@@ -10,6 +10,7 @@
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
 #include "shell/config.h"
+#include "shell/map_window.h"
 #include "shell/info_dialog.h"
 #include "controls/edit.h"
 #include "controls/help_pages.h"
@@ -93,7 +94,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Quarbel"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
@@ -121,6 +122,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     // The dialog's hemisphere boxes show the captions of the DX panel's.
     m_init->set_hemisphere_captions(english_texts());
     connect(m_init, &TFormInit::closed, this, [this] {
+        update_map();
         m_directory->focus_builtin_list();
         activateWindow();
     });
@@ -133,9 +135,12 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_info = new TFormInfo(m_platform, this);
     // Child windows of this one (the desktop keeps them over it and
     // minimises them with it), opened over it.
+    // Dialog windows are the kind the desktop ties to their owner.
     for (QWidget *dialog : {static_cast<QWidget *>(m_init), static_cast<QWidget *>(m_conv),
-                            static_cast<QWidget *>(m_info)})
+                            static_cast<QWidget *>(m_info)}) {
+        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
         new DialogPlacement(dialog, this);
+    }
     m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
                         QFileInfo(m_state.configuration_path).absolutePath()
                             == QFileInfo(m_state.program_directory).absoluteFilePath());
@@ -165,6 +170,8 @@ void TForm1::build_menu()
     bar->addAction(MenuQuitter);
     MenuInit = item("MenuInit", QStringLiteral("&Init"));
     bar->addAction(MenuInit);
+    MenuMap = item("MenuMap", QStringLiteral("Map"));
+    bar->addAction(MenuMap);
 
     MenuListe = menu("MenuListe", QStringLiteral("&My Lists"));
     MenuListe1 = item("MenuListe1", QStringLiteral("List 1"));
@@ -214,6 +221,7 @@ void TForm1::build_menu()
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
     connect(MenuPivotrak, &QAction::triggered, this, [this] { m_launcher->MenuPivotrakClick(); });
     connect(menuconvert, &QAction::triggered, this, &TForm1::menuconvertClick);
+    connect(MenuMap, &QAction::triggered, this, &TForm1::MenuMapClick);
     connect(MenuAide, &QAction::triggered, this, &TForm1::MenuAideClick);
     connect(MenuAPropos, &QAction::triggered, this, &TForm1::MenuAProposClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
@@ -370,6 +378,10 @@ void TForm1::wire_panels()
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
             &DirectoryPanel::reset_directory_selection);
+    // The map follows every change of the beam, as the dial does.
+    connect(m_dx, &DxPanel::beam_needed, this, &TForm1::update_map);
+    connect(m_dx, &DxPanel::beam_cleared, this, &TForm1::update_map);
+    connect(m_beam, &BeamPanel::dx_station_forgotten, this, &TForm1::update_map);
 }
 
 void TForm1::FormCreate()
@@ -459,6 +471,7 @@ void TForm1::FormActivate()
     } else {
         m_beam->clear_beam(QStringLiteral("0"));
     }
+    update_map();
     // Without a station the dialog stays where the keyboard is.
     if (m_init->isVisible() && m_state.local_locator.isEmpty())
         bring_to_front(m_init);
@@ -494,6 +507,8 @@ void TForm1::closeEvent(QCloseEvent *event)
     // The dialogs go with the main window.
     m_init->hide();
     m_conv->hide();
+    if (m_map)
+        m_map->hide();
     m_info->hide();
 }
 
@@ -535,6 +550,30 @@ void TForm1::MenuAProposClick()
 void TForm1::menuconvertClick()
 {
     bring_to_front(m_conv);
+}
+
+void TForm1::MenuMapClick()
+{
+    if (!m_map) {
+        m_map = new TFormMap(m_platform, this);
+        const bool french = MenuFrancais->isChecked();
+        m_map->set_texts(french ? french_texts().map : english_texts().map, french);
+        // A click on the map is a DX locator typed in.
+        connect(m_map, &TFormMap::locator_picked, m_dx, &DxPanel::enter_locator);
+        update_map();
+    }
+    bring_to_front(m_map);
+}
+
+void TForm1::update_map()
+{
+    if (!m_map)
+        return;
+    const QString dxLocator = m_dx->locator_text();
+    // As the beam panel: a DX station once its locator is complete.
+    const bool dxShown = dxLocator.size() == 6;
+    m_map->show_stations(m_state.local_locator.size() == 6 ? m_state.local_locator : QString(),
+                         m_state.local_position, dxShown, m_dx->dx_coordinates(), dxLocator);
 }
 
 void TForm1::set_clock_colour(const QColor &colour)
@@ -596,6 +635,9 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     MenuAPropos->setText(t.about);
     MenuAide->setText(t.help);
     menuconvert->setText(t.convert_degrees);
+    MenuMap->setText(t.map);
+    if (m_map)
+        m_map->set_texts(t.map, french);
     BitBtnPivotrak->setText(t.pivotrak_button);
     // The button's hint is kept but not shown as a tool tip.
     BitBtnPivotrak->setAccessibleDescription(t.pivotrak_hint);

@@ -25,6 +25,7 @@ class TEdit;
 class TFormConv;
 class TFormInfo;
 class TFormInit;
+class TFormMap;
 class LinkServer;
 class RotatorLauncher;
 
@@ -50,6 +51,8 @@ public:
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
     TFormConv *converter() const { return m_conv; }
+    // The map window, made when the menu first opens it.
+    TFormMap *map_window() const { return m_map; }
     TFormInfo *info_dialog() const { return m_info; }
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
@@ -64,6 +67,9 @@ public:
     void MenuEnglishClick();
     void MenuFrancaisClick();
     void menuconvertClick();
+    void MenuMapClick();
+    // The map shows the stations the window shows now.
+    void update_map();
     void MenuAideClick();
     void MenuAProposClick();
     void TimerSecondeTimer();
@@ -72,7 +78,7 @@ public:
 
     QAction *MenuQuitter, *MenuInit, *MenuListe1, *Menuliste2, *MenuListe3, *MenuTimeLocal,
         *MenuTimeUTC, *MenuKm, *MenuMile, *MenuPivotrak, *MenuEnglish, *MenuFrancais, *MenuAide,
-        *MenuAPropos, *menuconvert;
+        *MenuAPropos, *menuconvert, *MenuMap;
     QMenu *MenuListe, *MenuTime, *MenuUnit, *MenuLangue, *MenuHelp;
     QGroupBox *GroupBoxDX;
     QLabel *LabelEtatLocal;
@@ -106,6 +112,7 @@ private:
     DirectoryPanel *m_directory = nullptr;
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
+    TFormMap *m_map = nullptr;
     TFormInfo *m_info = nullptr;
     bool m_shown = false;
 };

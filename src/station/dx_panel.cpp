@@ -1,8 +1,8 @@
 #include "station/dx_panel.h"
 
+#include "controls/letter_button.h"
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
-
 
 namespace quarbel {
 
@@ -58,7 +58,7 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
     EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 30, 60, 21}, box);
     CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 38, 32, 15}, box);
 
-    BitBtnConv = new QPushButton(QStringLiteral("?"), box);
+    BitBtnConv = new LetterButton(QStringLiteral("?    Conversion"), box);
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
     BitBtnConv->setGeometry(263, 30, 19, 21);
     BitBtnConv->setToolTip(QStringLiteral("Conversion"));
@@ -172,6 +172,21 @@ void DxPanel::EditDXLocatorChange()
 {
     if (!EditDXLocator->hasFocus())
         return;
+    locator_typed();
+}
+
+void DxPanel::enter_locator(const QString &locator)
+{
+    {
+        const ChangeEdit::NoEvent quiet(*EditDXLocator);
+        EditDXLocator->write(locator);
+    }
+    EditDXLocator->caret_to_end();
+    locator_typed();
+}
+
+void DxPanel::locator_typed()
+{
     EditUTC->write(QString());
     emit station_edited();
 

@@ -46,6 +46,10 @@ public:
     // `first` to `last` (the directory lists), then the UTC field.
     void chain_tab_order(QWidget *first, QWidget *last);
 
+    // The locator field set to `locator` and handled as if the user had
+    // typed it there (the map's click picks a station this way).
+    void enter_locator(const QString &locator);
+
     void EditDXLocatorChange();
     void EditDXLattitudeChange();
     void EditDXLongitudeChange();
@@ -84,6 +88,7 @@ private:
     QLabel *LabelUTc;
     TEdit *EditUTC;
 
+    void locator_typed();
     void degree_field_changed(TEdit *field, long double Coordinates::*value);
     void hemisphere_clicked(QCheckBox *box, QCheckBox *partner);
 

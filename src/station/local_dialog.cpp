@@ -6,6 +6,7 @@
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
+#include "controls/letter_button.h"
 #include "controls/module_state.h"
 #include "controls/platform.h"
 
@@ -55,29 +56,6 @@ private:
         initStyleOption(&opt);
         opt.text = text().left(1);
         return opt;
-    }
-};
-
-// Small square button that shows the first character of its caption.
-class LetterButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-    QSize sizeHint() const override
-    {
-        const int side = QPushButton::sizeHint().height();
-        return {side, side};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        opt.text = text().left(1);
-        painter.drawControl(QStyle::CE_PushButton, opt);
     }
 };
 
@@ -211,6 +189,11 @@ void TFormInit::FormShow()
 
 void TFormInit::FormActivate()
 {
+    // Brought back while no station is set: the first key replaces the
+    // locator's placeholder instead of joining it.
+    if (m_state.local_locator.isEmpty() && EditLocalLocator->text() == QStringLiteral("locator")
+        && focusWidget() == EditLocalLocator)
+        EditLocalLocator->select_whole();
     if (!m_scaled) {
         m_scaled = true;
         resize(int(round_half_even(width() * m_state.horizontal_scale)),

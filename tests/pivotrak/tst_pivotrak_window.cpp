@@ -4,6 +4,7 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -136,6 +139,16 @@ struct Program {
         return w;
     }
     QString text(const char *label) const { return find<QLabel>(label)->text(); }
+    // Opens the settings dialog from the menu and waits for Hamlib's models
+    // in it; null when it does not come.
+    SettingsDialog *open_settings() const
+    {
+        window->findChild<QAction *>("MenuSettings")->trigger();
+        auto *dialog = window->findChild<SettingsDialog *>();
+        if (!dialog || !QTest::qWaitFor([dialog] { return dialog->isVisible() && dialog->models_loaded(); }))
+            return nullptr;
+        return dialog;
+    }
     QByteArray file() const
     {
         QFile f(folder.filePath("Pivotrak.ini"));
@@ -226,11 +239,8 @@ private slots:
         p.settings(s);
         p.start();
         QCOMPARE(p.text("LabelLink"), QString("PstRotator UDP to 127.0.0.1:12000"));
-        p.window->findChild<QAction *>("MenuSettings")->trigger();
-        auto *dialog = p.window->findChild<SettingsDialog *>();
+        SettingsDialog *dialog = p.open_settings();
         QVERIFY(dialog);
-        QTRY_VERIFY(dialog->isVisible());
-        QTRY_VERIFY(dialog->models_loaded());
         auto *link = dialog->findChild<QComboBox *>("ComboLink");
         link->setCurrentIndex(link->findText("Hamlib"));
         auto *model = dialog->findChild<QComboBox *>("ComboModel");
@@ -254,6 +264,101 @@ private slots:
         QVERIFY(p.file().contains("LINK=HAMLIB\nHAMLIB_MODEL=2\nHAMLIB_PORT=localhost:4533\n"));
         QTRY_VERIFY(p.text("LabelLink").startsWith("Hamlib "));
         QVERIFY(p.text("LabelLink").endsWith(" on localhost:4533"));
+    }
+
+    // The port field holds a device for a serial rotator and host:port for
+    // rotctld; picking a model of the other kind with the keyboard shows what
+    // was typed for that kind, never the other's text.
+    void portFollowsModelKind()
+    {
+        Program p;
+        p.settings(PivotrakSettings{});  // Hamlib NET rotctl on 127.0.0.1:4533
+        p.start();
+        SettingsDialog *dialog = p.open_settings();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *model = dialog->findChild<QComboBox *>("ComboModel");
+        auto *port = dialog->findChild<QLineEdit *>("EditPort");
+        QCOMPARE(model->currentData().toInt(), hamlib_network_model);
+        QCOMPARE(port->text(), QString("127.0.0.1:4533"));
+        const QString serial = model->itemText(model->findData(603));
+        const QString network = model->itemText(model->findData(hamlib_network_model));
+        QCOMPARE(serial, QString("Yaesu GS-232B (603)"));
+        // The maker's name typed (a blank would open the list), then the
+        // down arrow to the model.
+        auto pick = [&](const QString &text) {
+            model->setFocus();
+            QTest::keyClicks(model, text.section(u' ', 0, 0));
+            for (int i = 0; i < model->count() && model->currentText() != text; ++i)
+                QTest::keyClick(model, Qt::Key_Down);
+            QTest::qWait(QApplication::keyboardInputInterval() + 100);  // type-ahead forgotten
+        };
+
+        pick(serial);
+        QCOMPARE(model->currentText(), serial);
+        QCOMPARE(port->text(), QString());
+        QCOMPARE(port->placeholderText(), QString("/dev/ttyUSB0"));
+        port->setFocus();
+        QTest::keyClicks(port, "/dev/ttyS0");
+        pick(network);
+        QCOMPARE(model->currentText(), network);
+        QCOMPARE(port->text(), QString("127.0.0.1:4533"));
+        pick(serial);
+        QCOMPARE(port->text(), QString("/dev/ttyS0"));
+
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>("Buttons")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!p.window->findChild<SettingsDialog *>());
+        QVERIFY2(p.file().contains("HAMLIB_MODEL=603\nHAMLIB_PORT=/dev/ttyS0\n"), p.file().constData());
+    }
+
+    // Every model name shows whole in the closed box, its number included,
+    // whether Hamlib's list is there when the dialog opens or comes after.
+    void modelNamesFit_data()
+    {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("list there at opening") << false;
+        QTest::newRow("list after opening") << true;
+    }
+    void modelNamesFit()
+    {
+        QFETCH(bool, late);
+        QList<HamlibModel> models;
+        load_hamlib_models(this, [&models](const QList<HamlibModel> &list) { models = list; });
+        QTRY_VERIFY(!models.isEmpty());
+        QWidget owner;
+        SettingsDialog dialog(PivotrakSettings{}, &owner);
+        if (!late)
+            dialog.set_models(models);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (late)
+            dialog.set_models(models);
+        auto *model = dialog.findChild<QComboBox *>("ComboModel");
+        int longest = 0;
+        for (int row = 1; row < model->count(); ++row)
+            if (model->fontMetrics().horizontalAdvance(model->itemText(row))
+                > model->fontMetrics().horizontalAdvance(model->itemText(longest)))
+                longest = row;
+        model->setFocus();
+        QTest::keyClick(model, Qt::Key_Home);
+        for (int i = 0; i < longest; ++i)
+            QTest::keyClick(model, Qt::Key_Down);
+        QCOMPARE(model->currentIndex(), longest);
+        auto field_width = [model] {
+            QStyleOptionComboBox option;
+            option.initFrom(model);
+            option.editable = false;
+            option.currentText = model->currentText();
+            return model->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, model)
+                .width();
+        };
+        const int needed = model->fontMetrics().horizontalAdvance(model->currentText());
+        QTRY_VERIFY2(field_width() >= needed, qPrintable(QString("%1 needs %2 px, has %3")
+                                                             .arg(model->currentText())
+                                                             .arg(needed)
+                                                             .arg(field_width())));
     }
 
     // Bad rotator settings are said in the window; nothing hangs.

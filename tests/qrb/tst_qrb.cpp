@@ -11,7 +11,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QColor>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -94,6 +99,8 @@ private slots:
     void callLines();
     void callErrors_data();
     void callErrors();
+    void map_data();
+    void map();
 };
 
 void TestQrb::beam_data()
@@ -330,6 +337,20 @@ void TestQrb::badInput_data()
     QTest::newRow("--position with --long") << QStringList{"--long", "--position", "JN18EU"} << "--long";
     QTest::newRow("--position with a station too")
         << QStringList{"--position", "JN18EU", "FN42AA"} << "\"FN42AA\"";
+    QTest::newRow("--map without --from") << QStringList{"--map", "/tmp/m.png"} << "--from LOCATOR";
+    QTest::newRow("--map of a bad locator") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EZ"}
+                                            << "\"JN18EZ\"";
+    QTest::newRow("--map to a JPEG") << QStringList{"--map", "/tmp/m.jpg", "--from", "JN18EU"}
+                                     << "--map \"/tmp/m.jpg\": the file name must end in .png, .svg or .pdf";
+    QTest::newRow("--map of size 10") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--size", "10"}
+                                      << "--size \"10\" must be a whole number of pixels from 16 to 20000";
+    QTest::newRow("--map of size 1e3") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--size=1e3"}
+                                       << "--size \"1e3\"";
+    QTest::newRow("--map with a station too") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "FN42AA"}
+                                              << "\"FN42AA\"";
+    QTest::newRow("--map with --long") << QStringList{"--long", "--map", "/tmp/m.png", "--from", "JN18EU"}
+                                       << "--long";
+    QTest::newRow("--from without --map") << QStringList{"--from", "JN18EU", "JN18EU", "FN42AA"} << "--from";
 }
 
 void TestQrb::badInput()
@@ -517,6 +538,67 @@ void TestQrb::callErrors()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QString());
     QCOMPARE(run.err, error);
+}
+
+void TestQrb::map_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("size");   // the --size arguments, if any
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("PNG, default size") << "map.png" << QStringList{} << 800;
+    QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301;
+    QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500;
+    QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400;
+}
+
+void TestQrb::map()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, size);
+    QFETCH(int, pixels);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(name);
+    // No display and no platform chosen: qrb picks the offscreen one itself.
+    const Run run = qrb(QStringList{"--map", file, "--from", "jn18eu"} + size,
+                        {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
+                         QStringLiteral("WAYLAND_DISPLAY=")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString());
+    QVERIFY(QFile::exists(file));
+
+    QImage image;
+    if (name.endsWith(u".svg")) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QString viewBox, text;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && viewBox.isEmpty())
+                viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+            else if (xml.isCharacters())
+                text += xml.text();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(pixels));
+        // The corner: the station's locator and the coastline attribution.
+        QVERIFY2(text.contains(u"JN18EU") && text.contains(u"GSHHG"), qPrintable(text.left(400)));
+        return;
+    }
+    if (name.endsWith(u".pdf")) {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        QProcess render;
+        render.start(pdftoppm, {"-png", "-r", "72", "-singlefile", file, dir.filePath("page")});
+        QVERIFY(render.waitForFinished(30000));
+        QCOMPARE(render.exitCode(), 0);
+        QVERIFY(image.load(dir.filePath("page.png")));
+    } else {
+        QVERIFY(image.load(file));
+    }
+    QCOMPARE(image.size(), QSize(pixels, pixels));
+    // The station's mark on the centre pixel.
+    QCOMPARE(QColor(image.pixel(pixels / 2, pixels / 2)).name(), QStringLiteral("#c00000"));
 }
 
 QTEST_GUILESS_MAIN(TestQrb)

@@ -491,6 +491,21 @@ void TestConfig::readLines_data()
     QTest::newRow("empty latitude and longitude values beep")
         << QStringList{"LATTITUDE=", "LONGITUDE="} << QChar(u'.') << defaults
         << QStringList{"beep", "beep"};
+    // A value beyond any place on Earth is no station either (it would come
+    // back in the status line and in the next save).
+    QTest::newRow("latitude beyond the pole: not set, beep, latitude kept")
+        << QStringList{"QRA_LOCATOR=JN18", "LATTITUDE=N1e200", "LONGITUDE=E2.375"} << QChar(u'.')
+        << with([](ModuleState &s) { s.local_position.longitude = 2.375L; }) << QStringList{"beep"};
+    QTest::newRow("longitude beyond 180 and a latitude of nan")
+        << QStringList{"LONGITUDE=W180.5", "LATTITUDE=Snan", "QRA_LOCATOR=JN18"} << QChar(u'.')
+        << with([](ModuleState &s) { s.local_locator = "JN18"; }) << QStringList{"beep", "beep"};
+    QTest::newRow("the poles and 180 degrees read")
+        << QStringList{"QRA_LOCATOR=JN18", "LATTITUDE=S90", "LONGITUDE=E-180"} << QChar(u'.')
+        << with([](ModuleState &s) {
+               s.local_locator = "JN18";
+               s.local_position = {90.0L, false, -180.0L, true};
+           })
+        << QStringList{};
     QTest::newRow("two marks do not read")
         << QStringList{"QRA_LOCATOR=JN18EU", "LATTITUDE=N48.8,54"} << QChar(u'.') << defaults
         << QStringList{"beep"};

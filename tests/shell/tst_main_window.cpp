@@ -697,6 +697,22 @@ private slots:
             QVERIFY(!QFileInfo::exists(h.path(QStringLiteral("Quarbel.ini.bak"))));
     }
 
+    // Both conversion buttons carry the whole caption, as tools that read the
+    // window see it; the narrow buttons paint its "?" alone.
+    void conversion_buttons_captions()
+    {
+        Harness h;
+        start_in_paris(h);
+        QPushButton *dx = h.find<QPushButton>("BitBtnConv");
+        auto *dialog = h.window->init_dialog()->findChild<QPushButton *>(QStringLiteral("BitBtnConv"));
+        QVERIFY(dialog);
+        QVERIFY(dx != dialog);
+        QCOMPARE(dx->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dialog->text(), QStringLiteral("?    Conversion"));
+        QCOMPARE(dx->toolTip(), QStringLiteral("Conversion"));
+        QCOMPARE(dx->size(), QSize(19, 21));
+    }
+
     void first_run_file()
     {
         Harness h;
@@ -716,6 +732,44 @@ private slots:
         QCOMPARE(h.window->state().local_locator, QString());
         QVERIFY(h.window->init_dialog()->isVisible());
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+    }
+
+    // Degrees beyond any place, from the file or pasted into the dialog,
+    // reach neither the status line nor the saved file.
+    void huge_degrees_stay_out_of_the_settings()
+    {
+        Harness h;
+        const QByteArray file =
+            "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18\r\nLATTITUDE=N1e200\r\nLONGITUDE=E2.375\r\n";
+        h.start(&file);
+        QCOMPARE(h.platform.beeps, 1);
+        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
+
+        // A station typed, then a huge latitude pasted over its latitude.
+        TFormInit *dialog = h.window->init_dialog();
+        QVERIFY(dialog->isVisible());
+        dialog->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
+        auto *local = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
+        local->setFocus();
+        QTRY_VERIFY(local->hasFocus());
+        QTest::keyClicks(local, QStringLiteral("JN18EU"));
+        auto *latitude = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLattitude"));
+        latitude->setFocus();
+        QTRY_VERIFY(latitude->hasFocus());
+        latitude->selectAll();
+        latitude->insert(QStringLiteral("1e200"));
+        QCOMPARE(latitude->text(), QStringLiteral("1e200"));
+        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        dialog->close();
+        h.activate_main();
+        QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                 QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        QVERIFY(h.window->close());
+        const QByteArray saved = read_all(h.path(QStringLiteral("Quarbel.ini")));
+        QVERIFY2(saved.contains("\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\n"),
+                 saved.constData());
     }
 
     void save_failure_keeps_the_previous_file()
@@ -856,6 +910,14 @@ private slots:
         action->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), dialog);
         QCOMPARE(dialog->pos(), moved);
+
+        // Minimised, it comes back with the command.
+        dialog->showMinimized();
+        QTRY_VERIFY(dialog->isMinimized());
+        h.activate_main();
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY(!dialog->isMinimized());
     }
 
     void init_opens_on_the_selected_locator()

@@ -1,0 +1,131 @@
+// The great-circle map: a DX keystroke's redraw at 800 x 800, the
+// re-projection when the local station changes, and qrb --map end to end.
+// Medians, each beside a baseline measured in the same run.
+//
+//   bin/bench_map [path/to/qrb]      (offscreen unless QT_QPA_PLATFORM is set)
+
+#include "bench_support.h"
+
+#include "map/map_painter.h"
+#include "map/map_view.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace quarbel;
+
+namespace {
+
+double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Stations all over the world, as the DX field sees them while typing.
+const GeoPoint kDx[] = {{40.7, -74.0}, {-33.9, 151.2}, {35.7, 139.7}, {-22.9, -43.2},
+                        {64.1, -21.9}, {1.3, 103.8},   {-54.8, -68.3}, {21.3, -157.9}};
+const GeoPoint kLocal[] = {{48.85, 2.35}, {-41.29, 174.78}, {40.7, -74.0}, {35.7, 139.7},
+                           {-33.9, 18.4}, {64.1, -21.9},    {1.3, 103.8},  {-22.9, -43.2}};
+
+double runQrb(const QString &qrb, const QStringList &args)
+{
+    QProcess p;
+    QElapsedTimer t;
+    t.start();
+    p.start(qrb, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        std::fprintf(stderr, "qrb failed: %s\n", p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return ms(t);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString qrb = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                 : QCoreApplication::applicationDirPath() + QStringLiteral("/qrb");
+
+    // 1. A DX keystroke: the overlay over the cached background, against a
+    // full redraw of the same map (background and all) as the baseline.
+    MapView view;
+    view.setClock([] { return QDateTime(QDate(2024, 6, 21), QTime(18, 0), Qt::UTC); });
+    view.resize(800, 800);
+    view.show();
+    view.setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    for (int i = 0; i < 20 && !view.isVisible(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    view.repaint();
+    if (view.content().centreLabel.isEmpty() || !view.isVisible()) {
+        std::fprintf(stderr, "map view not shown\n");
+        return 1;
+    }
+    std::vector<double> keystroke, full;
+    for (int i = 0; i < 200; ++i) {
+        const GeoPoint dx = kDx[i % 8];
+        QElapsedTimer t;
+        t.start();
+        view.setDx(dx, QStringLiteral("FN42AA"));
+        view.repaint();
+        keystroke.push_back(ms(t));
+    }
+    QImage image(800, 800, QImage::Format_ARGB32_Premultiplied);
+    MapPainter painter;
+    MapContent content = view.content();
+    painter.setCentre(content.centreLatitude, content.centreLongitude);
+    for (int i = 0; i < 30; ++i) {
+        content.dx = kDx[i % 8];
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&image);
+        painter.paint(p, QRectF(0, 0, 800, 800), content);
+        p.end();
+        full.push_back(ms(t));
+    }
+    std::printf("DX keystroke redraw 800x800: median %.2f ms (goal < 4 ms); full redraw %.2f ms; "
+                "ratio %.3f\n",
+                median(keystroke), median(full), median(keystroke) / median(full));
+
+    // 2. A new local station: the low-resolution coastlines, graticule and
+    // rings projected again, against the crude resolution as the baseline.
+    std::vector<double> low, crude;
+    MapPainter lowPainter(CoastResolution::Low), crudePainter(CoastResolution::Crude);
+    for (int i = 0; i < 40; ++i) {
+        const GeoPoint c = kLocal[i % 8];
+        QElapsedTimer t;
+        t.start();
+        lowPainter.setCentre(c.latitude, c.longitude);
+        low.push_back(ms(t));
+        t.restart();
+        crudePainter.setCentre(c.latitude, c.longitude);
+        crude.push_back(ms(t));
+    }
+    std::printf("Local station change, low-resolution re-projection: median %.2f ms (goal < 30 ms); "
+                "crude %.2f ms; ratio %.2f\n",
+                median(low), median(crude), median(low) / median(crude));
+
+    // 3. qrb --map 800 x 800 PNG from start to exit, against a plain beam
+    // computation of the same command (start-up alone) as the baseline.
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    std::vector<double> map, beam;
+    for (int i = 0; i < 15; ++i) {
+        map.push_back(runQrb(qrb, {QStringLiteral("--map"), png, QStringLiteral("--from"),
+                                   QStringLiteral("JN18EU"), QStringLiteral("--size"), QStringLiteral("800")}));
+        beam.push_back(runQrb(qrb, {QStringLiteral("JN18EU"), QStringLiteral("FN42AA")}));
+    }
+    std::printf("qrb --map 800x800 PNG end to end: median %.1f ms (goal < 300 ms); qrb beam %.1f ms; "
+                "ratio %.1f\n",
+                median(map), median(beam), median(map) / median(beam));
+    return 0;
+}

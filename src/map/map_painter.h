@@ -1,0 +1,78 @@
+#pragma once
+
+// Draws the great-circle map of one station on any paint device: the window,
+// an image, an SVG or PDF file, a printer. The map fills the largest square
+// that fits the given rectangle; the rim is the antipode.
+
+#include "geodesy/projection.h"
+#include "geodesy/sun.h"
+#include "map/coast.h"
+
+#include <QDateTime>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <optional>
+
+class QPainter;
+
+namespace quarbel {
+
+// What one picture of the map shows.
+struct MapContent {
+    double centreLatitude = 0;   // the local station, signed degrees
+    double centreLongitude = 0;
+    QString centreLabel;         // its locator
+    std::optional<GeoPoint> dx;  // the DX station, if its position is complete
+    QString dxLabel;             // its locator or prefix
+    std::optional<double> rotatorHeading;  // degrees, as the rotator reports it
+    std::optional<QDateTime> sunTime;      // grey line for this instant; none without
+    QString cornerText;          // bottom left (exports and prints); none if empty
+};
+
+// Distance in km from the centre to the terminator along an azimuth
+// (degrees), for a centre whose projection shows the sun's subsolar point
+// at plane point subsolar.
+double terminatorDistance(PlanePoint subsolar, double azimuth);
+
+// The night side, in the plane of the projection (km, y north), for the
+// given sun: filled with the odd-even rule. terminator receives the line
+// between day and night.
+QPainterPath nightSide(const AzimuthalProjection &projection, const SunPosition &sun,
+                       QPainterPath *terminator = nullptr);
+
+class MapPainter {
+public:
+    explicit MapPainter(CoastResolution resolution = CoastResolution::Low);
+
+    // Projects the coastlines, graticule and rings for a new centre; nothing
+    // when the centre is unchanged.
+    void setCentre(double latitude, double longitude);
+    const AzimuthalProjection &projection() const { return m_projection; }
+
+    // Everything that changes with the centre or the minute: sea, land,
+    // night, graticule, rings, rim.
+    void paintBackground(QPainter &painter, const QRectF &area, const MapContent &content);
+    // Everything that changes with the DX station or the rotator: centre
+    // mark, paths, DX point, rotator heading.
+    void paintOverlay(QPainter &painter, const QRectF &area, const MapContent &content) const;
+    void paintCorner(QPainter &painter, const QRectF &area, const MapContent &content) const;
+    // All of it, centre set from content first.
+    void paint(QPainter &painter, const QRectF &area, const MapContent &content);
+
+    // The square the map occupies in area, and the mapping from plane km to
+    // device coordinates there (and back).
+    static QRectF mapSquare(const QRectF &area);
+    static QTransform planeToDevice(const QRectF &area);
+
+private:
+    CoastResolution m_resolution;
+    AzimuthalProjection m_projection;
+    bool m_projected = false;
+    ProjectedCoast m_coast;
+    QPainterPath m_graticule;
+};
+
+} // namespace quarbel

@@ -1,0 +1,234 @@
+#include "map/map_view.h"
+
+#include "map/map_export.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quarbel {
+
+void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content)
+{
+    QPainter p(&printer);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    painter.paint(p, QRectF(0, 0, page.width(), page.height()), content);
+}
+
+MapView::MapView(QWidget *parent)
+    : QWidget(parent), m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    setObjectName(QStringLiteral("MapView"));
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    setMinimumSize(200, 200);
+    m_content.sunTime = m_clock();
+    m_minute = m_content.sunTime->toSecsSinceEpoch() / 60;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &MapView::tick);
+    m_timer->start();
+}
+
+void MapView::setLocal(double latitude, double longitude, const QString &locator)
+{
+    if (latitude == m_content.centreLatitude && longitude == m_content.centreLongitude
+        && locator == m_content.centreLabel && !m_background.isNull())
+        return;
+    m_content.centreLatitude = latitude;
+    m_content.centreLongitude = longitude;
+    m_content.centreLabel = locator;
+    m_painter.setCentre(latitude, longitude);
+    invalidateBackground();
+}
+
+void MapView::setDx(std::optional<GeoPoint> position, const QString &label)
+{
+    m_content.dx = position;
+    m_content.dxLabel = label;
+    update();
+}
+
+void MapView::setRotatorHeading(std::optional<double> degrees)
+{
+    if (m_content.rotatorHeading == degrees)
+        return;
+    m_content.rotatorHeading = degrees;
+    update();
+}
+
+void MapView::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+    m_minute = -1;
+    tick();
+}
+
+void MapView::tick()
+{
+    const QDateTime now = m_clock().toUTC();
+    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    if (minute == m_minute)
+        return;
+    m_minute = minute;
+    m_content.sunTime = QDateTime::fromSecsSinceEpoch(minute * 60, Qt::UTC);
+    invalidateBackground();
+}
+
+QPointF MapView::pointOf(double latitude, double longitude) const
+{
+    const PlanePoint p = m_painter.projection().forward(latitude, longitude);
+    return MapPainter::planeToDevice(area()).map(QPointF(p.x, p.y));
+}
+
+std::optional<GeoPoint> MapView::placeAt(QPointF position) const
+{
+    const QPointF p = MapPainter::planeToDevice(area()).inverted().map(position);
+    return m_painter.projection().inverse(p.x(), p.y());
+}
+
+void MapView::paintEvent(QPaintEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_background.size() != pixels) {
+        m_background = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_background.setDevicePixelRatio(ratio);
+        QPainter p(&m_background);
+        m_painter.paintBackground(p, area(), m_content);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0, m_background);
+    m_painter.paintOverlay(p, area(), m_content);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF p = MapPainter::planeToDevice(area()).inverted().map(event->position());
+    const double distance = std::hypot(p.x(), p.y());
+    if (distance > kRimRadiusKm) {
+        emit pointerMoved(0, -1);
+        return;
+    }
+    const double azimuth = std::fmod(std::atan2(p.x(), p.y()) * 180 / kPi + 360, 360);
+    emit pointerMoved(azimuth, distance);
+}
+
+void MapView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const std::optional<GeoPoint> place = placeAt(event->position()))
+        emit placePicked(place->latitude, place->longitude);
+}
+
+void MapView::leaveEvent(QEvent *)
+{
+    emit pointerMoved(0, -1);
+}
+
+// ---------------------------------------------------------------- panel
+
+MapPanel::MapPanel(Platform &platform, QWidget *parent) : QWidget(parent), m_platform(platform)
+{
+    setObjectName(QStringLiteral("MapPanel"));
+    m_view = new MapView(this);
+    m_pointer = new QLabel(this);
+    m_pointer->setObjectName(QStringLiteral("LabelPointer"));
+    m_pointer->setTextFormat(Qt::PlainText);
+    m_sizeLabel = new QLabel(this);
+    m_size = new QSpinBox(this);
+    m_size->setObjectName(QStringLiteral("SpinSize"));
+    m_size->setRange(16, 20000);
+    m_size->setValue(1600);
+    m_size->setSuffix(QStringLiteral(" px"));
+    m_save = new QPushButton(this);
+    m_save->setObjectName(QStringLiteral("ButtonSaveAs"));
+    m_print = new QPushButton(this);
+    m_print->setObjectName(QStringLiteral("ButtonPrint"));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_pointer, 1);
+    bar->addWidget(m_sizeLabel);
+    bar->addWidget(m_size);
+    bar->addWidget(m_save);
+    bar->addWidget(m_print);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(bar);
+
+    connect(m_view, &MapView::pointerMoved, this, &MapPanel::showPointer);
+    connect(m_view, &MapView::placePicked, this, &MapPanel::placePicked);
+    connect(m_save, &QPushButton::clicked, this, &MapPanel::saveAs);
+    connect(m_print, &QPushButton::clicked, this, &MapPanel::print);
+    setFrench(false);
+}
+
+void MapPanel::setFrench(bool french)
+{
+    m_french = french;
+    m_save->setText(french ? QStringLiteral("Enregistrer sous…") : QStringLiteral("Save as…"));
+    m_print->setText(french ? QStringLiteral("Imprimer…") : QStringLiteral("Print…"));
+    m_sizeLabel->setText(french ? QStringLiteral("Taille") : QStringLiteral("Size"));
+    m_pointer->clear();
+}
+
+void MapPanel::showPointer(double azimuth, double distanceKm)
+{
+    if (distanceKm < 0) {
+        m_pointer->clear();
+        return;
+    }
+    QString az = QString::number(azimuth, 'f', 1);
+    if (m_french)
+        az.replace(u'.', u',');
+    m_pointer->setText(QStringLiteral("%1 %2°   %3 km")
+                           .arg(m_french ? QStringLiteral("Azimut") : QStringLiteral("Azimuth"), az,
+                                QString::number(qRound(distanceKm))));
+}
+
+MapContent MapPanel::exportContent() const
+{
+    MapContent content = m_view->content();
+    content.cornerText = mapCornerText(content.centreLabel,
+                                       content.sunTime.value_or(QDateTime::currentDateTimeUtc()));
+    return content;
+}
+
+bool MapPanel::saveTo(const QString &fileName, QString *error)
+{
+    MapPainter painter;
+    return writeMapFile(fileName, m_size->value(), painter, exportContent(), error);
+}
+
+void MapPanel::saveAs()
+{
+    const QString name = m_platform.save_file(
+        this, QStringLiteral("PNG|*.png|SVG|*.svg|PDF|*.pdf"),
+        QStringLiteral("map-%1.png").arg(m_view->content().centreLabel));
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!saveTo(name, &error))
+        m_platform.message(this, Platform::MessageKind::Error, error);
+}
+
+void MapPanel::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_platform.choose_printer(this, printer))
+        return;
+    MapPainter painter;
+    printMap(printer, painter, exportContent());
+}
+
+} // namespace quarbel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "geodesy/coordinates.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace quarbel {
+
+class AzimuthClient;
+class MapPanel;
+class Platform;
+
+// The map window: the world as the antenna sees it from the local station,
+// with the beam to the DX station and, while Pivotrak runs, the heading its
+// rotator reports.
+class TFormMap : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormMap(Platform &platform, QWidget *parent = nullptr);
+
+    MapPanel *panel() const { return m_panel; }
+    AzimuthClient *heading_client() const { return m_heading; }
+
+    // The stations shown: the local one at the centre (none without a
+    // locator), the DX one when dxShown.
+    void show_stations(const QString &localLocator, const Coordinates &local, bool dxShown,
+                       const Coordinates &dx, const QString &dxLabel);
+    void set_texts(const QString &title, bool french);
+
+signals:
+    // A click on the map: the DX station there, as a six-character locator.
+    void locator_picked(const QString &locator);
+
+private:
+    MapPanel *m_panel;
+    AzimuthClient *m_heading;
+};
+
+} // namespace quarbel

@@ -1,0 +1,531 @@
+// The great-circle map: the coastline resource, land and sea where they
+// belong from any station (also with the antipode on land), the grey line,
+// the exported files, and the map panel through its real widgets.
+
+#include "controls/recording_platform.h"
+#include "geodesy/beam.h"
+#include "geodesy/projection.h"
+#include "geodesy/sun.h"
+#include "map/coast.h"
+#include "map/map_export.h"
+#include "map/map_painter.h"
+#include "map/map_view.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+using namespace quarbel;
+
+namespace {
+
+const QColor kSeaColour(0xdd, 0xee, 0xf8);
+const QColor kLandColour(0xe9, 0xe3, 0xc4);
+const QColor kStationColour(0xc0, 0x00, 0x00);
+
+struct Place {
+    const char *name;
+    double latitude, longitude;
+    bool land;
+};
+
+// Far enough from any shore that a pixel of a 1200 px map is unambiguous.
+const Place kPlaces[] = {
+    {"Sahara", 23, 10, true},
+    {"central Australia", -25, 134, true},
+    {"Antarctic interior", -78, 75, true},
+    {"Siberia", 65, 120, true},
+    {"Amazonia", -8, -58, true},
+    {"Greenland ice cap", 72, -40, true},
+    {"equatorial Pacific", 5, -140, false},
+    {"South Atlantic", -30, -15, false},
+    {"Indian Ocean", -30, 80, false},
+    {"Caspian Sea (a lake)", 42.5, 50.5, false},
+    {"Arctic Ocean", 86, 15, false},
+};
+
+QString colourName(QRgb rgb)
+{
+    return QColor(rgb).name();
+}
+
+// Distance from a station to a place by the beam computation, km.
+double beamDistance(double lat1, double lon1, double lat2, double lon2)
+{
+    auto at = [](double lat, double lon) {
+        return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    };
+    return double(great_circle_beam(at(lat1, lon1), at(lat2, lon2)).distance_km);
+}
+
+} // namespace
+
+class TestMap : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtInCoastlinesRead();
+    void damagedCoastlinesRefused_data();
+    void damagedCoastlinesRefused();
+    void landAndSeaFromAnyStation_data();
+    void landAndSeaFromAnyStation();
+    void terminatorHasTheSunOnTheHorizon_data();
+    void terminatorHasTheSunOnTheHorizon();
+
+    void exportedFiles_data();
+    void exportedFiles();
+    void exportErrors_data();
+    void exportErrors();
+
+    void pointerShowsAzimuthAndDistance();
+    void clickPicksThePlace();
+    void dxPointAndPathsDrawn();
+    void greyLineFollowsTheClock();
+    void saveAsButtonWritesTheChosenFile();
+    void printButtonPrints();
+};
+
+void TestMap::builtInCoastlinesRead()
+{
+    const Coastlines &coast = Coastlines::builtIn();
+    for (CoastResolution r : {CoastResolution::Crude, CoastResolution::Low}) {
+        const std::vector<CoastPolygon> &polygons = coast.polygons(r);
+        QVERIFY(polygons.size() > 500);
+        // The largest ring is Eurasia with Africa: it must have been joined
+        // across GMT's bin edges into one piece.
+        size_t largest = 0;
+        for (const CoastPolygon &p : polygons)
+            largest = std::max(largest, p.points.size());
+        QVERIFY2(largest > (r == CoastResolution::Crude ? 800u : 5000u), qPrintable(QString::number(largest)));
+    }
+    QVERIFY(coast.polygons(CoastResolution::Low).size() > coast.polygons(CoastResolution::Crude).size());
+}
+
+void TestMap::damagedCoastlinesRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("error");
+    const QByteArray head = QByteArray("QCOAST1\n") + QByteArray("\x01\x00", 2);
+    const QByteArray section = QByteArray("c\0", 2) + QByteArray("\x01\x00\x00\x00", 4);
+    const QByteArray triangle = QByteArray("\x01\x00\x03\x00\x00\x00", 6)
+                                + QByteArray("\x00\x00\x00\x00\x64\x00\x00\x00\x00\x00\x64\x00", 12);
+    QTest::newRow("empty") << QByteArray() << "not a coastline file";
+    QTest::newRow("wrong magic") << QByteArray("QCOAST2\n\x00\x00", 10) << "not a coastline file";
+    QTest::newRow("truncated points") << head + section + triangle.left(14) << "damaged polygon 0";
+    QTest::newRow("level 7") << head + section + QByteArray("\x07", 1) + triangle.mid(1) << "damaged polygon 0";
+    QTest::newRow("trailing bytes") << head + section + triangle + "x" << "trailing bytes";
+    QTest::newRow("latitude 91") << head + section + triangle.left(16) + QByteArray("\x8c\x23", 2)
+                                 << "point out of range in polygon 0";
+    QTest::newRow("unknown resolution") << head + QByteArray("h\0", 2) + section.mid(2) + triangle
+                                        << "unknown resolution 'h'";
+}
+
+void TestMap::damagedCoastlinesRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, error);
+    QString why;
+    QVERIFY(!Coastlines::read(data, &why).has_value());
+    QCOMPARE(why, error);
+
+    // The well-formed triangle, for contrast, is read.
+    const QByteArray good = QByteArray("QCOAST1\n\x01\x00", 10) + QByteArray("c\0\x01\x00\x00\x00", 6)
+                            + QByteArray("\x01\x00\x03\x00\x00\x00", 6)
+                            + QByteArray("\x00\x00\x00\x00\x64\x00\x00\x00\x00\x00\x64\x00", 12);
+    const std::optional<Coastlines> read = Coastlines::read(good);
+    QVERIFY(read.has_value());
+    QCOMPARE(read->polygons(CoastResolution::Crude).size(), size_t(1));
+    QCOMPARE(read->polygons(CoastResolution::Crude)[0].points[1].longitude, 1.0);
+}
+
+void TestMap::landAndSeaFromAnyStation_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    // Stations whose centre or antipode lies on land or at sea: a ring that
+    // holds the antipode fills the rim side of its outline.
+    QTest::newRow("Paris (antipode at sea)") << 48.85 << 2.35;
+    QTest::newRow("Wellington (antipode in Spain)") << -41.29 << 174.78;
+    QTest::newRow("Buenos Aires (antipode in the Yellow Sea)") << -34.6 << -58.4;
+    QTest::newRow("Sahara (centre on land)") << 23.0 << 10.0;
+    QTest::newRow("north pole (antipode in Antarctica)") << 90.0 << 0.0;
+    QTest::newRow("south pole (centre in Antarctica)") << -90.0 << 0.0;
+    QTest::newRow("Hawaii (across the date line)") << 21.3 << -157.9;
+}
+
+void TestMap::landAndSeaFromAnyStation()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    MapContent content;
+    content.centreLatitude = latitude;
+    content.centreLongitude = longitude;
+    MapPainter geometry;
+    geometry.setCentre(latitude, longitude);
+    MapPainter painter;
+    QImage image(1200, 1200, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        painter.paintBackground(p, QRectF(0, 0, 1200, 1200), content);
+    }
+    const QTransform toDevice = MapPainter::planeToDevice(QRectF(0, 0, 1200, 1200));
+    for (const Place &place : kPlaces) {
+        const PlanePoint plane = geometry.projection().forward(place.latitude, place.longitude);
+        if (std::hypot(plane.x, plane.y) > kRimRadiusKm - 600)
+            continue;  // squeezed into the last pixels before the rim
+        const QPoint pixel = toDevice.map(QPointF(plane.x, plane.y)).toPoint();
+        // Grid lines and labels may cross the spot: count the pixels around
+        // it that show land or sea; a shore may touch the edge of the patch.
+        int land = 0, sea = 0;
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QColor c(image.pixel(pixel + QPoint(dx, dy)));
+                land += c == kLandColour;
+                sea += c == kSeaColour;
+            }
+        }
+        const int right = place.land ? land : sea, wrong = place.land ? sea : land;
+        QVERIFY2(right >= 20 && wrong <= 2,
+                 qPrintable(QStringLiteral("%1 at pixel %2,%3: %4 land and %5 sea pixels around it")
+                                .arg(place.name)
+                                .arg(pixel.x())
+                                .arg(pixel.y())
+                                .arg(land)
+                                .arg(sea)));
+    }
+}
+
+void TestMap::terminatorHasTheSunOnTheHorizon_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QDateTime>("when");
+    QTest::newRow("Paris at noon in June")
+        << 48.85 << 2.35 << QDateTime(QDate(2024, 6, 21), QTime(12, 0), Qt::UTC);
+    QTest::newRow("Paris at midnight in December")
+        << 48.85 << 2.35 << QDateTime(QDate(2024, 12, 21), QTime(0, 0), Qt::UTC);
+    QTest::newRow("Sydney at dawn")
+        << -33.87 << 151.21 << QDateTime(QDate(2024, 3, 1), QTime(20, 0), Qt::UTC);
+    QTest::newRow("north pole in polar night")
+        << 90.0 << 0.0 << QDateTime(QDate(2024, 12, 1), QTime(6, 0), Qt::UTC);
+}
+
+void TestMap::terminatorHasTheSunOnTheHorizon()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QDateTime, when);
+    const AzimuthalProjection projection(latitude, longitude);
+    const SunPosition sun = sunPosition(when);
+    const PlanePoint subsolar = projection.forward(sun.declination, sun.subsolarLongitude);
+    const bool centreLit = sunElevationCosine(sun, latitude, longitude) > 0;
+    for (double azimuth = 0; azimuth < 360; azimuth += 15) {
+        const double d = terminatorDistance(subsolar, azimuth);
+        QVERIFY(d >= 0 && d <= kRimRadiusKm);
+        auto elevation = [&](double km) {
+            const PlanePoint p = AzimuthalProjection::alongPath(azimuth, km);
+            const std::optional<GeoPoint> g = projection.inverse(p.x, p.y);
+            return sunElevationCosine(sun, g->latitude, g->longitude);
+        };
+        QVERIFY2(std::fabs(elevation(d)) < 1e-9, qPrintable(QString::number(elevation(d))));
+        // The centre's side of the line is lit as the centre is.
+        if (d > 100)
+            QCOMPARE(elevation(d - 100) > 0, centreLit);
+        if (d < kRimRadiusKm - 100)
+            QCOMPARE(elevation(d + 100) > 0, !centreLit);
+    }
+}
+
+void TestMap::exportedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("PNG") << "map.png" << 600;
+    QTest::newRow("PNG, odd size, upper-case suffix") << "MAP.PNG" << 333;
+    QTest::newRow("SVG") << "map.svg" << 500;
+    QTest::newRow("PDF") << "map.pdf" << 400;
+}
+
+void TestMap::exportedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(name);
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    content.centreLabel = QStringLiteral("JN18EU");
+    content.dx = GeoPoint{-33.87, 151.21};
+    content.dxLabel = QStringLiteral("QF56OD");
+    content.sunTime = QDateTime(QDate(2024, 6, 21), QTime(12, 0), Qt::UTC);
+    content.cornerText = mapCornerText(content.centreLabel, *content.sunTime);
+    QCOMPARE(content.cornerText, QStringLiteral("JN18EU   2024-06-21 12:00 UTC\n") + Coastlines::attribution());
+    MapPainter painter;
+    QString error;
+    QVERIFY2(writeMapFile(file, size, painter, content, &error), qPrintable(error));
+
+    QImage image;
+    const QString suffix = name.section(u'.', -1).toLower();
+    if (suffix == u"svg") {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QString viewBox;
+        int elements = 0;
+        bool hasCorner = false;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement) {
+                if (++elements == 1) {
+                    QCOMPARE(xml.name(), u"svg");
+                    viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+                }
+            } else if (xml.isCharacters() && xml.text().contains(u"GSHHG")) {
+                hasCorner = true;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(size));
+        QVERIFY(hasCorner);
+        return;
+    }
+    if (suffix == u"pdf") {
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm (poppler-utils) is needed");
+        QProcess run;
+        run.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                             QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(run.waitForFinished(30000));
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY(image.load(dir.filePath(QStringLiteral("page.png"))));
+    } else {
+        QVERIFY(image.load(file));
+    }
+    QCOMPARE(image.size(), QSize(size, size));
+    // The station's mark covers the centre pixel.
+    QCOMPARE(colourName(image.pixel(size / 2, size / 2)), kStationColour.name());
+}
+
+void TestMap::exportErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown suffix") << "map.jpg" << 800 << "%1/map.jpg: the file name must end in .png, .svg or .pdf";
+    QTest::newRow("no suffix") << "map" << 800 << "%1/map: the file name must end in .png, .svg or .pdf";
+    QTest::newRow("too small") << "map.png" << 15 << "size 15 is outside 16 to 20000 pixels";
+    QTest::newRow("too large") << "map.svg" << 20001 << "size 20001 is outside 16 to 20000 pixels";
+    QTest::newRow("missing folder") << "none/map.png" << 800 << "%1/none/map.png: ";
+}
+
+void TestMap::exportErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    MapPainter painter;
+    QString why;
+    QVERIFY(!writeMapFile(file, size, painter, MapContent(), &why));
+    const QString expected = error.contains(u"%1") ? error.arg(dir.path()) : error;
+    if (expected.endsWith(u": "))
+        QVERIFY2(why.startsWith(expected) && why.size() > expected.size(), qPrintable(why));
+    else
+        QCOMPARE(why, expected);
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestMap::pointerShowsAzimuthAndDistance()
+{
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(600, 640);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    QLabel *label = panel.pointerLabel();
+    QCOMPARE(label->objectName(), QStringLiteral("LabelPointer"));
+    QVERIFY(label->text().isEmpty());
+
+    // Straight right of the centre is due east.
+    const QPoint centre = view->pointOf(48.85, 2.35).toPoint();
+    const QPoint east = centre + QPoint(120, 0);
+    QTest::mouseMove(view, east);
+    const std::optional<GeoPoint> place = view->placeAt(east);
+    QVERIFY(place.has_value());
+    const int km = qRound(beamDistance(48.85, 2.35, place->latitude, place->longitude));
+    QVERIFY(km > 3000);
+    QTRY_COMPARE(label->text(), QStringLiteral("Azimuth 90.0°   %1 km").arg(km));
+
+    panel.setFrench(true);
+    QTest::mouseMove(view, centre + QPoint(0, 120));
+    QTRY_COMPARE(label->text(), QStringLiteral("Azimut 180,0°   %1 km").arg(km));
+
+    // Off the map: nothing shown.
+    QTest::mouseMove(view, QPoint(2, 2));
+    QTRY_VERIFY(label->text().isEmpty());
+}
+
+void TestMap::clickPicksThePlace()
+{
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(600, 640);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    QSignalSpy picked(&panel, &MapPanel::placePicked);
+
+    const QPoint sydney = view->pointOf(-33.87, 151.21).toPoint();
+    QTest::mouseClick(view, Qt::LeftButton, {}, sydney);
+    QCOMPARE(picked.count(), 1);
+    const double lat = picked[0][0].toDouble(), lon = picked[0][1].toDouble();
+    // Within the pixel the click hit (about 50 km on this map).
+    QVERIFY2(beamDistance(lat, lon, -33.87, 151.21) < 60, qPrintable(QStringLiteral("%1 %2").arg(lat).arg(lon)));
+
+    // Outside the rim, and with the right button: nothing.
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(view, Qt::RightButton, {}, sydney);
+    QCOMPARE(picked.count(), 1);
+}
+
+void TestMap::dxPointAndPathsDrawn()
+{
+    MapView view;
+    view.resize(800, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    const QPointF dx = view.pointOf(40.7, -74.0);  // New York
+    const QPointF centre = view.pointOf(48.85, 2.35);
+    const QPointF halfway = (dx + centre) / 2;
+    // Beyond the DX station on the same line: the long path.
+    const QPointF beyond = dx + (dx - centre) * 0.3;
+
+    QImage before = view.grab().toImage();
+    QVERIFY(colourName(before.pixel(halfway.toPoint())) != QColor(0xd0, 0x10, 0x10).name());
+
+    view.setDx(GeoPoint{40.7, -74.0}, QStringLiteral("FN30"));
+    const QImage after = view.grab().toImage();
+    QCOMPARE(colourName(after.pixel(dx.toPoint())), QColor(0xd0, 0x10, 0x10).name());
+    QCOMPARE(colourName(after.pixel(halfway.toPoint())), QColor(0xd0, 0x10, 0x10).name());
+    // The long-path line is dashed: somewhere along a few pixels it shows.
+    bool longPathSeen = false;
+    for (int i = 0; i < 12 && !longPathSeen; ++i) {
+        const QPointF p = beyond + (dx - centre) / std::hypot(dx.x() - centre.x(), dx.y() - centre.y()) * i;
+        longPathSeen = colourName(after.pixel(p.toPoint())) == QColor(0xe0, 0x80, 0x00).name();
+    }
+    QVERIFY(longPathSeen);
+
+    view.setDx(std::nullopt, QString());
+    QCOMPARE(colourName(view.grab().toImage().pixel(halfway.toPoint())), colourName(before.pixel(halfway.toPoint())));
+}
+
+void TestMap::greyLineFollowsTheClock()
+{
+    QDateTime now(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+    MapView view;
+    view.resize(800, 800);
+    view.setClock([&now] { return now; });
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    const QPoint pacific = view.pointOf(0, -140).toPoint();  // night at 12:00 UTC
+    const QRgb night = view.grab().toImage().pixel(pacific);
+    QVERIFY(colourName(night) != kSeaColour.name());
+
+    // Half a minute on: the same minute, the same picture.
+    now = now.addSecs(30);
+    view.tick();
+    QCOMPARE(view.grab().toImage().pixel(pacific), night);
+    // Twelve hours on, day in the Pacific.
+    now = now.addSecs(12 * 3600);
+    view.tick();
+    QCOMPARE(colourName(view.grab().toImage().pixel(pacific)), kSeaColour.name());
+}
+
+void TestMap::saveAsButtonWritesTheChosenFile()
+{
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *size = panel.findChild<QSpinBox *>(QStringLiteral("SpinSize"));
+    auto *save = panel.findChild<QPushButton *>(QStringLiteral("ButtonSaveAs"));
+    QVERIFY(size && save);
+    size->setValue(240);
+
+    const QString png = dir.filePath(QStringLiteral("chosen.png"));
+    platform.saved_files = {png};
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.save_suggestions, QStringList{QStringLiteral("map-JN18EU.png")});
+    QImage image;
+    QVERIFY(image.load(png));
+    QCOMPARE(image.size(), QSize(240, 240));
+    QCOMPARE(colourName(image.pixel(120, 120)), kStationColour.name());
+    QVERIFY(platform.messages.isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.save_suggestions.size(), 2);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.png")});
+    QVERIFY(platform.messages.isEmpty());
+
+    // A folder that is not there: the reason, as an error.
+    const QString nowhere = dir.filePath(QStringLiteral("none/map.pdf"));
+    platform.saved_files = {nowhere};
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].kind, Platform::MessageKind::Error);
+    QVERIFY2(platform.messages[0].text.startsWith(nowhere + QStringLiteral(": ")), qPrintable(platform.messages[0].text));
+}
+
+void TestMap::printButtonPrints()
+{
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(-33.87, 151.21, QStringLiteral("QF56OD"));
+    auto *print = panel.findChild<QPushButton *>(QStringLiteral("ButtonPrint"));
+    QVERIFY(print);
+
+    // Cancelled in the dialog: no print.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(platform.print_dialogs, 1);
+
+    platform.print_to = dir.filePath(QStringLiteral("printed.pdf"));
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(platform.print_dialogs, 2);
+    QProcess text;
+    // The page holds the map with its corner: the locator is in the text.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) is needed");
+    text.start(pdftotext, {platform.print_to, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QCOMPARE(text.exitCode(), 0);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(words.contains(u"QF56OD") && words.contains(u"GSHHG") && words.contains(u"antipode"),
+             qPrintable(words.left(300)));
+}
+
+QTEST_MAIN(TestMap)
+#include "tst_map.moc"

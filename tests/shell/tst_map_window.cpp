@@ -1,0 +1,207 @@
+// The map window of the main window, through the real widgets: the menu item
+// opens it, typing a DX locator moves the point, a click on the map types the
+// locator there, the language switch renames menu and window.
+
+#include <QLineEdit>
+
+#include "support/harness.h"
+
+#include "controls/edit.h"
+#include "link/link_server.h"
+#include "geodesy/locator.h"
+#include "map/map_view.h"
+#include "shell/map_window.h"
+
+#include <QAction>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace quarbel;
+
+namespace {
+
+QByteArray station_file(const QByteArray &locator, const QByteArray &language = "ENGLISH")
+{
+    return "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=" + language + "\r\nQRA_LOCATOR=" + locator
+           + "\r\nLATTITUDE=N0.000\r\nLONGITUDE=E0.000\r\nUNIT=KM\r\n";
+}
+
+const QColor kShortPath(0xd0, 0x10, 0x10);
+
+// Opens the map from the menu and waits for it.
+TFormMap *open_map(Harness &h)
+{
+    QAction *item = h.find<QAction>("MenuMap");
+    item->trigger();
+    TFormMap *map = h.window->map_window();
+    if (map && !QTest::qWaitForWindowExposed(map))
+        return nullptr;
+    return map;
+}
+
+} // namespace
+
+class TestMapWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_runtime;
+
+private slots:
+    // A runtime folder of the test's own: no other program's services in it.
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void rotatorHeadingFromPivotraksService()
+    {
+        auto pivotrak = std::make_unique<LinkServer>(
+            ServiceDescription{QStringLiteral("Pivotrak"), QStringLiteral("Data"), {QStringLiteral("Heading")}});
+        QVERIFY(pivotrak->start().listening());
+        pivotrak->publish(QStringLiteral("Heading"), 100.2L);
+
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(100));
+        // The line leaves the centre at that heading.
+        const QPointF centre = view->pointOf(view->content().centreLatitude, view->content().centreLongitude);
+        const double r = 0.4 * std::min(view->width(), view->height()) / 2;
+        const QPointF along = centre + QPointF(r * std::sin(100 * M_PI / 180), -r * std::cos(100 * M_PI / 180));
+        QCOMPARE(QColor(view->grab().toImage().pixel(along.toPoint())), QColor(0x00, 0x90, 0x30));
+
+        pivotrak->publish(QStringLiteral("Heading"), 250.0L);
+        QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(250));
+
+        // Pivotrak gone: no heading is shown any more.
+        pivotrak.reset();
+        QTRY_VERIFY(!view->content().rotatorHeading.has_value());
+    }
+
+    void menuOpensTheMapOfTheLocalStation()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        QCOMPARE(h.find<QAction>("MenuMap")->text(), QStringLiteral("Map"));
+        QVERIFY(!h.window->map_window());
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        QVERIFY(map->isVisible());
+        QCOMPARE(map->objectName(), QStringLiteral("TFormMap"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+        const MapContent &content = map->panel()->view()->content();
+        const Coordinates paris = locator_to_position(u"JN18EU");
+        QCOMPARE(content.centreLabel, QStringLiteral("JN18EU"));
+        QCOMPARE(content.centreLatitude, double(paris.signed_latitude()));
+        QCOMPARE(content.centreLongitude, double(paris.signed_longitude()));
+        QVERIFY(!content.dx.has_value());
+    }
+
+    void typingTheDxLocatorMovesThePoint()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+
+        TEdit *locator = h.find<TEdit>("EditDXLocator");
+        h.type_into(locator, QStringLiteral("QF56OD"));
+        QCOMPARE(locator->text(), QStringLiteral("QF56OD"));
+        const MapContent &content = view->content();
+        QVERIFY(content.dx.has_value());
+        const Coordinates sydney = locator_to_position(u"QF56OD");
+        QCOMPARE(content.dx->latitude, double(sydney.signed_latitude()));
+        QCOMPARE(content.dx->longitude, double(sydney.signed_longitude()));
+        QCOMPARE(content.dxLabel, QStringLiteral("QF56OD"));
+        const QPointF point = view->pointOf(content.dx->latitude, content.dx->longitude);
+        QCOMPARE(QColor(view->grab().toImage().pixel(point.toPoint())), kShortPath);
+
+        // One character more of another locator: the point goes at once.
+        h.type_into(locator, QStringLiteral("FN4"));
+        QVERIFY(!view->content().dx.has_value());
+        QVERIFY(QColor(view->grab().toImage().pixel(point.toPoint())) != kShortPath);
+        QTest::keyClicks(locator, QStringLiteral("2AA"));
+        QVERIFY(view->content().dx.has_value());
+        QCOMPARE(view->content().dxLabel, QStringLiteral("FN42AA"));
+    }
+
+    void clickOnTheMapTypesTheDxLocator()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        const QPoint tokyo = view->pointOf(35.68, 139.69).toPoint();
+        const std::optional<GeoPoint> place = view->placeAt(tokyo);
+        QVERIFY(place.has_value());
+        const std::optional<QString> expected = position_to_locator(
+            Coordinates{std::fabs(place->latitude), place->latitude >= 0, std::fabs(place->longitude),
+                        place->longitude >= 0});
+        QVERIFY(expected.has_value());
+        QVERIFY2(expected->startsWith(u"PM95"), qPrintable(*expected));
+
+        QTest::mouseClick(view, Qt::LeftButton, {}, tokyo);
+        TEdit *locator = h.find<TEdit>("EditDXLocator");
+        TEdit *azimuth = h.find<TEdit>("EditAzimut");
+        TEdit *distance = h.find<TEdit>("EditDistance");
+        QCOMPARE(locator->text(), *expected);
+        QCOMPARE(view->content().dxLabel, *expected);
+        const QString clickedAzimuth = azimuth->text(), clickedDistance = distance->text();
+        QVERIFY2(clickedDistance.trimmed().startsWith(u"range"), qPrintable(clickedDistance));
+        QVERIFY(clickedDistance.trimmed() != QStringLiteral("range"));
+
+        // Typing the same locator by hand gives the same beam.
+        h.type_into(locator, QStringLiteral("AA00AA"));
+        QVERIFY(azimuth->text() != clickedAzimuth);
+        h.type_into(locator, *expected);
+        QCOMPARE(azimuth->text(), clickedAzimuth);
+        QCOMPARE(distance->text(), clickedDistance);
+    }
+
+    void languageSwitchRenamesMenuAndWindow()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        QAction *item = h.find<QAction>("MenuMap");
+        QPushButton *save = map->findChild<QPushButton *>(QStringLiteral("ButtonSaveAs"));
+        QVERIFY(save);
+        QCOMPARE(save->text(), QStringLiteral("Save as…"));
+
+        h.find<QAction>("MenuFrancais")->trigger();
+        QCOMPARE(item->text(), QStringLiteral("Carte"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+        QCOMPARE(save->text(), QStringLiteral("Enregistrer sous…"));
+
+        h.find<QAction>("MenuEnglish")->trigger();
+        QCOMPARE(item->text(), QStringLiteral("Map"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+    }
+
+    void frenchSettingsOpenTheMapInFrench()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU", "FRENCH");
+        h.start(&file);
+        QCOMPARE(h.find<QAction>("MenuMap")->text(), QStringLiteral("Carte"));
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+    }
+};
+
+QTEST_MAIN(TestMapWindow)
+#include "tst_map_window.moc"
