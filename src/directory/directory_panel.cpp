@@ -2,11 +2,14 @@
 
 #include "formats/dx_line.h"
 #include "directory/builtin_directory.h"
+#include "directory/list_columns.h"
 #include "formats/list_file.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QListView>
+#include <QScreen>
+#include <QStylePainter>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -64,13 +67,59 @@ void DirectoryRows::set_rows(QStringList rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    ++m_revision;
     endResetModel();
+}
+
+QString DirectoryList::closed_text(const QString &row)
+{
+    const qsizetype tab = row.indexOf(u'\t');
+    if (tab < 0)
+        return row;
+    const qsizetype second = row.indexOf(u'\t', tab + 1);
+    return row.left(tab) + QStringLiteral("  ") + row.mid(tab + 1, second < 0 ? -1 : second - tab - 1);
+}
+
+void DirectoryList::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText = closed_text(opt.currentText);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
 
 void DirectoryList::showPopup()
 {
     m_indexAtPopup = currentIndex();
+    auto *rows = qobject_cast<DirectoryRows *>(model());
+    if (m_columns && rows && rows->revision() != m_measured) {
+        QStringList shown;
+        shown.reserve(rows->rowCount());
+        for (int i = 0; i < rows->rowCount(); ++i)
+            shown.append(rows->data(rows->index(i)).toString());
+        m_columns->measure(shown, view()->font());
+        m_measured = rows->revision();
+    }
     QComboBox::showPopup();
+    if (!m_columns)
+        return;
+    // As wide as the widest row, within the screen, still starting at the box.
+    QWidget *popup = view()->window();
+    const int around = popup->width() - view()->viewport()->width();
+    int width = qMax(popup->width(), m_columns->row_width() + around);
+    QRect at = popup->geometry();
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        width = qMin(width, area.width());
+        at.setWidth(width);
+        if (at.right() > area.right())
+            at.moveRight(area.right());
+    } else {
+        at.setWidth(width);
+    }
+    popup->setGeometry(at);
 }
 
 void DirectoryList::hidePopup()
@@ -123,6 +172,8 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
     listFont.setBold(true);
     const int top = 0;
     const int step = 43;
+    auto *popupStyle = new ListPopupStyle;
+    popupStyle->setParent(this);
     for (int n = 0; n < 4; ++n) {
         const int y = top + n * step;
         title_labels[n] = new QLabel(QLatin1String(titleTexts[n]), box);
@@ -149,6 +200,12 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
         lists[n]->setModel(m_rows[n]);
         if (auto *view = qobject_cast<QListView *>(lists[n]->view()))
             view->setUniformItemSizes(true);
+        // A list below the box, of at most 15 rows, in columns.
+        lists[n]->setStyle(popupStyle);
+        auto *columns = new ColumnsDelegate(lists[n]);
+        lists[n]->setItemDelegate(columns);
+        lists[n]->set_columns(columns);
+        lists[n]->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
         prefix_fields[n] = new ChangeEdit(box);
         prefix_fields[n]->setObjectName(QLatin1String(fieldNames[n]));

@@ -16,12 +16,19 @@ class QAction;
 
 namespace quarbel {
 
+class ColumnsDelegate;
+
 // A drop-down list of directory rows (sorted by the program, not by Qt).
 // hidePopup is where the close-up guard hooks in.
 class DirectoryList : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
+    // Rows drawn by `columns`, which the list measures before it opens.
+    void set_columns(ColumnsDelegate *columns) { m_columns = columns; }
+    ColumnsDelegate *columns() const { return m_columns; }
+    // What the closed box shows of a row: its prefix and name.
+    static QString closed_text(const QString &row);
     void showPopup() override;
     void hidePopup() override;
     // The row that was selected when the drop-down opened, once; -2 when the
@@ -31,11 +38,14 @@ signals:
     void closedUp();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     int m_indexAtPopup = -2;
+    ColumnsDelegate *m_columns = nullptr;
+    int m_measured = -1;  // revision of the rows last measured
 };
 
 // The rows of one directory list. The program works on the full text; the
@@ -52,9 +62,12 @@ public:
 
     const QStringList &rows() const { return m_rows; }
     void set_rows(QStringList rows);
+    // Counts the changes of the rows.
+    int revision() const { return m_revision; }
 
 private:
     QStringList m_rows;
+    int m_revision = 0;
 };
 
 // The four directory lists of the DX group with their title labels and prefix

@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "controls/label_url.h"
+#include "map/coast.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -18,8 +19,8 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Info"));
     // A hidden dialog is still part of the program: closing it never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The version and settings lines need room below the window's own
-    // controls.
+    // The version, settings and coastline lines need room below the
+    // window's own controls.
     setFixedSize(277, 307);
 
     Panel1 = new QFrame(this);
@@ -72,12 +73,20 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
 
     LabelSettings = new QLabel(this);
     LabelSettings->setObjectName(QStringLiteral("LabelSettings"));
-    LabelSettings->setGeometry(10, 176, 257, 84);
+    LabelSettings->setGeometry(10, 176, 257, 58);
     LabelSettings->setTextFormat(Qt::PlainText);
     LabelSettings->setWordWrap(true);
     LabelSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The path can be copied from here.
     LabelSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    // Where the map's coastlines come from, and their licence.
+    auto *coast = new QLabel(Coastlines::attribution(), this);
+    coast->setObjectName(QStringLiteral("LabelCoast"));
+    coast->setGeometry(10, 235, 257, 30);
+    coast->setTextFormat(Qt::PlainText);
+    coast->setWordWrap(true);
+    coast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QSignalSpy>
 #include <QWheelEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include "directory/list_columns.h"
 #include <QApplication>
 
 #include <sys/stat.h>
@@ -178,6 +181,8 @@ private slots:
     void change_after_a_cancelled_drop_down_picks_data();
     void change_after_a_cancelled_drop_down_picks();
     void wheel_changes_only_the_focused_list();
+    void drop_down_reads_like_a_table_data();
+    void drop_down_reads_like_a_table();
     void markup_in_a_list_is_shown_as_text();
     void oversized_file_is_refused();
     void apply_dx_line_data();
@@ -812,6 +817,81 @@ void TestDirectoryWindow::wheel_changes_only_the_focused_list()
     wheel(w.list(0), -1);
     QVERIFY(w.row(0).startsWith(QStringLiteral("3B6\tAgalega")));
     QCOMPARE(picks.size(), 1);
+}
+
+void TestDirectoryWindow::drop_down_reads_like_a_table_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QByteArray>("file");    // list 1's file; empty for the built-in list
+    QTest::addColumn<bool>("screenWide");    // the widest row is wider than the screen
+    QTest::newRow("built-in directory") << 0 << QByteArray() << false;
+    QByteArray rows = "[Wide]\n";
+    for (int i = 0; i < 20; ++i)
+        rows += "W" + QByteArray::number(i) + "\tPlace " + QByteArray::number(i) + "\t10N\t20E\tUTC+1\n";
+    rows += "ZZ\t" + QByteArray(180, 'M') + "\t10N\t20E\n";
+    QTest::newRow("list wider than the screen") << 1 << rows << true;
+}
+
+void TestDirectoryWindow::drop_down_reads_like_a_table()
+{
+    QFETCH(int, list);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, screenWide);
+    Window w;
+    w.open();
+    if (!file.isEmpty())
+        w.choose(list, w.file("wide.txt", file));
+    auto *combo = qobject_cast<DirectoryList *>(w.list(list));
+    QVERIFY(combo && combo->columns());
+    QVERIFY(combo->count() > 15);
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    QWidget *popup = view->window();
+
+    // Below the box, 15 rows high, with a scroll bar.
+    QVERIFY(popup->geometry().top() >= combo->mapToGlobal(QPoint(0, combo->height())).y() - 1);
+    const int rowHeight = view->visualRect(view->model()->index(0, 0)).height();
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(view->viewport()->height() / rowHeight, 15);
+    auto *scrolling = qobject_cast<QAbstractScrollArea *>(view);
+    QVERIFY(scrolling->verticalScrollBar()->isVisible());
+
+    // As wide as the widest row, up to the screen.
+    const QRect screen = combo->screen()->availableGeometry();
+    const int rowWidth = combo->columns()->row_width();
+    if (screenWide) {
+        QVERIFY(rowWidth > screen.width());
+        QCOMPARE(popup->width(), screen.width());
+    } else {
+        QVERIFY(view->viewport()->width() >= rowWidth);
+        QVERIFY(popup->width() <= qMax(rowWidth + 40, combo->width()));
+    }
+    QVERIFY(popup->geometry().left() >= screen.left() && popup->geometry().right() <= screen.right());
+
+    // Fields in columns: each field's column holds it, the columns do not
+    // meet, and every row's name starts at the same place.
+    const QFontMetrics metrics(view->font());
+    int nameX = -1;
+    for (int row = 1; row < combo->count(); ++row) {
+        const QModelIndex index = view->model()->index(row, 0);
+        const QString text = index.data().toString();
+        const QStringList fields = text.split(u'\t');
+        QVERIFY2(fields.size() >= 4, qPrintable(text));
+        const QVector<QRect> rects = combo->columns()->field_rects(view->visualRect(index), text);
+        QCOMPARE(rects.size(), fields.size());
+        for (int f = 0; f < fields.size(); ++f) {
+            QVERIFY2(rects[f].width() >= metrics.horizontalAdvance(fields[f]), qPrintable(fields[f]));
+            if (f > 0)
+                QVERIFY(rects[f].left() > rects[f - 1].right());
+        }
+        if (nameX < 0)
+            nameX = rects[1].left();
+        QCOMPARE(rects[1].left(), nameX);
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
 }
 
 void TestDirectoryWindow::markup_in_a_list_is_shown_as_text()

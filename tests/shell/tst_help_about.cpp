@@ -147,6 +147,10 @@ void TestHelpAbout::about_tells_version_and_settings()
     TFormInfo *info = about_window(h);
     QCOMPARE(info->LabelVersion->text(), version + QString::fromLatin1(qVersion()));
     QCOMPARE(info->LabelSettings->text(), settings + u'\n' + h.path(QStringLiteral("Quarbel.ini")));
+    // The map's coastline data is credited with its licence.
+    auto *coast = info->findChild<QLabel *>(QStringLiteral("LabelCoast"));
+    QVERIFY(coast);
+    QCOMPARE(coast->text(), QStringLiteral("Coastlines: GSHHG 2.3.7, P. Wessel and W. H. F. Smith, LGPL"));
 }
 
 void TestHelpAbout::author_link_points_at_the_page_section()

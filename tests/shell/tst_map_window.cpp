@@ -7,6 +7,7 @@
 #include "support/harness.h"
 
 #include "controls/edit.h"
+#include "link/link_server.h"
 #include "geodesy/locator.h"
 #include "map/map_view.h"
 #include "shell/map_window.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QLocale>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace quarbel;
 
@@ -43,8 +45,44 @@ TFormMap *open_map(Harness &h)
 class TestMapWindow : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_runtime;
+
 private slots:
+    // A runtime folder of the test's own: no other program's services in it.
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void rotatorHeadingFromPivotraksService()
+    {
+        auto pivotrak = std::make_unique<LinkServer>(
+            ServiceDescription{QStringLiteral("Pivotrak"), QStringLiteral("Data"), {QStringLiteral("Heading")}});
+        QVERIFY(pivotrak->start().listening());
+        pivotrak->publish(QStringLiteral("Heading"), 100.2L);
+
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(100));
+        // The line leaves the centre at that heading.
+        const QPointF centre = view->pointOf(view->content().centreLatitude, view->content().centreLongitude);
+        const double r = 0.4 * std::min(view->width(), view->height()) / 2;
+        const QPointF along = centre + QPointF(r * std::sin(100 * M_PI / 180), -r * std::cos(100 * M_PI / 180));
+        QCOMPARE(QColor(view->grab().toImage().pixel(along.toPoint())), QColor(0x00, 0x90, 0x30));
+
+        pivotrak->publish(QStringLiteral("Heading"), 250.0L);
+        QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(250));
+
+        // Pivotrak gone: no heading is shown any more.
+        pivotrak.reset();
+        QTRY_VERIFY(!view->content().rotatorHeading.has_value());
+    }
 
     void menuOpensTheMapOfTheLocalStation()
     {
