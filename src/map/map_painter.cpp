@@ -233,6 +233,11 @@ void MapPainter::paintOverlay(QPainter &painter, const QRectF &area, const MapCo
         painter.drawLine(centre, at(AzimuthalProjection::alongPath(*content.rotatorHeading, kRimRadiusKm)));
     }
 
+    if (content.beamAzimuth && !content.dx) {
+        painter.setPen(QPen(kShortPath, 2 * unit));
+        painter.drawLine(centre, at(AzimuthalProjection::alongPath(*content.beamAzimuth, kRimRadiusKm)));
+    }
+
     if (content.dx) {
         const PlanePoint p = m_projection.forward(content.dx->latitude, content.dx->longitude);
         const double distance = std::hypot(p.x, p.y);

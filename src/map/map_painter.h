@@ -28,6 +28,7 @@ struct MapContent {
     std::optional<GeoPoint> dx;  // the DX station, if its position is complete
     QString dxLabel;             // its locator or prefix
     std::optional<double> rotatorHeading;  // degrees, as the rotator reports it
+    std::optional<double> beamAzimuth;     // an azimuth set without a DX station (degrees)
     std::optional<QDateTime> sunTime;      // grey line for this instant; none without
     QString cornerText;          // bottom left (exports and prints); none if empty
 };

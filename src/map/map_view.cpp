@@ -65,6 +65,14 @@ void MapView::setRotatorHeading(std::optional<double> degrees)
     update();
 }
 
+void MapView::setBeamAzimuth(std::optional<double> degrees)
+{
+    if (m_content.beamAzimuth == degrees)
+        return;
+    m_content.beamAzimuth = degrees;
+    update();
+}
+
 void MapView::setClock(std::function<QDateTime()> clock)
 {
     m_clock = std::move(clock);

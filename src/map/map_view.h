@@ -32,6 +32,9 @@ public:
     // The DX station; nullopt hides point and paths.
     void setDx(std::optional<GeoPoint> position, const QString &label);
     void setRotatorHeading(std::optional<double> degrees);
+    // The beam's azimuth when it was set by hand (no DX station): a line
+    // from the centre to the rim.
+    void setBeamAzimuth(std::optional<double> degrees);
     // Where the grey line's time comes from (UTC); checked every second,
     // the night redrawn when the minute changes.
     void setClock(std::function<QDateTime()> clock);

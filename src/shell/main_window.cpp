@@ -379,9 +379,21 @@ void TForm1::wire_panels()
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
             &DirectoryPanel::reset_directory_selection);
     // The map follows every change of the beam, as the dial does.
-    connect(m_dx, &DxPanel::beam_needed, this, &TForm1::update_map);
-    connect(m_dx, &DxPanel::beam_cleared, this, &TForm1::update_map);
-    connect(m_beam, &BeamPanel::dx_station_forgotten, this, &TForm1::update_map);
+    connect(m_dx, &DxPanel::beam_needed, this, [this] {
+        m_handAzimuth = false;
+        update_map();
+    });
+    connect(m_dx, &DxPanel::beam_cleared, this, [this] {
+        m_handAzimuth = false;
+        update_map();
+    });
+    // An azimuth set by hand is stored after this signal: the map looks
+    // once the edit has been handled.
+    connect(m_beam, &BeamPanel::dx_station_forgotten, this, [this] {
+        m_handAzimuth = true;
+        update_map();
+        QTimer::singleShot(0, this, &TForm1::update_map);
+    });
 }
 
 void TForm1::FormCreate()
@@ -574,6 +586,8 @@ void TForm1::update_map()
     const bool dxShown = dxLocator.size() == 6;
     m_map->show_stations(m_state.local_locator.size() == 6 ? m_state.local_locator : QString(),
                          m_state.local_position, dxShown, m_dx->dx_coordinates(), dxLocator);
+    m_map->show_hand_azimuth(m_handAzimuth && !dxShown ? std::optional<double>(double(m_state.current_azimuth))
+                                                       : std::nullopt);
 }
 
 void TForm1::set_clock_colour(const QColor &colour)

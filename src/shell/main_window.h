@@ -113,6 +113,8 @@ private:
     TFormInit *m_init = nullptr;
     TFormConv *m_conv = nullptr;
     TFormMap *m_map = nullptr;
+    // The azimuth was last set by hand: the map draws it without a DX station.
+    bool m_handAzimuth = false;
     TFormInfo *m_info = nullptr;
     bool m_shown = false;
 };

@@ -50,6 +50,11 @@ void TFormMap::show_stations(const QString &localLocator, const Coordinates &loc
         view->setDx(std::nullopt, QString());
 }
 
+void TFormMap::show_hand_azimuth(std::optional<double> azimuth)
+{
+    m_panel->view()->setBeamAzimuth(azimuth);
+}
+
 void TFormMap::set_texts(const QString &title, bool french)
 {
     setWindowTitle(title);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace quarbel {
 
@@ -27,6 +28,8 @@ public:
     // locator), the DX one when dxShown.
     void show_stations(const QString &localLocator, const Coordinates &local, bool dxShown,
                        const Coordinates &dx, const QString &dxLabel);
+    // An azimuth set by hand, without a DX station; nullopt for none.
+    void show_hand_azimuth(std::optional<double> azimuth);
     void set_texts(const QString &title, bool french);
 
 signals:

@@ -113,6 +113,7 @@ private slots:
     void rimAndBeyond();
     void pathPointsMatchTheBeam_data();
     void pathPointsMatchTheBeam();
+    void randomPathPointsMatchTheBeam();
 
     void declination_data();
     void declination();
@@ -242,6 +243,32 @@ void TestProjection::pathPointsMatchTheBeam()
         AzimuthalProjection::alongPath(double(longPath.azimuth), double(longPath.distance_km));
     QVERIFY2(std::hypot(longEnd.x - p.x, longEnd.y - p.y) < 1e-3,
              qPrintable(QString::asprintf("%.6f %.6f", longEnd.x, longEnd.y)));
+}
+
+void TestProjection::randomPathPointsMatchTheBeam()
+{
+    // The map and the beam panel are two computations of the same thing:
+    // the plane point's direction and length are the beam's azimuth and
+    // distance, wherever the stations are.
+    std::mt19937_64 rng(4711);
+    auto uniform = [&] { return double(rng() >> 11) * 0x1.0p-53; };
+    auto latitude = [&] { return std::asin(2 * uniform() - 1) * 180 / kPi; };
+    auto longitude = [&] { return 360 * uniform() - 180; };
+    for (int i = 0; i < 5000; ++i) {
+        const double lat0 = latitude(), lon0 = longitude(), lat = latitude(), lon = longitude();
+        const Coordinates l = Coordinates::from_signed(lat0, lon0), d = Coordinates::from_signed(lat, lon);
+        const BeamResult beam = great_circle_beam(l, d);
+        if (beam.distance_km < 1 || beam.distance_km > kRimRadiusKm - 1)
+            continue;  // where the azimuth means nothing
+        const PlanePoint p = AzimuthalProjection(lat0, lon0).forward(lat, lon);
+        double azimuth = std::atan2(p.x, p.y) * 180 / kPi;
+        double off = std::fabs(azimuth - double(beam.azimuth));
+        off = std::fmin(std::fabs(off - 360), off);
+        QVERIFY2(off < 1e-7 && std::fabs(std::hypot(p.x, p.y) - double(beam.distance_km)) < 1e-6,
+                 qPrintable(QString::asprintf("%.12g,%.12g to %.12g,%.12g: %.9f deg %.9f km, beam %.9Lf deg %.9Lf km",
+                                              lat0, lon0, lat, lon, azimuth, std::hypot(p.x, p.y),
+                                              beam.azimuth, beam.distance_km)));
+    }
 }
 
 // ---------------------------------------------------------------- the sun

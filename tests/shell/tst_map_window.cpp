@@ -134,6 +134,35 @@ private slots:
         QCOMPARE(view->content().dxLabel, QStringLiteral("FN42AA"));
     }
 
+    void azimuthTypedByHandIsDrawnWithoutDx()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        TEdit *locator = h.find<TEdit>("EditDXLocator");
+        h.type_into(locator, QStringLiteral("FN42AA"));
+        QVERIFY(view->content().dx.has_value());
+        QVERIFY(!view->content().beamAzimuth.has_value());
+
+        TEdit *azimuth = h.find<TEdit>("EditAzimut");
+        h.type_into(azimuth, QStringLiteral("123"));
+        QTRY_COMPARE(view->content().beamAzimuth, std::optional<double>(123));
+        QVERIFY(!view->content().dx.has_value());
+        const QPointF centre = view->pointOf(view->content().centreLatitude, view->content().centreLongitude);
+        const double r = 0.5 * std::min(view->width(), view->height()) / 2;
+        const QPointF along = centre + QPointF(r * std::sin(123 * M_PI / 180), -r * std::cos(123 * M_PI / 180));
+        QCOMPARE(QColor(view->grab().toImage().pixel(along.toPoint())), kShortPath);
+
+        // A DX station again: its path replaces the hand-set line.
+        h.type_into(locator, QStringLiteral("PM95"));
+        QTest::keyClicks(locator, QStringLiteral("VQ"));
+        QVERIFY(view->content().dx.has_value());
+        QVERIFY(!view->content().beamAzimuth.has_value());
+    }
+
     void clickOnTheMapTypesTheDxLocator()
     {
         Harness h;
