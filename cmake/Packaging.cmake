@@ -12,7 +12,8 @@ azimuth and the great-circle distance, over the short or the long path, in
 km or in miles. Stations are given as Maidenhead locators, as latitude and
 longitude, or picked from a built-in directory of DXCC prefixes and from
 personal list files. The window, in English or French, shows a compass
-dial, the time and the UTC offset of the DX station.
+dial, the time and the UTC offset of the DX station, and a great-circle
+map centred on the station.
 
 The package also holds Pivotrak, which follows the azimuth Quarbel
 publishes and turns an antenna rotator through Hamlib or a rotator

@@ -118,6 +118,20 @@ expected=$'KH6 Hawaii: 21.12,-157.48 UTC-10 CQ 31 ITU 61 OC\n340.3 11973.4 km'
 [ "$got" = "$expected" ] && echo "qrb --call KH6/W1AW JN18EU: found in the country file" \
   || check "qrb --call KH6/W1AW JN18EU gave '$got'"
 
+# The map from the command line, with no display: what the minimal system
+# brings for drawing and for each format is enough.
+for format in png:$'\x89PNG' svg:'<?xml' pdf:'%PDF'; do
+  suffix=${format%%:*} magic=${format#*:}
+  rm -f "$root/tmp/map.$suffix"
+  in_root qrb --map "/tmp/map.$suffix" --from JN18EU >"$root/tmp/map.log" 2>&1 \
+    || check "qrb --map /tmp/map.$suffix failed: $(head -n 3 "$root/tmp/map.log")"
+  if [ "$(head -c ${#magic} "$root/tmp/map.$suffix" 2>/dev/null)" = "$magic" ]; then
+    echo "qrb --map wrote a $suffix file of $(stat -c %s "$root/tmp/map.$suffix") bytes"
+  else
+    check "qrb --map /tmp/map.$suffix wrote no $suffix file"
+  fi
+done
+
 # The programs the menu entries start, found on the PATH as a desktop finds
 # them, and the help pages where they look.
 menu_program() {
