@@ -927,10 +927,10 @@ private slots:
         TFormInit *dialog = h.window->init_dialog();
         auto *locator = dialog->findChild<ChangeEdit *>(QStringLiteral("EditLocalLocator"));
         h.window->MenuInit->trigger();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(QApplication::activeWindow() == dialog);
         // The "?" takes the focus; the converter opens over the dialog.
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtnConv")), Qt::LeftButton);
-        QVERIFY(QTest::qWaitForWindowActive(h.window->converter()));
+        QTRY_VERIFY(QApplication::activeWindow() == h.window->converter());
         QVERIFY(h.window->converter()->close());
         QVERIFY(dialog->close());
 
