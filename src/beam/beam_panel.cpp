@@ -38,28 +38,28 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
 
     LabelAzimut = new DblClickLabel(QStringLiteral("Azimuth = (deg)"), this);
     LabelAzimut->setObjectName(QStringLiteral("LabelAzimut"));
-    LabelAzimut->setGeometry(8, 16, 100, 14);
+    LabelAzimut->setGeometry(8, 20, 100, 14);
 
     EditAzimut = new TEdit(this);
     EditAzimut->setObjectName(QStringLiteral("EditAzimut"));
-    EditAzimut->setGeometry(8, 31, 73, 30);
+    EditAzimut->setGeometry(8, 35, 73, 30);
     EditAzimut->setFont(result_font());
     EditAzimut->setText(QStringLiteral("0"));
 
     UpDownAzimut = new UpDown(this);
     UpDownAzimut->setObjectName(QStringLiteral("UpDownAzimut"));
-    UpDownAzimut->setGeometry(81, 31, 16, 30);
+    UpDownAzimut->setGeometry(81, 35, 16, 30);
     UpDownAzimut->set_range(0, 359);
     UpDownAzimut->set_wrap(true);
     UpDownAzimut->bind(EditAzimut);
 
     LabelDistance = new QLabel(QStringLiteral("QRB = (km)"), this);
     LabelDistance->setObjectName(QStringLiteral("LabelDistance"));
-    LabelDistance->setGeometry(8, 66, 100, 14);
+    LabelDistance->setGeometry(8, 70, 100, 14);
 
     EditDistance = new TEdit(this);
     EditDistance->setObjectName(QStringLiteral("EditDistance"));
-    EditDistance->setGeometry(8, 81, 89, 30);
+    EditDistance->setGeometry(8, 85, 89, 30);
     EditDistance->setFont(result_font());
     EditDistance->setReadOnly(true);
     EditDistance->setText(QStringLiteral("0"));
@@ -70,12 +70,12 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     m_canvas = m_clean;
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(128, 16, 68, 68);
+    Image1->setGeometry(128, 20, 68, 68);
     Image1->setPixmap(QPixmap::fromImage(m_canvas));
 
     BitBtnLP = new QPushButton(m_state.long_path_off_text, this);
     BitBtnLP->setObjectName(QStringLiteral("BitBtnLP"));
-    BitBtnLP->setGeometry(118, 92, 88, 26);
+    BitBtnLP->setGeometry(118, 96, 88, 26);
     BitBtnLP->setToolTip(QStringLiteral("Long pass"));
     BitBtnLP->setToolTipDuration(4000);
 

@@ -178,15 +178,15 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
         const int y = top + n * step;
         title_labels[n] = new QLabel(QLatin1String(titleTexts[n]), box);
         title_labels[n]->setObjectName(QLatin1String(titleNames[n]));
-        title_labels[n]->setGeometry(8, y, 200, 14);
+        title_labels[n]->setGeometry(8, y, 236, 14);
         title_labels[n]->setTextFormat(Qt::PlainText);  // a list title is no markup
         prefix_labels[n] = new QLabel(QStringLiteral("Prefix"), box);
         prefix_labels[n]->setObjectName(QLatin1String(prefixLabelNames[n]));
-        prefix_labels[n]->setGeometry(222, y, 57, 14);
+        prefix_labels[n]->setGeometry(248, y, 55, 14);
 
         lists[n] = new DirectoryList(box);
         lists[n]->setObjectName(QLatin1String(listNames[n]));
-        lists[n]->setGeometry(8, y + 15, 209, 22);
+        lists[n]->setGeometry(8, y + 15, 236, 22);
         lists[n]->setEditable(false);
         // Keyboard and click, not the wheel passing over it.
         lists[n]->setFocusPolicy(Qt::StrongFocus);
@@ -209,7 +209,7 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
 
         prefix_fields[n] = new ChangeEdit(box);
         prefix_fields[n]->setObjectName(QLatin1String(fieldNames[n]));
-        prefix_fields[n]->setGeometry(222, y + 15, 57, 22);
+        prefix_fields[n]->setGeometry(248, y + 15, 55, 22);
     }
     // The built-in directory holds its stored rows from the start.
     m_rows[0]->set_rows(builtin_directory_rows());

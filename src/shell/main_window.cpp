@@ -248,27 +248,27 @@ void TForm1::build_layout()
 {
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
-    // The controls reach y = 289; the area leaves a margin below them.
-    central->setFixedSize(541, 297);
+    // The controls reach y = 300; the area leaves a margin below them.
+    central->setFixedSize(562, 308);
     setCentralWidget(central);
 
     GroupBoxDX = new QGroupBox(QStringLiteral("DX"), central);
     GroupBoxDX->setObjectName(QStringLiteral("GroupBoxDX"));
-    GroupBoxDX->setGeometry(10, 8, 287, 281);
+    GroupBoxDX->setGeometry(10, 8, 308, 292);
     // The DX panel covers the group; the directory panel lies above it in
     // the gap between the DX field rows.
     m_dx = new DxPanel(m_state, m_platform, GroupBoxDX);
-    m_dx->setGeometry(0, 0, 287, 281);
+    m_dx->setGeometry(0, 0, 308, 292);
     m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
-    m_directory->setGeometry(0, 56, 287, 166);
+    m_directory->setGeometry(0, 68, 308, 166);
     // The call field fills the row left of the UTC field, below the lists.
     m_call = new CallField(GroupBoxDX);
-    m_call->setGeometry(0, 226, 185, 50);
+    m_call->setGeometry(0, 238, 206, 50);
     // Keyboard order of the group: the DX fields, the lists, the call, then EditUTC.
     m_dx->chain_tab_order(m_directory->tab_first(), m_call->tab_widget());
     QWidget::setTabOrder(m_directory->tab_last(), m_call->tab_widget());
 
-    QFrame *titre = panel("PanelTitre", QRect(304, 8, 225, 44), central);
+    QFrame *titre = panel("PanelTitre", QRect(325, 8, 225, 44), central);
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
@@ -291,10 +291,10 @@ void TForm1::build_layout()
     clockFont.setBold(true);
     EditDate = new TEdit(central);
     EditDate->setObjectName(QStringLiteral("EditDate"));
-    EditDate->setGeometry(304, 56, 105, 21);
+    EditDate->setGeometry(325, 56, 105, 21);
     EditTime = new TEdit(central);
     EditTime->setObjectName(QStringLiteral("EditTime"));
-    EditTime->setGeometry(411, 56, 89, 21);
+    EditTime->setGeometry(432, 56, 89, 21);
     for (TEdit *e : {EditDate, EditTime}) {
         e->setReadOnly(true);
         e->setFont(clockFont);
@@ -305,16 +305,16 @@ void TForm1::build_layout()
     }
     LabelZ = new QLabel(QStringLiteral("L"), central);
     LabelZ->setObjectName(QStringLiteral("LabelZ"));
-    LabelZ->setGeometry(512, 58, 17, 17);
+    LabelZ->setGeometry(533, 58, 17, 17);
     LabelZ->setAlignment(Qt::AlignCenter);
     LabelZ->setFont(clockFont);
 
     m_beam = new BeamPanel(m_state, m_platform, central);
-    m_beam->setGeometry(304, 80, 225, 133);
+    m_beam->setGeometry(325, 80, 225, 133);
     m_beam->set_unit_actions(MenuKm, MenuMile);
     m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
 
-    QFrame *lampe = panel("PanelLampe", QRect(304, 218, 225, 45), central);
+    QFrame *lampe = panel("PanelLampe", QRect(325, 222, 225, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
     lampe->setFrameShadow(QFrame::Sunken);
     BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
@@ -329,7 +329,7 @@ void TForm1::build_layout()
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
             &RotatorLauncher::BitBtnPivotrakClick);
 
-    QFrame *interface = panel("PanelInterface", QRect(304, 272, 225, 17), central);
+    QFrame *interface = panel("PanelInterface", QRect(325, 283, 225, 17), central);
     LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
     LabelEtatLocal->setObjectName(QStringLiteral("LabelEtatLocal"));
     LabelEtatLocal->setGeometry(2, 1, 221, 15);

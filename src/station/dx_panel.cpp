@@ -44,28 +44,28 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("DxPanel"));
     QWidget *box = this;
-    LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 15, 60, 14}, box);
-    EditDXLocator = edit("EditDXLocator", kLocator, {8, 30, 62, 21}, box);
+    LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 20, 60, 14}, box);
+    EditDXLocator = edit("EditDXLocator", kLocator, {8, 35, 62, 21}, box);
 
-    LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 15, 80, 14}, box);
+    LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 20, 80, 14}, box);
     const LanguageTexts &english = english_texts();
-    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", english.north, {76, 21, 32, 15}, box);
-    EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 30, 56, 21}, box);
-    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 38, 32, 15}, box);
+    CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", english.north, {76, 35, 32, 15}, box);
+    EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 35, 56, 21}, box);
+    CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 51, 32, 15}, box);
 
-    LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 15, 86, 14}, box);
-    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 21, 32, 15}, box);
-    EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 30, 60, 21}, box);
-    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 38, 32, 15}, box);
+    LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 20, 86, 14}, box);
+    CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 35, 32, 15}, box);
+    EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 35, 60, 21}, box);
+    CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 51, 32, 15}, box);
 
     BitBtnConv = new LetterButton(QStringLiteral("?    Conversion"), box);
     BitBtnConv->setObjectName(QStringLiteral("BitBtnConv"));
-    BitBtnConv->setGeometry(263, 30, 19, 21);
+    BitBtnConv->setGeometry(263, 35, 19, 21);
     BitBtnConv->setToolTip(QStringLiteral("Conversion"));
     BitBtnConv->setToolTipDuration(4000);
 
-    LabelUTc = label("LabelUTc", QStringLiteral("UTC"), {190, 232, 60, 14}, box);
-    EditUTC = edit("EditUTC", QString(), {190, 247, 89, 24}, box);
+    LabelUTc = label("LabelUTc", QStringLiteral("UTC"), {211, 244, 60, 14}, box);
+    EditUTC = edit("EditUTC", QString(), {211, 259, 89, 24}, box);
     EditUTC->setReadOnly(true);
     QFont utcFont(QStringLiteral("Arial"));
     utcFont.setPointSize(10);
