@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of the help pages, resources/help/Quarbel_EN.png and
 # Quarbel_FR.png: the main window in each language with the beam from JN18EU
-# to FN42AA, under a virtual X display with a window manager, so that the
+# to FN42AA, and Quarbel_map.png, the map seen from JN18EU as qrb draws it;
+# the windows under a virtual X display with a window manager, so that the
 # window has its frame and title as on a desktop. Each copy runs from a
 # scratch folder so that the settings file of build/bin is left alone.
 set -euo pipefail
@@ -61,3 +62,6 @@ shoot() {  # language-code settings-word locale
 
 shoot EN ENGLISH en_GB.UTF-8
 shoot FR FRENCH fr_FR.UTF-8
+
+build/bin/qrb --map resources/help/Quarbel_map.png --from JN18EU --size 360
+echo "resources/help/Quarbel_map.png written"
