@@ -369,6 +369,11 @@ void LocalSocketTransport::read_from(Client *client)
             client->input.append(ch);
         }
     }
+    // The answers go to the system now: a script that pipes its lines ends
+    // its input with them, and once Qt reads that end it closes the socket
+    // and drops what it still holds to write.
+    if (!client->gone && client->socket->bytesToWrite() > 0)
+        client->socket->flush();
 }
 
 QString LocalSocketTransport::canonical_item(const QByteArray &word) const

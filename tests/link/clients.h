@@ -87,6 +87,9 @@ struct RawClient {
         }
         return done == bytes.size();
     }
+    // End of input, as a piped script gives it: the client sends no more
+    // but still reads.
+    void end_input() const { ::shutdown(fd, SHUT_WR); }
     // All the server sent until it closed the connection.
     QByteArray read_until_closed() const
     {

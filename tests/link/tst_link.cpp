@@ -304,6 +304,54 @@ private slots:
         QVERIFY(!m_server->conversation_open());
     }
 
+    // A script pipes its lines and ends its input at once, before the
+    // server has read them: every line is still answered, then the
+    // conversation closes.
+    void lines_before_end_of_input_answered_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::newRow("request") << QByteArray("CONNECT Data\r\nREQUEST Azimuth\r\n")
+                                 << QByteArray("OK CONNECT Data\r\nDATA Azimuth 123\r\n");
+        QTest::newRow("request and disconnect")
+            << QByteArray("CONNECT Data\nREQUEST Azimuth\nDISCONNECT\n")
+            << QByteArray("OK CONNECT Data\r\nDATA Azimuth 123\r\nOK DISCONNECT\r\n");
+        QTest::newRow("refused topic") << QByteArray("CONNECT System\r\n")
+                                       << QByteArray("ERR CONNECT System unknown topic\r\n");
+    }
+    void lines_before_end_of_input_answered()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QByteArray, answers);
+        m_server->publish(123.0L);
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        RawClient script;
+        QVERIFY(script.open(address()));
+        QVERIFY(script.send(lines));
+        script.end_input();
+        QCOMPARE(script.read_until_closed(), answers);
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 0; }, 3000));
+        QCOMPARE(closed.size(), opened.size());
+        QVERIFY(!m_server->conversation_open());
+    }
+
+    // The same with socat, as the README's one-line reading of the azimuth.
+    void socat_one_shot()
+    {
+        const QString socat = QStandardPaths::findExecutable(QStringLiteral("socat"));
+        QVERIFY2(!socat.isEmpty(), "socat is not installed (scripts/setup.sh installs it)");
+        m_server->publish(291.6L);
+        QProcess script;
+        script.start(socat, {QStringLiteral("-"), QStringLiteral("UNIX-CONNECT:") + address()});
+        QVERIFY(script.waitForStarted());
+        script.write("CONNECT Data\r\nREQUEST Azimuth\r\n");
+        script.closeWriteChannel();
+        // The server answers from this process's event loop: wait with it running.
+        QVERIFY(QTest::qWaitFor([&] { return script.state() == QProcess::NotRunning; }, 10000));
+        QCOMPARE(script.readAllStandardOutput(), QByteArray("OK CONNECT Data\r\nDATA Azimuth 292\r\n"));
+    }
+
     // A flood of connections leaves nothing behind; past the limit new
     // ones are sent away with a reason.
     void thousand_connections_dropped()
