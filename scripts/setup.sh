@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev
           libgeographiclib-dev geographiclib-tools libhamlib-dev hamradio-files python3
           xvfb xauth imagemagick xdotool x11-utils openbox socat libxcb1-dev
           clang libclang-rt-14-dev libhamlib-utils

@@ -5,11 +5,13 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace quarbel {
@@ -54,11 +56,26 @@ std::optional<double> read_real(QStringView text, double low, double high)
     return value;
 }
 
-bool is_continent(QStringView text)
+constexpr char16_t kContinents[][3] = {u"AF", u"AN", u"AS", u"EU", u"NA", u"OC", u"SA"};
+
+// Index into kContinents, -1 for none of them.
+int continent_index(QStringView text)
 {
-    static const QStringList known = {QStringLiteral("AF"), QStringLiteral("AN"), QStringLiteral("AS"), QStringLiteral("EU"),
-                                      QStringLiteral("NA"), QStringLiteral("OC"), QStringLiteral("SA")};
-    return known.contains(text.toString());
+    for (int i = 0; i < int(std::size(kContinents)); ++i)
+        if (text == QStringView(kContinents[i]))
+            return i;
+    return -1;
+}
+
+bool is_continent(QStringView text) { return continent_index(text) >= 0; }
+
+// FNV-1a: keys are short runs of letters, digits and '/'.
+quint32 key_hash(QByteArrayView key)
+{
+    quint32 hash = 2166136261u;
+    for (char c : key)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    return hash ^ (hash >> 15);
 }
 
 // The file writes west and "UTC minus local" positive; this program the reverse.
@@ -127,14 +144,71 @@ std::optional<CountryFile> CountryFile::load(const QString &path, QString *error
     return parse(bytes, path, error);
 }
 
-void CountryFile::add(QHash<QString, Item> &table, const QString &key, const Item &item)
+const CountryFile::Item *CountryFile::find(const Table &table, QByteArrayView key) const
 {
-    // One hash of the key: a new slot comes with no place.
-    Item &slot = table[key];
-    // The file repeats some calls under a '*' place inside their entity
-    // (Shetland inside Scotland): the smaller place is the better answer.
-    if (slot.place < 0 || (m_places[slot.place].dxcc && !m_places[item.place].dxcc))
-        slot = item;
+    if (table.cells.empty())
+        return nullptr;
+    const size_t mask = table.cells.size() - 1;
+    for (size_t at = key_hash(key) & mask;; at = (at + 1) & mask) {
+        const quint32 slot = table.cells[at];
+        if (slot == 0)
+            return nullptr;
+        const Item &item = m_items[slot - 1];
+        if (key_of(item) == key)
+            return &item;
+    }
+}
+
+const CountryFile::Item *CountryFile::find(const Table &table, QStringView key) const
+{
+    // Keys are of letters, digits and '/' and at most kLongestCall long.
+    if (key.size() > kLongestCall)
+        return nullptr;
+    char bytes[kLongestCall];
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i].unicode() > 0x7f)
+            return nullptr;
+        bytes[i] = char(key[i].unicode());
+    }
+    return find(table, QByteArrayView(bytes, key.size()));
+}
+
+void CountryFile::add(Table &table, Item item)
+{
+    if (2 * (table.used + 1) > qsizetype(table.cells.size())) {
+        // Half full at most, so that a miss ends soon.
+        std::vector<quint32> old = std::move(table.cells);
+        table.cells.assign(std::max<size_t>(1024, old.size() * 2), 0);
+        const size_t mask = table.cells.size() - 1;
+        for (quint32 slot : old) {
+            if (slot == 0)
+                continue;
+            size_t at = key_hash(key_of(m_items[slot - 1])) & mask;
+            while (table.cells[at] != 0)
+                at = (at + 1) & mask;
+            table.cells[at] = slot;
+        }
+    }
+    const QByteArrayView key = key_of(item);
+    const size_t mask = table.cells.size() - 1;
+    size_t at = key_hash(key) & mask;
+    for (; table.cells[at] != 0; at = (at + 1) & mask) {
+        Item &held = m_items[table.cells[at] - 1];
+        if (key_of(held) != key)
+            continue;
+        // The file repeats some calls under a '*' place inside their entity
+        // (Shetland inside Scotland): the smaller place is the better answer.
+        if (m_places[held.place].dxcc && !m_places[item.place].dxcc) {
+            item.key = held.key;
+            held = item;
+        }
+        // The key's second copy is not needed.
+        m_keys.chop(key.size());
+        return;
+    }
+    m_items.push_back(item);
+    table.cells[at] = quint32(m_items.size());
+    ++table.used;
 }
 
 std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QString &name,
@@ -155,13 +229,11 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
     if (utf8.hasError())
         text = QString::fromLatin1(bytes.data(), bytes.size());
 
-    // Sized once: growing the tables item by item re-hashes every key each
-    // time. Capped, so that a file of nothing but commas reserves little.
+    // Sized once. Capped, so that a file of nothing but commas reserves little.
     constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
-    const qsizetype exact_count = std::min(text.count(u'='), kReserved);
     const qsizetype item_count = std::min(text.count(u',') + text.count(u';'), kReserved);
-    file.m_exact.reserve(exact_count);
-    file.m_prefixes.reserve(std::max<qsizetype>(0, item_count - exact_count));
+    file.m_items.reserve(size_t(item_count));
+    file.m_keys.reserve(std::min<qsizetype>(bytes.size(), kCtyFileLimit));
 
     bool in_list = false;
     int entity_line = 0;
@@ -177,7 +249,7 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             return Fault{line, QStringLiteral("\"%1\": %2").arg(raw.toString(), what)};
         };
         Item item;
-        item.place = int(file.m_places.size()) - 1;
+        item.place = qint32(file.m_places.size()) - 1;
         qsizetype i = 0;
         const bool exact = raw.startsWith(u'=');
         if (exact)
@@ -185,11 +257,12 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         const qsizetype start = i;
         while (i < raw.size() && is_call_char(raw[i]))
             ++i;
-        const QString key = raw.mid(start, i - start).toString();
-        if (key.isEmpty())
+        const qsizetype key_size = i - start;
+        if (key_size == 0)
             return bad(QStringLiteral("no prefix or call"));
-        if (key.size() > kLongestCall)
+        if (key_size > kLongestCall)
             return bad(QStringLiteral("longer than %1 characters").arg(kLongestCall));
+        Position position;
         while (i < raw.size()) {
             const QChar open = raw[i];
             static const QString opens = QStringLiteral("([<{~");
@@ -204,11 +277,15 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             i = close + 1;
             switch (kind) {
             case 0:
-                if (!(item.cq = read_int(inner, 1, 40)))
+                if (const auto cq = read_int(inner, 1, 40))
+                    item.cq = quint8(*cq);
+                else
                     return bad(QStringLiteral("the CQ zone is not a number from 1 to 40"));
                 break;
             case 1:
-                if (!(item.itu = read_int(inner, 1, 90)))
+                if (const auto itu = read_int(inner, 1, 90))
+                    item.itu = quint8(*itu);
+                else
                     return bad(QStringLiteral("the ITU zone is not a number from 1 to 90"));
                 break;
             case 2: {
@@ -217,27 +294,35 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
                 const auto lon = slash < 0 ? std::nullopt : read_real(inner.mid(slash + 1), -180, 180);
                 if (!lat || !lon)
                     return bad(QStringLiteral("the position is not latitude/longitude in degrees"));
-                item.latitude = *lat;
-                item.longitude = flip(*lon);
+                position.latitude = *lat;
+                position.longitude = flip(*lon);
                 break;
             }
             case 3:
-                if (!is_continent(inner))
+                item.continent = qint8(continent_index(inner));
+                if (item.continent < 0)
                     return bad(QStringLiteral("unknown continent"));
-                item.continent = inner.toString();
                 break;
             case 4: {
                 const auto offset = read_real(inner, -24, 24);
                 if (!offset)
                     return bad(QStringLiteral("the UTC offset is not a number of hours"));
-                item.utc_offset = flip(*offset);
+                position.utc_offset = flip(*offset);
                 break;
             }
             }
         }
-        file.add(exact ? file.m_exact : file.m_prefixes, key, item);
+        if (position.latitude || position.utc_offset) {
+            item.position = qint32(file.m_positions.size());
+            file.m_positions.push_back(position);
+        }
+        item.key = quint32(file.m_keys.size());
+        item.key_size = quint8(key_size);
+        for (QChar c : raw.mid(start, key_size))
+            file.m_keys.append(char(c.unicode()));
+        file.add(exact ? file.m_exact : file.m_prefixes, item);
         if (!exact)
-            file.m_longest_prefix = std::max(file.m_longest_prefix, key.size());
+            file.m_longest_prefix = std::max(file.m_longest_prefix, key_size);
         return std::nullopt;
     };
 
@@ -363,17 +448,20 @@ CtyLookup CountryFile::found(const Item &item, QString matched, QString searched
     result.status = CtyStatus::Found;
     result.place = m_places[item.place];
     if (item.cq)
-        result.place.cq_zone = *item.cq;
+        result.place.cq_zone = item.cq;
     if (item.itu)
-        result.place.itu_zone = *item.itu;
-    if (item.latitude)
-        result.place.latitude = *item.latitude;
-    if (item.longitude)
-        result.place.longitude = *item.longitude;
-    if (item.utc_offset)
-        result.place.utc_offset = *item.utc_offset;
-    if (!item.continent.isEmpty())
-        result.place.continent = item.continent;
+        result.place.itu_zone = item.itu;
+    if (item.position >= 0) {
+        const Position &position = m_positions[size_t(item.position)];
+        if (position.latitude)
+            result.place.latitude = *position.latitude;
+        if (position.longitude)
+            result.place.longitude = *position.longitude;
+        if (position.utc_offset)
+            result.place.utc_offset = *position.utc_offset;
+    }
+    if (item.continent >= 0)
+        result.place.continent = QString::fromUtf16(kContinents[item.continent], 2);
     result.matched = std::move(matched);
     result.searched = std::move(searched);
     return result;
@@ -382,10 +470,8 @@ CtyLookup CountryFile::found(const Item &item, QString matched, QString searched
 std::optional<CtyLookup> CountryFile::longest_prefix(const QString &text) const
 {
     for (qsizetype length = std::min(text.size(), m_longest_prefix); length > 0; --length) {
-        const QString key = text.left(length);
-        const auto it = m_prefixes.constFind(key);
-        if (it != m_prefixes.constEnd())
-            return found(*it, key, text);
+        if (const Item *item = find(m_prefixes, QStringView(text).left(length)))
+            return found(*item, text.left(length), text);
     }
     return std::nullopt;
 }
@@ -405,8 +491,8 @@ CtyLookup CountryFile::lookup(QStringView typed) const
         if (!is_call_char(c))
             return result;
     }
-    if (const auto it = m_exact.constFind(call); it != m_exact.constEnd())
-        return found(*it, u'=' + call, call);
+    if (const Item *item = find(m_exact, call))
+        return found(*item, u'=' + call, call);
 
     const QStringList parts = call.split(u'/');
     QStringList kept;
@@ -447,8 +533,8 @@ CtyLookup CountryFile::lookup(QStringView typed) const
         searched = kept[0];
         if (area.isEmpty()) {
             if (searched != call) {
-                if (const auto it = m_exact.constFind(searched); it != m_exact.constEnd())
-                    return found(*it, u'=' + searched, searched);
+                if (const Item *item = find(m_exact, searched))
+                    return found(*item, u'=' + searched, searched);
             }
         } else {
             // The digits in front of the call's final letters are its area.

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 // The country file that loggers share ("cty.dat"): DXCC entities with their
 // zones, continent, position and UTC offset, each followed by the prefixes and
@@ -102,19 +103,42 @@ public:
     CtyLookup lookup(QStringView call) const;
 
 private:
+    // An item of the lists, 16 bytes: the file of 2023 holds 27,000 of them,
+    // and a table of strings and hash nodes took longer to fill than the
+    // program's window to build.
     struct Item {
-        int place = -1;                 // index into m_places
-        std::optional<int> cq, itu;
+        quint32 key = 0;        // offset of the prefix or call in m_keys
+        quint8 key_size = 0;
+        qint8 continent = -1;   // index into the continents; -1: the entity's
+        quint8 cq = 0, itu = 0; // 0: the entity's
+        qint32 place = -1;      // index into m_places
+        qint32 position = -1;   // index into m_positions; -1: no override
+    };
+    struct Position {
         std::optional<double> latitude, longitude, utc_offset;  // file's signs converted
-        QString continent;              // empty: the entity's
+    };
+    // Open addressing on the key bytes: cells hold an index into m_items
+    // plus one, 0 for an empty slot.
+    struct Table {
+        std::vector<quint32> cells;
+        qsizetype used = 0;
     };
     CtyLookup found(const Item &item, QString matched, QString searched) const;
     std::optional<CtyLookup> longest_prefix(const QString &text) const;
-    void add(QHash<QString, Item> &table, const QString &key, const Item &item);
+    const Item *find(const Table &table, QStringView key) const;
+    const Item *find(const Table &table, QByteArrayView key) const;
+    void add(Table &table, Item item);
+    QByteArrayView key_of(const Item &item) const
+    {
+        return QByteArrayView(m_keys.constData() + item.key, item.key_size);
+    }
 
     QVector<CtyPlace> m_places;
-    QHash<QString, Item> m_exact;
-    QHash<QString, Item> m_prefixes;
+    std::vector<Item> m_items;
+    std::vector<Position> m_positions;
+    QByteArray m_keys;
+    Table m_exact;
+    Table m_prefixes;
     qsizetype m_longest_prefix = 0;
 };
 

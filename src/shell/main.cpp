@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
+#include <future>
 
 using namespace quarbel;
 
@@ -51,14 +53,20 @@ int main(int argc, char **argv)
     // window is built.
     QtPlatform platform;
     platform.start_reading_country_file();
+    // The font configuration (a few dozen XML files and the font caches) is
+    // loaded at the first text drawn, on the way to the first frame: loaded
+    // here while the application starts instead, and awaited before the
+    // first text, so that it is loaded once.
+    std::future<void> fonts = std::async(std::launch::async, [] { FcInit(); });
     QApplication app(argc, argv);
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     // The azimuth server exists before the window and after it.
     LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
     const LinkStart started = link.start();
+    fonts.wait();
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     quarbel::close_on_termination(window);
     window.show();

@@ -29,10 +29,13 @@ deb=$(bash scripts/package.sh | tail -n1)
 echo "package: $deb"
 
 # lintian: no error; its other findings are printed for the record.
-report=$(lintian --display-info --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+# It fails on an error tag, and on any trouble of its own.
+status=0
+report=$(lintian --display-info --pedantic "$deb" 2>&1) || status=$?
+report=$(grep -v 'running with root privileges' <<<"$report" || true)
 [ -z "$report" ] || echo "$report"
-if grep -q '^E: ' <<<"$report"; then
-  fail "lintian reports errors"
+if [ "$status" -ne 0 ] || grep -q '^E: ' <<<"$report"; then
+  fail "lintian reports errors (status $status)"
 fi
 
 # The Debian mirror this machine installs from, else Debian's own;
