@@ -1,45 +1,110 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot.png: the main window with a computed beam, as a user
-# gets it, under a virtual X display. The program runs from a scratch folder
-# so that the settings file of build/bin is left alone.
+# Screenshots of the program under a virtual X display with a window manager.
+#   scripts/screenshot.sh            docs/screenshot.png: the main window with
+#                                    a computed beam, as a user gets it.
+#   scripts/screenshot.sh --all DIR  every window (main, Init, converter,
+#                                    About) at display scales 1, 1.5 and 2,
+#                                    with the default font and one 25 % larger,
+#                                    in English and French: one picture of each
+#                                    window and DIR/<combination>.png with all
+#                                    four side by side, to be looked at.
+# The program runs from a scratch folder so that the settings file of
+# build/bin is left alone, with a runtime folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh >/dev/null
 
 scratch=$(mktemp -d)
-cp build/bin/Quarbel "$scratch/"
-printf '[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n' \
-  > "$scratch/Quarbel.ini"
-
-display=":$((200 + RANDOM % 300))"
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
+xvfb= wm= app=
 cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  for p in $app $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export DISPLAY="$display"
-sleep 1
-"$scratch/Quarbel" >/dev/null 2>&1 &
-app=$!
+mkdir -m 700 "$scratch/runtime"
+cp build/bin/Quarbel "$scratch/"
 
-window=
-for _ in $(seq 1 100); do
-  window=$(xdotool search --onlyvisible --name '^Quarbel' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-  sleep 0.1
+# start_display WIDTHxHEIGHT: an X server on a free display, openbox on it.
+start_display() {
+  exec 3< <(Xvfb -displayfd 1 -screen 0 "$1x24" -nolisten tcp 2>/dev/null & echo "$!"; wait)
+  read -r xvfb <&3
+  read -r number <&3
+  export DISPLAY=":$number"
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  sleep 0.7
+}
+stop_display() {
+  for p in $app $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  app= wm= xvfb=
+}
+# run_program LANGUAGE [environment...]: Quarbel with a station set.
+run_program() {
+  local language=$1; shift
+  printf '[QUARBEL V1.5.7 DX]\r\nLANGUAGE=%s\r\nQRA_LOCATOR=JN18EU\r\nLATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n' \
+    "$language" > "$scratch/Quarbel.ini"
+  env -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$scratch/runtime" "$@" "$scratch/Quarbel" >/dev/null 2>&1 &
+  app=$!
+}
+# wait_window PATTERN: prints the id of the visible window so titled.
+wait_window() {
+  local w=
+  for _ in $(seq 1 100); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [ -n "$w" ] && break
+    sleep 0.1
+  done
+  [ -n "$w" ] || { echo "no window \"$1\"" >&2; return 1; }
+  echo "$w"
+}
+
+if [ "${1:-}" != --all ]; then
+  start_display 800x600
+  run_program ENGLISH
+  window=$(wait_window '^Quarbel  V')
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  sleep 0.5
+  # Into the DX locator, then typed.
+  xdotool mousemove --window "$window" 40 80 click 1
+  sleep 0.2
+  xdotool type --delay 60 fn42aa
+  sleep 0.7
+  import -window "$window" docs/screenshot.png
+  echo "docs/screenshot.png written"
+  exit 0
+fi
+
+out=${2:?"--all needs a folder"}
+mkdir -p "$out"
+for scale in 1 1.5 2; do
+  for font in default large; do
+    for language in ENGLISH FRENCH; do
+      name="scale${scale}-${font}-${language,,}"
+      dpi=96; [ "$font" = large ] && dpi=120
+      start_display 1800x1300
+      run_program "$language" QT_SCALE_FACTOR="$scale" QT_FONT_DPI="$dpi"
+      main=$(wait_window '^Quarbel  V')
+      sleep 1.5   # the clock has ticked
+      import -window "$main" "$out/$name-main.png"
+      pictures=("$out/$name-main.png")
+      # Init (Alt+I), the converter and About from the "?" menu.
+      xdotool key alt+i; init=$(wait_window '^Quarbel - Initialisation$'); sleep 0.5
+      import -window "$init" "$out/$name-init.png"; pictures+=("$out/$name-init.png")
+      xdotool key Escape
+      xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true; sleep 0.3
+      for key in alt Left Down Up Return; do xdotool key "$key"; sleep 0.3; done
+      conv=$(wait_window '^Conv'); sleep 0.5
+      import -window "$conv" "$out/$name-converter.png"; pictures+=("$out/$name-converter.png")
+      xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true; sleep 0.3
+      for key in alt Left Down Down Return; do xdotool key "$key"; sleep 0.3; done
+      if about=$(wait_window '^Info$'); then
+        sleep 0.5
+        import -window "$about" "$out/$name-about.png"; pictures+=("$out/$name-about.png")
+      fi
+      montage "${pictures[@]}" -tile x1 -geometry +8+8 -background '#404040' "$out/$name.png"
+      echo "$out/$name.png"
+      stop_display
+    done
+  done
 done
-[ -n "$window" ] || { echo "the main window did not appear" >&2; exit 1; }
-
-# Without a window manager nothing activates the window: give it the
-# keyboard as a window manager would, then click into the DX locator and type.
-xdotool windowfocus --sync "$window"
-sleep 0.5
-xdotool mousemove --window "$window" 40 70 click 1
-sleep 0.2
-xdotool type --delay 60 fn42aa
-sleep 0.7
-import -window "$window" docs/screenshot.png
-echo "docs/screenshot.png written"

@@ -71,6 +71,8 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(128, 20, 68, 68);
+    // Drawn at 68 px; a window enlarged for a larger font shows it enlarged.
+    Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap::fromImage(m_canvas));
 
     BitBtnLP = new QPushButton(m_state.long_path_off_text, this);

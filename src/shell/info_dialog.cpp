@@ -21,7 +21,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     // The version, settings and coastline lines need room below the
     // window's own controls.
-    setFixedSize(277, 307);
+    setFixedSize(277, 327);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -73,7 +73,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
 
     LabelSettings = new QLabel(this);
     LabelSettings->setObjectName(QStringLiteral("LabelSettings"));
-    LabelSettings->setGeometry(10, 176, 257, 58);
+    LabelSettings->setGeometry(10, 176, 257, 72);
     LabelSettings->setTextFormat(Qt::PlainText);
     LabelSettings->setWordWrap(true);
     LabelSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -83,14 +83,14 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     // Where the map's coastlines come from, and their licence.
     auto *coast = new QLabel(Coastlines::attribution(), this);
     coast->setObjectName(QStringLiteral("LabelCoast"));
-    coast->setGeometry(10, 235, 257, 30);
+    coast->setGeometry(10, 250, 257, 32);
     coast->setTextFormat(Qt::PlainText);
     coast->setWordWrap(true);
     coast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(101, 268, 75, 27);
+    BitBtn1->setGeometry(101, 290, 75, 27);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 

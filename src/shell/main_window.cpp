@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLocale>
@@ -81,6 +82,51 @@ QString long_time_format()
     return out.simplified();
 }
 
+// How much larger than the design's the user's font is (at least 1): the
+// design's 12 px system font against the application's.
+qreal interface_scale()
+{
+    const int pixels = QFontInfo(QApplication::font()).pixelSize();
+    return qMax(1.0, pixels / 12.0);
+}
+
+int scaled(int value, qreal scale) { return qRound(value * scale); }
+
+// The controls placed by position under `root`, moved and sized by `scale`
+// with the fonts given to them; what a layout places follows by itself.
+void scale_layout(QWidget *root, qreal scale)
+{
+    if (root->minimumSize() == root->maximumSize())
+        root->setFixedSize(scaled(root->width(), scale), scaled(root->height(), scale));
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (w->isWindow())
+            continue;
+        QWidget *parent = w->parentWidget();
+        bool inWindow = true;
+        for (QWidget *p = parent; p && p != root; p = p->parentWidget())
+            if (p->isWindow())
+                inWindow = false;
+        if (!inWindow)
+            continue;
+        if (w->testAttribute(Qt::WA_SetFont)) {
+            QFont f = w->font();
+            if (f.pixelSize() > 0)
+                f.setPixelSize(scaled(f.pixelSize(), scale));
+            else
+                f.setPointSizeF(f.pointSizeF() * scale);
+            w->setFont(f);
+        }
+        if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0)
+            continue;
+        const QRect g = w->geometry();
+        const int left = scaled(g.left(), scale);
+        const int top = scaled(g.top(), scale);
+        w->setGeometry(left, top, scaled(g.left() + g.width(), scale) - left,
+                       scaled(g.top() + g.height(), scale) - top);
+    }
+}
+
 } // namespace
 
 TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
@@ -98,13 +144,17 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
-    // The window is laid out in pixels for an 11 px interface font.
+    // The window is laid out in pixels for an 11 px interface font beside a
+    // 12 px system font; a larger system font enlarges both alike.
+    const qreal scale = interface_scale();
     QFont interfaceFont = font();
-    interfaceFont.setPixelSize(11);
+    interfaceFont.setPixelSize(qRound(11 * scale));
     setFont(interfaceFont);
 
     build_menu();
     build_layout();
+    if (scale > 1.0)
+        scale_layout(centralWidget(), scale);
     if (m_link) {
         connect(m_beam, &BeamPanel::azimuth_published, m_link,
                 [this](const QString &text) { m_link->publish_text(text); });
@@ -249,7 +299,7 @@ void TForm1::build_layout()
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("ClientArea"));
     // The controls reach y = 300; the area leaves a margin below them.
-    central->setFixedSize(562, 308);
+    central->setFixedSize(568, 308);
     setCentralWidget(central);
 
     GroupBoxDX = new QGroupBox(QStringLiteral("DX"), central);
@@ -268,7 +318,7 @@ void TForm1::build_layout()
     m_dx->chain_tab_order(m_directory->tab_first(), m_call->tab_widget());
     QWidget::setTabOrder(m_directory->tab_last(), m_call->tab_widget());
 
-    QFrame *titre = panel("PanelTitre", QRect(325, 8, 225, 44), central);
+    QFrame *titre = panel("PanelTitre", QRect(325, 8, 231, 44), central);
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
@@ -276,7 +326,7 @@ void TForm1::build_layout()
                                                               Qt::SmoothTransformation)));
     LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
-    LabelTitre->setGeometry(44, 4, 176, 36);
+    LabelTitre->setGeometry(44, 4, 182, 36);
     LabelTitre->setWordWrap(true);
     LabelTitre->setAlignment(Qt::AlignCenter);
     QFont titleFont(QStringLiteral("Times New Roman"));
@@ -294,7 +344,7 @@ void TForm1::build_layout()
     EditDate->setGeometry(325, 56, 105, 21);
     EditTime = new TEdit(central);
     EditTime->setObjectName(QStringLiteral("EditTime"));
-    EditTime->setGeometry(432, 56, 89, 21);
+    EditTime->setGeometry(432, 56, 95, 21);
     for (TEdit *e : {EditDate, EditTime}) {
         e->setReadOnly(true);
         e->setFont(clockFont);
@@ -305,21 +355,21 @@ void TForm1::build_layout()
     }
     LabelZ = new QLabel(QStringLiteral("L"), central);
     LabelZ->setObjectName(QStringLiteral("LabelZ"));
-    LabelZ->setGeometry(533, 58, 17, 17);
+    LabelZ->setGeometry(536, 56, 20, 21);
     LabelZ->setAlignment(Qt::AlignCenter);
     LabelZ->setFont(clockFont);
 
     m_beam = new BeamPanel(m_state, m_platform, central);
-    m_beam->setGeometry(325, 80, 225, 133);
+    m_beam->setGeometry(325, 80, 231, 133);
     m_beam->set_unit_actions(MenuKm, MenuMile);
     m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
 
-    QFrame *lampe = panel("PanelLampe", QRect(325, 222, 225, 45), central);
+    QFrame *lampe = panel("PanelLampe", QRect(325, 222, 231, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
     lampe->setFrameShadow(QFrame::Sunken);
     BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
-    BitBtnPivotrak->setGeometry(6, 6, 213, 33);
+    BitBtnPivotrak->setGeometry(6, 6, 219, 33);
 
     // The path panel lies over the DX group, in front of everything.
     m_launcher = new RotatorLauncher(m_state, m_platform, central);
@@ -329,10 +379,10 @@ void TForm1::build_layout()
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
             &RotatorLauncher::BitBtnPivotrakClick);
 
-    QFrame *interface = panel("PanelInterface", QRect(325, 283, 225, 17), central);
+    QFrame *interface = panel("PanelInterface", QRect(325, 283, 231, 17), central);
     LabelEtatLocal = new QLabel(QStringLiteral(" Local = none"), interface);
     LabelEtatLocal->setObjectName(QStringLiteral("LabelEtatLocal"));
-    LabelEtatLocal->setGeometry(2, 1, 221, 15);
+    LabelEtatLocal->setGeometry(2, 1, 227, 15);
 
     TimerSeconde = new QTimer(this);
     TimerSeconde->setObjectName(QStringLiteral("TimerSeconde"));

@@ -53,7 +53,7 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
     EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 35, 56, 21}, box);
     CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 51, 32, 15}, box);
 
-    LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 20, 86, 14}, box);
+    LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 20, 94, 14}, box);
     CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 35, 32, 15}, box);
     EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 35, 60, 21}, box);
     CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 51, 32, 15}, box);

@@ -46,6 +46,8 @@ private slots:
         Harness h;
         h.start(&settings);
         QCOMPARE(h.window->MenuFrancais->isChecked(), french);
+        // A larger font enlarges the window laid out for the default one.
+        QVERIFY(h.window->centralWidget()->width() >= qRound(568 * fontScale));
         if (station) {
             // The longest results: a station far away, in miles and kilometres.
             h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("RF80LQ"));
