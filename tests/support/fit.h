@@ -58,7 +58,10 @@ inline void text_fits(QWidget *w, QStringList &problems)
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         if (rich)
             return;  // a link's markup is measured by the label itself
-        if (label->wordWrap()) {
+        if (label->inherits("quarbel::TLabelUrl")) {
+            // An address of any length: the label shortens it in the middle.
+            report(text, fm.height(), cr.height());
+        } else if (label->wordWrap()) {
             const QRect need = fm.boundingRect(cr, int(label->alignment()) | Qt::TextWordWrap, text);
             report(text, need.height(), cr.height());
             report(text, need.width(), cr.width());
