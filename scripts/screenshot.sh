@@ -33,7 +33,11 @@ start_display() {
   export DISPLAY=":$number"
   openbox --sm-disable >/dev/null 2>&1 &
   wm=$!
-  sleep 0.7
+  # Managing the screen before the program maps its windows.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
 }
 stop_display() {
   for p in $app $wm $xvfb; do kill "$p" 2>/dev/null || true; done

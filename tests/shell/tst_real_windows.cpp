@@ -17,6 +17,8 @@
 namespace {
 
 const QString kInit = QStringLiteral("Quarbel - Initialisation");
+// The main window, titled "Quarbel" until its first activation.
+const QString kMainPattern = QStringLiteral("^Quarbel(  V1\\.5\\.7\\[DX\\])?$");
 const QString kConverter = QStringLiteral("Convert Deg/Min/Sec => Decimal");
 const QByteArray kStation = "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
                             "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n";
@@ -43,6 +45,14 @@ struct Desktop {
     bool start(const QByteArray &configuration)
     {
         if (!x.start() || !x.start_window_manager())
+            return false;
+        // The window manager manages the screen before the program maps its
+        // windows, or it would not give them the keyboard.
+        const bool managing = QTest::qWaitFor([&] {
+            return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        }, 10000);
+        if (!managing)
             return false;
         const QString executable = program.filePath(QStringLiteral("Quarbel"));
         if (!QFile::copy(QStringLiteral(QUARBEL_EXECUTABLE), executable))
@@ -137,7 +147,7 @@ private slots:
         Desktop d;
         QVERIFY(d.start({}));
         QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
-        const qulonglong main = d.window(QStringLiteral("^Quarbel  V1.5.7\\[DX\\]$"));
+        const qulonglong main = d.window(kMainPattern);
         const qulonglong init = d.window(QStringLiteral("^Quarbel - Initialisation$"));
         QVERIFY(main && init);
         // The dialog belongs to the main window.
@@ -166,7 +176,7 @@ private slots:
         QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
         const qulonglong init = d.window(QStringLiteral("^Quarbel - Initialisation$"));
         QVERIFY(init);
-        const qulonglong main = d.window(QStringLiteral("^Quarbel  V1.5.7\\[DX\\]$"));
+        const qulonglong main = d.window(kMainPattern);
         QVERIFY(main);
         d.xdo({QStringLiteral("windowminimize"), QString::number(init)});
         QVERIFY(QTest::qWaitFor([&] { return d.window(QStringLiteral("^Quarbel - Initialisation$")) == 0; },
@@ -189,7 +199,7 @@ private slots:
         Desktop d;
         QVERIFY(d.start(kStation));
         QVERIFY(d.wait_active(QStringLiteral("Quarbel  V1.5.7[DX]")));
-        const qulonglong main = d.window(QStringLiteral("^Quarbel  V1.5.7\\[DX\\]$"));
+        const qulonglong main = d.window(kMainPattern);
         // The main window cannot be resized: its smallest and largest sizes agree.
         const QString hints = d.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(main),
                                                               QStringLiteral("WM_NORMAL_HINTS")});
