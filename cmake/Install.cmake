@@ -56,8 +56,10 @@ function(quarbel_gzip source output)
   set(quarbel_packaging_outputs ${quarbel_packaging_outputs} ${output} PARENT_SCOPE)
 endfunction()
 
+# The pages carry the program's version (@PROJECT_VERSION@ in the sources).
 foreach(page qrb.1 Quarbel.1 Pivotrak.1)
-  quarbel_gzip(${QUARBEL_PACKAGING_DIR}/man/${page} ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz)
+  configure_file(${QUARBEL_PACKAGING_DIR}/man/${page} ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page} @ONLY)
+  quarbel_gzip(${QUARBEL_PACKAGING_BUILD_DIR}/man/${page} ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz)
   install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/man/${page}.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace quarbel {
 
@@ -69,6 +70,12 @@ RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget
             &RotatorLauncher::ButtonParcourirPivotrakClick);
     connect(ButtonOKPivotrak, &QPushButton::clicked, this, &RotatorLauncher::ButtonOKPivotrakClick);
     connect(ButtonAnnuler, &QPushButton::clicked, this, &RotatorLauncher::ButtonAnnulerClick);
+    // The keys of a desktop panel: Enter in the path field is OK, Escape
+    // anywhere on the panel is Annuler.
+    connect(EditPivotrakpath, &QLineEdit::returnPressed, this, &RotatorLauncher::ButtonOKPivotrakClick);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &RotatorLauncher::ButtonAnnulerClick,
+                                 Qt::WidgetWithChildrenShortcut);
+    escape->setObjectName(QStringLiteral("ShortcutAnnuler"));
 
     hide();
 }

@@ -39,7 +39,10 @@ void CallField::set_texts(const LanguageTexts &texts)
 
 void CallField::show_tool_tip()
 {
-    QString tip = m_file ? m_texts->country_file_used.arg(m_path) : m_texts->country_file_missing.arg(m_why);
+    // A file that is there but damaged is not said to be missing.
+    QString tip = m_file             ? m_texts->country_file_used.arg(m_path)
+                  : m_path.isEmpty() ? m_texts->country_file_missing.arg(m_why)
+                                     : m_texts->country_file_unreadable.arg(m_why);
     if (m_last) {
         const QString call = m_lastCall.trimmed();
         tip += u'\n' + (m_last->status == CtyStatus::Found

@@ -290,6 +290,29 @@ private slots:
         QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run2"));
     }
 
+    // Enter in the path field does what OK does, Escape what Annuler does.
+    void keys_on_the_panel()
+    {
+        start();
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        QVERIFY(launcher()->isVisible());
+        QTRY_VERIFY(path_field()->hasFocus());
+        QTest::keyClick(path_field(), Qt::Key_Escape);
+        QVERIFY(!launcher()->isVisible());
+        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QVERIFY(m_h->platform.started.isEmpty());
+
+        QTest::mouseClick(start_button(), Qt::RightButton);
+        QTRY_VERIFY(path_field()->hasFocus());
+        QTest::keyClick(path_field(), Qt::Key_Return);  // an empty field: nothing, as OK
+        QVERIFY(launcher()->isVisible());
+        QTest::keyClicks(path_field(), QStringLiteral("/opt/rotator/run"));
+        QTest::keyClick(path_field(), Qt::Key_Return);
+        QVERIFY(!launcher()->isVisible());
+        QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run")});
+        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run"));
+    }
+
     void cancel_keeps_a_picked_path()
     {
         start();

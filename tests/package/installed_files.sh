@@ -94,6 +94,14 @@ while IFS= read -r line; do
 done <<<"$examples"
 [ -z "$command" ] || run_example "$command" "$output"
 
+# Every option qrb's own help names is in its manual page.
+page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l share/man/man1/qrb.1.gz 2>/dev/null)
+options=$(bin/qrb --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$options" ] || fail "precondition: qrb --help names no option"
+for option in $options; do
+  grep -q -- "$option\b" <<<"$page" || fail "man qrb does not describe $option, which qrb --help names"
+done
+
 # A scratch prefix is writable, so the settings stay beside the program.
 bash "$here/settings_roundtrip.sh" "$prefix/bin/Quarbel" "$prefix/bin" "$version" \
   || fail "installed Quarbel lost its settings"

@@ -32,6 +32,8 @@ using namespace quarbel;
 
 namespace {
 
+constexpr int hamlib_dummy_model = 1;
+
 // Enough of an azimuth server for the client: the topic, the advise link,
 // requests and publications.
 class MiniServer : public QObject {
@@ -126,6 +128,14 @@ struct Program {
     void settings(const PivotrakSettings &s) { QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s)); }
     void start()
     {
+        // Without settings of its own a test drives Hamlib's dummy rotator,
+        // in the process: the default link would turn whatever rotator a
+        // rotctld on this machine's default port drives.
+        if (!QFile::exists(folder.filePath("Pivotrak.ini"))) {
+            PivotrakSettings s;
+            s.hamlib = {hamlib_dummy_model, QString(), 9600};
+            settings(s);
+        }
         window = std::make_unique<PivotrakWindow>(folder.path());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -272,7 +282,10 @@ private slots:
     void portFollowsModelKind()
     {
         Program p;
-        p.settings(PivotrakSettings{});  // Hamlib NET rotctl on 127.0.0.1:4533
+        PivotrakSettings s;  // Hamlib NET rotctl, at an address where nothing listens
+        const QString nowhere = QString("127.0.0.1:%1").arg(free_tcp_port());
+        s.hamlib.port = nowhere;
+        p.settings(s);
         p.start();
         SettingsDialog *dialog = p.open_settings();
         QVERIFY(dialog);
@@ -280,7 +293,7 @@ private slots:
         auto *model = dialog->findChild<QComboBox *>("ComboModel");
         auto *port = dialog->findChild<QLineEdit *>("EditPort");
         QCOMPARE(model->currentData().toInt(), hamlib_network_model);
-        QCOMPARE(port->text(), QString("127.0.0.1:4533"));
+        QCOMPARE(port->text(), nowhere);
         const QString serial = model->itemText(model->findData(603));
         const QString network = model->itemText(model->findData(hamlib_network_model));
         QCOMPARE(serial, QString("Yaesu GS-232B (603)"));
@@ -302,7 +315,7 @@ private slots:
         QTest::keyClicks(port, "/dev/ttyS0");
         pick(network);
         QCOMPARE(model->currentText(), network);
-        QCOMPARE(port->text(), QString("127.0.0.1:4533"));
+        QCOMPARE(port->text(), nowhere);
         pick(serial);
         QCOMPARE(port->text(), QString("/dev/ttyS0"));
 

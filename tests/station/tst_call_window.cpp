@@ -306,11 +306,13 @@ void TestCallWindow::without_a_country_file_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: no file at all
     QTest::addColumn<QString>("why");         // %1: the file's path
-    QTest::newRow("none") << QByteArray() << "no country file: none of %1 exists";
+    const QString missing = QStringLiteral("No callsign lookup without a country file. ");
+    const QString unreadable = QStringLiteral("No callsign lookup: the country file cannot be read. ");
+    QTest::newRow("none") << QByteArray() << missing + "no country file: none of %1 exists";
     QTest::newRow("damaged") << QByteArray("Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n  AA,\n")
-                             << "%1: ends inside the list of \"Alpha\" (line 1): no ';'";
+                             << unreadable + "%1: ends inside the list of \"Alpha\" (line 1): no ';'";
     QTest::newRow("garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\x00", 8)
-                             << "%1, line 1: a control character: not a country file";
+                             << unreadable + "%1, line 1: a control character: not a country file";
 }
 
 void TestCallWindow::without_a_country_file()
@@ -325,7 +327,7 @@ void TestCallWindow::without_a_country_file()
     w.platform.country_files = {file};
     w.open();
     QVERIFY(!w.call()->isEnabled());
-    const QString tip = "No callsign lookup without a country file. " + why.arg(file);
+    const QString tip = why.arg(file);
     QCOMPARE(w.call()->toolTip(), tip);
     QCOMPARE(w.find<QLabel>("LabelCall")->toolTip(), tip);
     // Everything else works as before.
@@ -366,6 +368,15 @@ void TestCallWindow::french_texts()
     QCOMPARE(w.call()->toolTip(),
              QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. no country file: none of ")
                  + w.path(QStringLiteral("none.dat")) + " exists");
+
+    Window damaged;
+    damaged.write_file(QStringLiteral("cty.dat"), "Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n");
+    damaged.platform.country_files = {damaged.path(QStringLiteral("cty.dat"))};
+    damaged.open();
+    damaged.window->MenuFrancais->trigger();
+    QCOMPARE(damaged.call()->toolTip(),
+             QString::fromUtf8("Pas de recherche d'indicatif : le fichier des pays est illisible. ")
+                 + damaged.path(QStringLiteral("cty.dat")) + ": ends inside the list of \"Alpha\" (line 1): no ';'");
 
     Window f;
     f.open();
