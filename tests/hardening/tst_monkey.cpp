@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
+#include "controls/platform.h"
 #include "geodesy/numbers.h"
 #include "support/harness.h"
 
@@ -172,8 +173,11 @@ QString broken_invariant(Harness &h)
     }
     const ModuleState &s = h.window->state();
     const QString azimuth = h.find<QLineEdit>("EditAzimut")->text();
-    // Empty is allowed: the user may select the whole text and delete it.
-    if (!azimuth.isEmpty() && !azimuth.startsWith(s.azimuth_title))
+    // Without its title the field is either empty (the user selected the
+    // whole text and deleted it) or holds a decimal mark alone, typed there
+    // as the start of a new value (a typed comma is turned into the point).
+    if (!azimuth.isEmpty() && !azimuth.startsWith(s.azimuth_title)
+        && azimuth != QString(decimal_separator()))
         return QStringLiteral("azimuth field lost its title: ") + h.find<QLineEdit>("EditAzimut")->text();
     if (!h.find<QLineEdit>("EditDistance")->text().startsWith(s.range_title))
         return QStringLiteral("distance field lost its title: ") + h.find<QLineEdit>("EditDistance")->text();

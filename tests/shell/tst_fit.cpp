@@ -7,6 +7,7 @@
 #include "support/harness.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace quarbel;
@@ -62,6 +63,14 @@ private slots:
                 found << window->objectName() + QStringLiteral(": ") + p;
         };
         check(h.window.get());
+        // The rotator's path panel, opened by a right click on its button,
+        // lies over the DX group by design: its own controls are measured.
+        QTest::mousePress(h.find<QPushButton>("BitBtnPivotrak"), Qt::RightButton);
+        QWidget *path = h.find<QWidget>("PanelPivotrak");
+        QVERIFY(path->isVisible());
+        for (const QString &p : fit::problems(h.window.get(), path))
+            found << QStringLiteral("PanelPivotrak: ") + p;
+        QTest::mouseRelease(h.find<QPushButton>("BitBtnPivotrak"), Qt::RightButton);
         QList<QAction *> commands{h.window->MenuInit, h.window->menuconvert, h.window->MenuAPropos};
         if (auto *map = h.window->findChild<QAction *>(QStringLiteral("MenuMap")))
             commands << map;

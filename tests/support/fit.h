@@ -58,7 +58,10 @@ inline void text_fits(QWidget *w, QStringList &problems)
             || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         if (rich)
             return;  // a link's markup is measured by the label itself
-        if (label->wordWrap()) {
+        if (label->inherits("quarbel::TLabelUrl")) {
+            // An address of any length: the label shortens it in the middle.
+            report(text, fm.height(), cr.height());
+        } else if (label->wordWrap()) {
             const QRect need = fm.boundingRect(cr, int(label->alignment()) | Qt::TextWordWrap, text);
             report(text, need.height(), cr.height());
             report(text, need.width(), cr.width());
@@ -119,11 +122,12 @@ inline void text_fits(QWidget *w, QStringList &problems)
     }
 }
 
-// The visible widgets of `window` with no visible widget inside them.
-inline QList<QWidget *> leaves(QWidget *window)
+// The visible widgets of `window` under `root` with no visible widget
+// inside them.
+inline QList<QWidget *> leaves(QWidget *window, QWidget *root)
 {
     QList<QWidget *> found;
-    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    const QList<QWidget *> all = root->findChildren<QWidget *>();
     for (QWidget *w : all) {
         if (w->window() != window || !w->isVisibleTo(window) || w->width() <= 0)
             continue;
@@ -149,10 +153,11 @@ inline QList<QWidget *> leaves(QWidget *window)
 
 // Every problem of the window: texts clipped, controls overlapping or lying
 // outside their parent or on a group's frame, menu items that do not fit.
-inline QStringList problems(QWidget *window)
+// With `root`, the controls under it alone (a panel laid over others).
+inline QStringList problems(QWidget *window, QWidget *root = nullptr)
 {
     QStringList out;
-    const QList<QWidget *> controls = leaves(window);
+    const QList<QWidget *> controls = leaves(window, root ? root : window);
     QList<QRect> rects;
     for (QWidget *w : controls) {
         text_fits(w, out);
@@ -182,6 +187,8 @@ inline QStringList problems(QWidget *window)
         for (int j = i + 1; j < controls.size(); ++j)
             if (rects[i].intersects(rects[j]))
                 out << QStringLiteral("%1 overlaps %2").arg(where(controls[i]), where(controls[j]));
+    if (root && root != window)
+        return out;
     // A menu bar on one line, every menu in view.
     for (QMenuBar *bar : window->findChildren<QMenuBar *>()) {
         const QList<QAction *> actions = bar->actions();
