@@ -94,12 +94,17 @@ while IFS= read -r line; do
 done <<<"$examples"
 [ -z "$command" ] || run_example "$command" "$output"
 
-# Every option qrb's own help names is in its manual page.
-page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l share/man/man1/qrb.1.gz 2>/dev/null)
-options=$(bin/qrb --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
-[ -n "$options" ] || fail "precondition: qrb --help names no option"
-for option in $options; do
-  grep -q -- "$option\b" <<<"$page" || fail "man qrb does not describe $option, which qrb --help names"
+# Every option a program's own help names is in its manual page, and its
+# version is the package's.
+for program in qrb Quarbel; do
+  page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "share/man/man1/$program.1.gz" 2>/dev/null)
+  options=$(QT_QPA_PLATFORM=offscreen "bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+  [ -n "$options" ] || fail "precondition: $program --help names no option"
+  for option in $options; do
+    grep -q -- "$option\b" <<<"$page" || fail "man $program does not describe $option, which $program --help names"
+  done
+  got=$(QT_QPA_PLATFORM=offscreen "bin/$program" --version)
+  [ "$got" = "$program $version" ] || fail "$program --version gave '$got'"
 done
 
 # A scratch prefix is writable, so the settings stay beside the program.
