@@ -265,12 +265,25 @@ HamlibLink::~HamlibLink()
 QString HamlibLink::description() const
 {
     const QString port = m_settings.port.trimmed();
+    const QString on = port.isEmpty() ? QString() : QStringLiteral(" on ") + port;  // the dummy has none
     if (m_model_name.isEmpty())
-        return QStringLiteral("Hamlib model %1 on %2").arg(m_settings.model).arg(port);
+        return QStringLiteral("Hamlib model %1").arg(m_settings.model) + on;
     // Hamlib's own models (the network one) already carry its name.
     if (m_model_name.startsWith(QStringLiteral("Hamlib ")))
-        return QStringLiteral("%1 on %2").arg(m_model_name, port);
-    return QStringLiteral("Hamlib: %1 on %2").arg(m_model_name, port);
+        return m_model_name + on;
+    return QStringLiteral("Hamlib: ") + m_model_name + on;
+}
+
+void HamlibLink::name_model(const QList<HamlibModel> &models)
+{
+    if (!m_model_name.isEmpty())
+        return;
+    for (const HamlibModel &m : models)
+        if (m.id == m_settings.model) {
+            m_model_name = QStringLiteral("%1 %2").arg(m.maker, m.name);
+            emit status_changed(status());  // the description changed with it
+            return;
+        }
 }
 
 void HamlibLink::stop()

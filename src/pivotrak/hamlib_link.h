@@ -87,6 +87,9 @@ public:
     ~HamlibLink() override;
 
     QString description() const override;
+    // The model's name from Hamlib's list, for the description before the
+    // rotator has been reached (an open names it too).
+    void name_model(const QList<HamlibModel> &models);
     bool can_stop() const override { return m_can_stop; }
     bool can_park() const override { return m_can_park; }
     bool reports_position() const override { return true; }

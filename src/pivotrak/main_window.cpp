@@ -113,6 +113,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     load_hamlib_models(this, [this](const QList<HamlibModel> &models) {
         m_models = models;
         m_models_loaded = true;
+        name_link_model();
         if (auto *dialog = findChild<SettingsDialog *>())
             dialog->set_models(models);
     });
@@ -225,12 +226,19 @@ void PivotrakWindow::make_link()
     }
     connect(m_link.get(), &RotatorLink::status_changed, this, &PivotrakWindow::show_link);
     connect(m_link.get(), &RotatorLink::position_reported, this, &PivotrakWindow::position_reported);
+    name_link_model();
     m_dial->set_heading(std::nullopt);
     m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
                                                    : QStringLiteral("not reported by this link"));
     if (m_client.value())
         m_link->set_target(*m_client.value());
     show_link();
+}
+
+void PivotrakWindow::name_link_model()
+{
+    if (auto *hamlib = qobject_cast<HamlibLink *>(m_link.get()); hamlib && m_models_loaded)
+        hamlib->name_model(m_models);
 }
 
 void PivotrakWindow::show_server()

@@ -50,6 +50,8 @@ private:
     void follow(const QString &service);
     void make_link();
     void save();
+    // Hamlib's name for the link's model, once the list is there.
+    void name_link_model();
     void show_server();
     void show_link();
     void target_received(int azimuth);

@@ -380,28 +380,35 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("link");  // the link as the window names it, by Hamlib's name
         const quint16 closed = free_tcp_port();
         QTest::newRow("unknown model") << 99999 << QString("/dev/ttyS0")
-                                       << QString("error: Hamlib knows no rotator model 99999.");
+                                       << QString("error: Hamlib knows no rotator model 99999.")
+                                       << QString("Hamlib model 99999 on /dev/ttyS0");
         QTest::newRow("missing serial device")
-            << 603 << QString("/dev/ttyNOPE") << QString("error: The serial device /dev/ttyNOPE does not exist.");
+            << 603 << QString("/dev/ttyNOPE") << QString("error: The serial device /dev/ttyNOPE does not exist.")
+            << QString("Hamlib: Yaesu GS-232B on /dev/ttyNOPE");
         QTest::newRow("no serial device given")
-            << 603 << QString("") << QString("error: No serial device is set for the rotator.");
+            << 603 << QString("") << QString("error: No serial device is set for the rotator.")
+            << QString("Hamlib: Yaesu GS-232B");
         QTest::newRow("nobody at the address")
             << 2 << QString("127.0.0.1:%1").arg(closed)
-            << QString("error: Cannot reach the rotator at 127.0.0.1:%1: IO error.").arg(closed);
+            << QString("error: Cannot reach the rotator at 127.0.0.1:%1: IO error.").arg(closed)
+            << QString("Hamlib NET rotctl on 127.0.0.1:%1").arg(closed);
     }
     void linkErrors()
     {
         QFETCH(int, model);
         QFETCH(QString, port);
         QFETCH(QString, expected);
+        QFETCH(QString, link);
         Program p;
         PivotrakSettings s;
         s.hamlib = {model, port, 9600};
         p.settings(s);
         p.start();
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), expected, 10000);
+        QTRY_COMPARE(p.text("LabelLink"), link);
     }
 
     // From a published azimuth to a turned rotator, with Hamlib's own rotctld
