@@ -3,8 +3,6 @@
 // Whether the texts of a window fit their controls and the controls keep
 // apart, measured with each widget's own font metrics and style.
 
-#include "directory/directory_panel.h"
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,12 +109,14 @@ inline void text_fits(QWidget *w, QStringList &problems)
         opt.editable = combo->isEditable();
         const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
                                                            QStyle::SC_ComboBoxEditField, combo);
-        const bool directory = qobject_cast<quarbel::DirectoryList *>(combo);
-        // Every row as the closed box would show it.
+        const bool directory = combo->inherits("quarbel::DirectoryList");
+        // Every row as the closed box shows it: a directory row by its
+        // prefix and name.
         for (int i = 0; i < combo->count(); ++i) {
-            const QString text = directory ? quarbel::DirectoryList::closed_text(combo->itemText(i))
-                                           : combo->itemText(i);
-            report(text, fm.horizontalAdvance(text) + 4, field.width());
+            QString text = combo->itemText(i);
+            if (directory && text.contains(u'\t'))
+                text = text.section(u'\t', 0, 0) + QStringLiteral("  ") + text.section(u'\t', 1, 1);
+            report(text, fm.horizontalAdvance(text) + 2, field.width());  // the style draws it 1 px in
         }
         report(QStringLiteral("(row)"), fm.height(), field.height());
     }
