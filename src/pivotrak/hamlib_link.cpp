@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <hamlib/rotator.h>
 #include <unistd.h>
@@ -86,13 +88,16 @@ QString serial_device_problem(const QString &device, const QStringList &lock_fol
 
 void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibModel> &)> done)
 {
-    auto *models = new QList<HamlibModel>;
+    // Shared by the thread and the hand-over: when the window goes before
+    // the list arrives, the hand-over is dropped and the list goes with the
+    // thread.
+    auto models = std::make_shared<QList<HamlibModel>>();
     QThread *thread = QThread::create([models] {
         {
             const std::lock_guard lock(backend_table());
             quiet_hamlib();
             rot_load_all_backends();
-            rot_list_foreach(collect_model, models);
+            rot_list_foreach(collect_model, models.get());
         }
         std::sort(models->begin(), models->end(), [](const HamlibModel &a, const HamlibModel &b) {
             const int c = a.maker.compare(b.maker, Qt::CaseInsensitive);
@@ -104,7 +109,6 @@ void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibM
     });
     QObject::connect(thread, &QThread::finished, context, [models, done = std::move(done)] {
         done(*models);
-        delete models;
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
