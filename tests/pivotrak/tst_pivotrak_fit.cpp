@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -46,9 +48,17 @@ private slots:
         PivotrakSettings s;
         s.hamlib = {hamlib_dummy_model, QString(), 9600};
         QVERIFY(save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s));
-        auto window = std::make_unique<PivotrakWindow>(folder.path());
+        // A service name of its own: another test serving beside it changes nothing here.
+        auto window = std::make_unique<PivotrakWindow>(
+            folder.path(), QStringLiteral("PivotrakFit%1").arg(QCoreApplication::applicationPid()));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Measured once the font has reached every control and the layouts
+        // followed it.
+        QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("LabelLink"))->font().pointSizeF(),
+                     font.pointSizeF());
+        QTest::qWait(100);
+        window->layout()->activate();
 
         QStringList found;
         for (const QString &p : fit::problems(window.get()))
