@@ -20,6 +20,7 @@ public:
     QList<Message> messages;
     QList<Answer> answers;        // answers to questions, taken from the front; Yes when empty
     QStringList chosen_files;     // results of open_file, taken from the front; empty = cancel
+    QStringList open_folders;     // the folder each open_file started in
     QStringList saved_files;      // results of save_file, taken from the front; empty = cancel
     QStringList save_suggestions; // what save_file offered
     QString print_to;             // choose_printer prints to this PDF file; empty = cancel
@@ -44,8 +45,9 @@ public:
             return Answer::Ok;
         return answers.isEmpty() ? Answer::Yes : answers.takeFirst();
     }
-    QString open_file(QWidget *, const QString &, const QString &) override
+    QString open_file(QWidget *, const QString &, const QString &folder) override
     {
+        open_folders.append(folder);
         return chosen_files.isEmpty() ? QString() : chosen_files.takeFirst();
     }
     QString save_file(QWidget *, const QString &, const QString &suggested) override

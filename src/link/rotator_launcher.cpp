@@ -5,6 +5,7 @@
 #include "controls/language.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -157,8 +158,14 @@ void RotatorLauncher::BitBtnPivotrakMouseDown(Qt::MouseButton button)
 
 void RotatorLauncher::ButtonParcourirPivotrakClick()
 {
-    // Any file: a program on this system carries no fixed extension.
-    const QString path = m_platform.open_file(window(), QString(), QString());
+    // Any file: a program on this system carries no fixed extension. The
+    // dialog starts in the folder of a path already given, else in this
+    // program's own folder, where Pivotrak is built and installed beside it.
+    const QString given = QFileInfo(EditPivotrakpath->text()).absolutePath();
+    const QString folder = !EditPivotrakpath->text().isEmpty() && QFileInfo(given).isDir()
+                               ? given
+                               : m_platform.program_directory();
+    const QString path = m_platform.open_file(window(), QString(), folder);
     if (path.isEmpty())
         return;
     m_state.pivotrak_path = path;

@@ -237,6 +237,9 @@ private slots:
         QTRY_VERIFY(path_field()->hasFocus());
         m_h->platform.chosen_files << QStringLiteral("/home/op/bin/pivotrak");
         click("ButtonParcourirPivotrak");
+        // With no path yet the dialog opens beside the program, where
+        // Pivotrak is built and installed.
+        QCOMPARE(m_h->platform.open_folders, QStringList {m_h->platform.directory});
         QCOMPARE(path_field()->text(), QStringLiteral("/home/op/bin/pivotrak"));
         QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/home/op/bin/pivotrak"));
         click("ButtonOKPivotrak");
