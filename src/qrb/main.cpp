@@ -128,7 +128,7 @@ constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 constexpr const char *kMapAccepts[] = {"--from", "--size"};
 
-constexpr qrb::OptionSpec kCommonOptions[] = {
+constexpr qrb::OptionForm kCommonOptions[] = {
     {"--long"},
     {"--miles"},
     {"--json"},
@@ -156,7 +156,7 @@ void say(const QString &message)
 } // namespace
 
 std::span<const qrb::Mode> qrb::modes() { return kModes; }
-std::span<const qrb::OptionSpec> qrb::common_options() { return kCommonOptions; }
+std::span<const qrb::OptionForm> qrb::common_options() { return kCommonOptions; }
 
 int main(int argc, char **argv)
 {

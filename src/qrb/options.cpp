@@ -12,12 +12,12 @@ bool looks_like_number(const QString &arg)
     return arg.size() > 1 && arg[0] == u'-' && (arg[1].isDigit() || arg[1] == u'.');
 }
 
-const OptionSpec *find_option(QStringView name, const Mode **modeOut)
+const OptionForm *find_option(QStringView name, const Mode **modeOut)
 {
     *modeOut = nullptr;
-    for (const OptionSpec &spec : common_options())
-        if (name == QLatin1String(spec.name))
-            return &spec;
+    for (const OptionForm &known : common_options())
+        if (name == QLatin1String(known.name))
+            return &known;
     for (const Mode &mode : modes())
         if (mode.option.name && name == QLatin1String(mode.option.name)) {
             *modeOut = &mode;
@@ -91,13 +91,13 @@ const Mode *read_command_line(const QStringList &args, Options &o)
             continue;
         }
         const Mode *mode = nullptr;
-        const OptionSpec *spec = find_option(name, &mode);
-        if (!spec)
+        const OptionForm *known = find_option(name, &mode);
+        if (!known)
             throw BadInput{"unknown option " + quoted(arg) + " (see qrb --help)"};
-        if (spec->value) {
+        if (known->value) {
             if (!value) {
                 if (i + 1 >= args.size())
-                    throw BadInput{name + " needs " + QLatin1String(spec->value)};
+                    throw BadInput{name + " needs " + QLatin1String(known->value)};
                 value = args[++i];
             }
             if (o.values.contains(name))

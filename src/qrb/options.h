@@ -32,13 +32,13 @@ struct Options {
 
 // An option: its name and, for one that takes a value, what the value is
 // ("a locator"), for the message when it is missing.
-struct OptionSpec {
+struct OptionForm {
     const char *name;
     const char *value = nullptr;
 };
 
 struct Mode {
-    OptionSpec option;  // what chooses it; name nullptr for the default mode
+    OptionForm option;  // what chooses it; name nullptr for the default mode
     // The other options that mean something in this mode; any other given
     // with it is refused.
     std::span<const char *const> accepts;
@@ -47,7 +47,7 @@ struct Mode {
 
 // The modes (main.cpp), and the options every mode may take.
 std::span<const Mode> modes();
-std::span<const OptionSpec> common_options();
+std::span<const OptionForm> common_options();
 
 // Reads the arguments into options and picks the mode; throws BadInput.
 // Nullptr for --help and --version (the flag "--version" then set).
