@@ -36,12 +36,14 @@ bool westward(const Coordinates &local, const Coordinates &dx)
     return (dLambda > -kPi && dLambda < 0) || dLambda > kPi;
 }
 
+} // namespace
+
 // The same beam in extended precision by the half-angle formula, for the two
 // places where the direction is degenerate: a station at a pole (or beyond,
 // which no field should let through), where every way is south or north, and
 // the DX station within millimetres of the local station's antipode, where
 // every way is as short. What the program has always shown there is kept.
-BeamResult beam_extended(const Coordinates &local, const Coordinates &dx)
+BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx)
 {
     const long double phi1 = local.signed_latitude() * kPi / 180;
     const long double lambda1 = local.signed_longitude() * kPi / 180;
@@ -106,7 +108,6 @@ BeamResult beam_extended(const Coordinates &local, const Coordinates &dx)
     return result;
 }
 
-} // namespace
 
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
 {
@@ -118,7 +119,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double dLambdaDegrees =
         signed_double(dx.longitude, dx.east) - signed_double(local.longitude, local.east);
     if (!(std::fabs(lat1) < 90 && std::fabs(lat2) < 90))
-        return beam_extended(local, dx);
+        return great_circle_beam_extended(local, dx);
     const double phi1 = lat1 * kRadian;
     const double phi2 = lat2 * kRadian;
     const double halfDLambda = dLambdaDegrees * (kRadian / 2);
@@ -146,7 +147,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double z = s1 * s2 + c1 * c2 * (ch2 - sh2);
     const double sinD = std::sqrt(x * x + y * y);
     if (sinD < 1e-9 && z < 0)
-        return beam_extended(local, dx);  // 6 mm or less from the antipode
+        return great_circle_beam_extended(local, dx);  // 6 mm or less from the antipode
     const double distanceKm = arc_tangent(sinD, z) * kKmPerRadian;
 
     BeamResult result;

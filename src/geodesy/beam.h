@@ -30,6 +30,13 @@ inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 // direction reaches it, and the azimuth is whichever the rounding gives.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
 
+// The same beam with every step in extended precision by the half-angle
+// formula: what the program computed before the faster form above, which
+// still falls back to it at a pole and within millimetres of the antipode.
+// Same units, ranges and behaviour; the reference the faster form's shown
+// values are checked against.
+BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx);
+
 // The other way round the globe: azimuth + 180, brought once below 360 (an
 // azimuth of 360 gives 180), and the circumference less the distance, so 0
 // to 40003.2 km for a short path of 0 to 20001.6. Applied twice to an

@@ -2,7 +2,7 @@
 // computation changes precision: a table of fixed cases, and a million pairs
 // compared with the extended-precision computation the program used before.
 
-#include "beam_extended.h"
+#include "geodesy/beam.h"
 
 #include "geodesy/beam.h"
 #include "geodesy/locator.h"
