@@ -1,5 +1,6 @@
 #include "controls/platform.h"
 
+#include "controls/print_output.h"
 #include "controls/x11_windows.h"
 #include "formats/cty.h"
 
@@ -10,8 +11,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QUrl>
 
@@ -139,8 +138,15 @@ QString QtPlatform::save_file(QWidget *parent, const QString &filter, const QStr
 
 bool QtPlatform::choose_printer(QWidget *parent, QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The dialog lives in the printing module. A printer exists only once
+    // that module is loaded, so this finds it already there.
+    QString error;
+    PrintOutput *output = load_print_output(print_module_folders(program_directory()), false, &error);
+    if (!output) {
+        message(parent, MessageKind::Error, error);
+        return false;
+    }
+    return output->choosePrinter(parent, printer);
 }
 
 bool QtPlatform::shell_open(const QString &target)
