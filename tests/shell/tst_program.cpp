@@ -67,7 +67,10 @@ private slots:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STARTUP_PROBE_PATH));
-        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        // A sanitized build wants its runtime first; the probe comes first here.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
         env.insert(QStringLiteral("STARTUP_PROBE_OUTPUT"), folder.filePath(QStringLiteral("active")));
         // The dynamic loader names every library it opens.
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
