@@ -99,8 +99,8 @@ int main(int argc, char **argv)
     }
     const double q = median(quarbel), b = median(baseline), f = median(floor);
     std::printf("start to active main window, offscreen, %d runs each, alternately\n", kRuns);
-    std::printf("Quarbel                             median %6.1f ms\n", q);
-    std::printf("empty QMainWindow                   median %6.1f ms\n", b);
+    std::printf("Quarbel                               median %6.1f ms\n", q);
+    std::printf("empty QMainWindow                     median %6.1f ms\n", b);
     std::printf("empty window with the program's fonts median %6.1f ms\n", f);
     std::printf("ratio Quarbel / empty window: %.2f  (goal: %.2f or less, %s)\n", q / b, kGoal,
                 q / b <= kGoal ? "met" : "NOT met");
