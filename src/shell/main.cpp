@@ -66,8 +66,10 @@ int main(int argc, char **argv)
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
     const LinkStart started = link.start();
     fonts.wait();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
+    // The compass card and the icon are drawn while the menus are built.
+    start_drawing_dial_pictures();
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     quarbel::close_on_termination(window);
     window.show();
     // Said from the event loop, so that an end of session while the box is
