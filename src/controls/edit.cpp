@@ -1,5 +1,6 @@
 #include "controls/edit.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -62,6 +63,15 @@ void ChangeEdit::mouseReleaseEvent(QMouseEvent *event)
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit clicked();
+}
+
+void ChangeEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    // A window's activation gives the keyboard back with the caret where it
+    // was, and no selection: typed keys would join the placeholder.
+    if (!m_placeholder.isEmpty() && text() == m_placeholder)
+        select_whole();
 }
 
 TEdit::TEdit(QWidget *parent) : ChangeEdit(parent)

@@ -31,6 +31,11 @@ public:
     }
     // Whole text selected from the start.
     void select_whole() { setSelection(0, int(text().size())); }
+    // The text this field shows for "no value". Whenever the field takes the
+    // keyboard focus while showing it, it is selected whole, so that the
+    // first key typed replaces it, whichever way the focus came (a click, a
+    // Tab, or the window given back the keyboard).
+    void set_placeholder(const QString &text) { m_placeholder = text; }
 
     // Detaches the change handling while it lives (the no-event writers).
     class NoEvent {
@@ -55,12 +60,14 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void drop_control_characters();
 
     bool m_suspended = false;
     QString m_before_edit;
+    QString m_placeholder;
 };
 
 // The edit of the main window, with a text alignment of its own.

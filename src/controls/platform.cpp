@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
+#include <fontconfig/fontconfig.h>
 
 namespace quarbel {
 
@@ -59,6 +60,17 @@ void QtPlatform::start_reading_country_file()
     m_countryFile = std::async(std::launch::async, [locations = country_file_locations()] {
         return choose_country_file(locations);
     });
+}
+
+void QtPlatform::start_loading_font_configuration()
+{
+    m_fontConfiguration = std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
+void QtPlatform::wait_for_font_configuration()
+{
+    if (m_fontConfiguration.valid())
+        m_fontConfiguration.wait();
 }
 
 CountryFileChoice QtPlatform::country_file()

@@ -41,10 +41,46 @@ std::optional<long double> read_coordinate(QStringView number, QChar separator, 
     return parse_decimal(text, separator);
 }
 
+// The built-in rows store each coordinate as the shortest text of its value
+// (digits, ',' and the letter last: "35,83N", "114E"), which is what the
+// number formats back to, so that only the separator changes; reading and
+// formatting the number costs more than the rest of the start-up's work on
+// the directory. Anything else (a leading or trailing zero, another order,
+// more digits than the format keeps) is left to the number.
+std::optional<QString> rerender_shortest(QStringView token, QChar first, QChar second,
+                                         QChar separator)
+{
+    if (token.size() < 2 || (token.back() != first && token.back() != second))
+        return std::nullopt;
+    const QStringView number = token.first(token.size() - 1);
+    const qsizetype comma = number.indexOf(u',');
+    const QStringView whole = comma < 0 ? number : number.first(comma);
+    const QStringView fraction = comma < 0 ? QStringView() : number.sliced(comma + 1);
+    auto digits = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // At most 3 + 12 digits: within the 15 the format keeps, never written
+    // with an exponent.
+    if (whole.isEmpty() || whole.size() > 3 || !digits(whole) || !digits(fraction)
+        || fraction.size() > 12 || (whole.size() > 1 && whole.front() == u'0'))
+        return std::nullopt;
+    if (comma >= 0 && (fraction.isEmpty() || fraction.back() == u'0'))
+        return std::nullopt;
+    if (whole == u"0" && fraction.startsWith(u"0000"))
+        return std::nullopt;  // below 0.0001: written with an exponent
+    QString out = token.toString();
+    if (comma >= 0)
+        out[comma] = separator;
+    return out;
+}
+
 // "35,83N" -> "35.83N" for a point separator; `first` wins over `second`
 // when the token holds both letters.
 QString rerender_token(QStringView token, QChar first, QChar second, QChar separator)
 {
+    if (std::optional<QString> quick = rerender_shortest(token, first, second, separator))
+        return *std::move(quick);
     QString rest = token.toString();
     QChar letter = first;
     qsizetype at = rest.indexOf(first);

@@ -37,6 +37,14 @@ TEdit *edit(const char *name, const QString &text, const QRect &at, QWidget *par
     e->setText(text);
     return e;
 }
+
+// A DX field whose start text is its placeholder.
+TEdit *placeholder_edit(const char *name, const QString &placeholder, const QRect &at, QWidget *parent)
+{
+    TEdit *e = edit(name, placeholder, at, parent);
+    e->set_placeholder(placeholder);
+    return e;
+}
 } // namespace
 
 DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
@@ -45,17 +53,17 @@ DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
     setObjectName(QStringLiteral("DxPanel"));
     QWidget *box = this;
     LabelDXLocator = label("LabelDXLocator", QStringLiteral("Locator"), {8, 20, 60, 14}, box);
-    EditDXLocator = edit("EditDXLocator", kLocator, {8, 35, 62, 21}, box);
+    EditDXLocator = placeholder_edit("EditDXLocator", kLocator, {8, 35, 62, 21}, box);
 
     LabelDXLattitude = label("LabelDXLattitude", QStringLiteral("Latitude (dec)"), {92, 20, 80, 14}, box);
     const LanguageTexts &english = english_texts();
     CheckBoxLattitudeNordDX = hemisphere_box("CheckBoxLattitudeNordDX", english.north, {76, 35, 32, 15}, box);
-    EditDXLattitude = edit("EditDXLattitude", kLatitude, {108, 35, 56, 21}, box);
+    EditDXLattitude = placeholder_edit("EditDXLattitude", kLatitude, {108, 35, 56, 21}, box);
     CheckBoxLattitudeSudDX = hemisphere_box("CheckBoxLattitudeSudDX", english.south, {76, 51, 32, 15}, box);
 
     LabelDXLongitude = label("LabelDXLongitude", QStringLiteral("Longitude (dec)"), {186, 20, 94, 14}, box);
     CheckBoxLongitudeOuestDX = hemisphere_box("CheckBoxLongitudeOuestDX", english.west, {168, 35, 32, 15}, box);
-    EditDXLongitude = edit("EditDXLongitude", kLongitude, {200, 35, 60, 21}, box);
+    EditDXLongitude = placeholder_edit("EditDXLongitude", kLongitude, {200, 35, 60, 21}, box);
     CheckBoxLongitudeEstDX = hemisphere_box("CheckBoxLongitudeEstDX", english.east, {168, 51, 32, 15}, box);
 
     BitBtnConv = new LetterButton(QStringLiteral("?    Conversion"), box);

@@ -81,6 +81,8 @@ TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
         auto *e = new ChangeEdit(GroupBoxLocal);
         e->setObjectName(QLatin1String(name));
         e->setText(text);
+        // The start texts are the placeholders.
+        e->set_placeholder(text);
         e->setMinimumWidth(72);
         return e;
     };

@@ -102,6 +102,9 @@ private slots:
         h.activate_main();
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
                  QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+        // Closing the dialog hands the keyboard to the built-in list, not
+        // to the DX locator that the window's first activation focused.
+        QCOMPARE(QApplication::focusWidget(), h.find<QWidget>("ComboBoxListDX"));
         h.type_into(dx_locator(h), QStringLiteral("fn42aa"));
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("FN42AA"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("292.0"));
@@ -336,6 +339,55 @@ private slots:
         TEdit *loc = dx_locator(h);
         QTest::mouseClick(loc, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(loc->selectedText(), QStringLiteral("locator"));
+    }
+
+    // A field that shows its placeholder and gets the keyboard back with the
+    // window (another window was in front) has the placeholder selected, so
+    // the keys typed replace it instead of joining it.
+    void placeholder_taken_over_with_the_window_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("fieldText");
+        QTest::addColumn<QString>("locator");
+        QTest::addColumn<QString>("azimuthValue");
+
+        QTest::newRow("locator") << "EditDXLocator" << "locator" << "fn42aa" << "FN42AA" << "FN42AA"
+                                 << "292.0";
+        QTest::newRow("latitude") << "EditDXLattitude" << "latitude" << "45" << "45" << "JN05AA"
+                                  << "203.7";
+        QTest::newRow("longitude") << "EditDXLongitude" << "longitude" << "71.958" << "71.958"
+                                   << "FJ40AA" << "258.1";
+    }
+
+    void placeholder_taken_over_with_the_window()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, placeholder);
+        QFETCH(QString, keys);
+        QFETCH(QString, fieldText);
+        QFETCH(QString, locator);
+        QFETCH(QString, azimuthValue);
+        Harness h;
+        start_in_paris(h);
+        TEdit *edit = h.find<TEdit>(field.toLatin1().constData());
+        // Clicked into, then the caret moved: nothing selected any more.
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_End);
+        QVERIFY(!edit->hasSelectedText());
+        // Another window to the front, closed, the main window active again.
+        h.window->menuconvert->trigger();
+        QTRY_VERIFY(QApplication::activeWindow() == h.window->converter());
+        h.window->converter()->close();
+        h.activate_main();
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->text(), placeholder);
+        QTest::keyClicks(QApplication::focusWidget(), keys);
+        QCOMPARE(edit->text(), fieldText);
+        QCOMPARE(dx_locator(h)->text(), locator);
+        QCOMPARE(azimuth(h)->text(), kAzimuthTitle + azimuthValue);
     }
 
     void manual_azimuth_digits()
@@ -574,6 +626,35 @@ private slots:
         QVERIFY(!h.window->converter()->isVisible());
         h.window->menuconvert->trigger();
         QVERIFY(h.window->converter()->isVisible());
+    }
+
+    void converter_speaks_the_language_whenever_it_opens_data()
+    {
+        QTest::addColumn<bool>("openedBefore");  // opened once before the change
+        QTest::newRow("first opened after the change") << false;
+        QTest::newRow("opened before the change") << true;
+    }
+
+    void converter_speaks_the_language_whenever_it_opens()
+    {
+        QFETCH(bool, openedBefore);
+        Harness h;
+        start_in_paris(h);
+        QVERIFY(h.window->MenuEnglish->isChecked());
+        auto *button = h.find<QPushButton>("BitBtnConv");
+        if (openedBefore) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            auto *conv = h.window->findChild<TFormConv *>(QStringLiteral("TFormConv"));
+            QVERIFY(conv && conv->isVisible());
+            QCOMPARE(conv->windowTitle(), QStringLiteral("Convert Deg/Min/Sec => Decimal"));
+            conv->close();
+        }
+        h.window->MenuFrancais->trigger();
+        QVERIFY(h.window->MenuFrancais->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *conv = h.window->findChild<TFormConv *>(QStringLiteral("TFormConv"));
+        QVERIFY(conv && conv->isVisible());
+        QCOMPARE(conv->windowTitle(), QStringLiteral("Convertir Deg/Min/Sec => Decimal"));
     }
 
     void close_writes_the_settings_and_a_restart_reads_them()

@@ -6,6 +6,7 @@
 #include "controls/recording_platform.h"
 #include "geodesy/locator.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLocale>
 #include <QPushButton>
@@ -88,6 +89,8 @@ private slots:
     void scaling_once();
     void captions_and_tab_order();
     void conversion_button();
+    void placeholder_taken_over_with_the_window_data();
+    void placeholder_taken_over_with_the_window();
 };
 
 void TestLocalDialog::typing_locator_data()
@@ -643,6 +646,53 @@ void TestLocalDialog::conversion_button()
     QTest::mouseClick(d.form->findChild<QPushButton *>("BitBtnConv"), Qt::LeftButton);
     QCOMPARE(requested.size(), 1);
     QCOMPARE(d.state.local_locator, QString());  // the button changes nothing itself
+}
+
+void TestLocalDialog::placeholder_taken_over_with_the_window_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("locator");
+
+    // The other number field still shows its placeholder: the working 0.
+    QTest::newRow("latitude") << "EditLocalLattitude" << "latitude" << "48.85" << "JN08AU";
+    QTest::newRow("longitude") << "EditLocalLongitude" << "longitude" << "2.35" << "JJ10EA";
+}
+
+// A number field that shows its placeholder and gets the keyboard back with
+// the dialog's activation has the placeholder selected: the keys replace it.
+void TestLocalDialog::placeholder_taken_over_with_the_window()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, placeholder);
+    QFETCH(QString, keys);
+    QFETCH(QString, locator);
+
+    Dialog d;
+    QVERIFY(d.open());
+    // The opening's own focus on the locator done first.
+    QTRY_VERIFY(d.locator()->hasFocus());
+    QCoreApplication::processEvents();
+    ChangeEdit *edit = d.edit(field.toLatin1().constData());
+    // Clicked into, then the caret moved: nothing selected any more.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_End);
+    QVERIFY(!edit->hasSelectedText());
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    d.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->text(), placeholder);
+    QTest::keyClicks(QApplication::focusWidget(), keys);
+    QCOMPARE(edit->text(), keys);
+    QCOMPARE(d.locator()->text(), locator);
+    QCOMPARE(d.state.local_locator, locator);
+    QCOMPARE(d.platform.beeps, 0);
 }
 
 QTEST_MAIN(TestLocalDialog)
