@@ -144,6 +144,10 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
+    // The menus measure no text until shown: built while the font
+    // configuration may still be loading.
+    build_menu();
+    m_platform.wait_for_font_configuration();
     // The window is laid out in pixels for an 11 px interface font beside a
     // 12 px system font; a larger system font enlarges both alike.
     const qreal scale = interface_scale();
@@ -151,7 +155,6 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     interfaceFont.setPixelSize(qRound(11 * scale));
     setFont(interfaceFont);
 
-    build_menu();
     build_layout();
     if (scale > 1.0)
         scale_layout(centralWidget(), scale);
