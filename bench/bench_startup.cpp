@@ -6,6 +6,9 @@
 // as a user's would, and a runtime folder of its own. Prints the medians and
 // the ratio with the goal beside it; nothing is checked. An argument names
 // another build of the program to time instead (an older one, to compare).
+// A third program, the empty window with a line in each of the program's
+// fonts, is timed in the same rounds: it shows how much of the difference
+// the fonts themselves take.
 
 #include "bench_support.h"
 
@@ -84,18 +87,24 @@ int main(int argc, char **argv)
                    "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n");
     settings.close();
 
-    start_once(program, folder, runtime);  // both once before timing: the disk cache
-    start_once(QStringLiteral(BASELINE_PATH), folder, runtime);
-    std::vector<double> quarbel, baseline;
+    const QString empty = QStringLiteral(BASELINE_PATH), fonts = QStringLiteral(FONTS_PATH);
+    // Each once before timing: the disk cache.
+    for (const QString &p : {program, empty, fonts})
+        start_once(p, folder, runtime);
+    std::vector<double> quarbel, baseline, floor;
     for (int i = 0; i < kRuns; ++i) {
         quarbel.push_back(start_once(program, folder, runtime));
-        baseline.push_back(start_once(QStringLiteral(BASELINE_PATH), folder, runtime));
+        baseline.push_back(start_once(empty, folder, runtime));
+        floor.push_back(start_once(fonts, folder, runtime));
     }
-    const double q = median(quarbel), b = median(baseline);
+    const double q = median(quarbel), b = median(baseline), f = median(floor);
     std::printf("start to active main window, offscreen, %d runs each, alternately\n", kRuns);
-    std::printf("Quarbel             median %6.1f ms\n", q);
-    std::printf("empty QMainWindow   median %6.1f ms\n", b);
+    std::printf("Quarbel                               median %6.1f ms\n", q);
+    std::printf("empty QMainWindow                     median %6.1f ms\n", b);
+    std::printf("empty window with the program's fonts median %6.1f ms\n", f);
     std::printf("ratio Quarbel / empty window: %.2f  (goal: %.2f or less, %s)\n", q / b, kGoal,
                 q / b <= kGoal ? "met" : "NOT met");
+    std::printf("ratio fonts window / empty window: %.2f; Quarbel / fonts window: %.2f\n", f / b,
+                q / f);
     return 0;
 }

@@ -15,6 +15,10 @@ set(QUARBEL_SCREENSHOT_URL "https://quarbel.example/screenshot.png"
     CACHE STRING "Address of the screenshot named by the AppStream metainfo")
 
 install(TARGETS Quarbel qrb Pivotrak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The printing module, loaded by Quarbel when it first prints or writes SVG;
+# the program looks for it here relative to its own bin/ folder
+# (src/controls/CMakeLists.txt).
+install(TARGETS quarbel-print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarbel)
 
 # The help pages and their pictures, opened from the program's folder.
 file(GLOB quarbel_installed_help CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)
@@ -74,4 +78,4 @@ add_custom_target(quarbel_packaging_files ALL DEPENDS ${quarbel_packaging_output
 # Everything the install rules above take from the build, for a build
 # folder that makes only the package (scripts/package.sh).
 add_custom_target(quarbel_installed)
-add_dependencies(quarbel_installed Quarbel qrb Pivotrak quarbel_packaging_files)
+add_dependencies(quarbel_installed Quarbel quarbel-print qrb Pivotrak quarbel_packaging_files)

@@ -7,12 +7,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --packages-only
 
-# Only the installed programs are built here, not the tests.
+# Only the installed programs are built here, not the tests. Configured for
+# /usr, where the package installs: the program's own modules then go to the
+# multiarch library folder, /usr/lib/<triplet>/quarbel, where the program
+# looks for them.
 if [ ! -f build-deb/build.ninja ]; then
   CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF >/dev/null
+elif ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' build-deb/CMakeCache.txt; then
+  cmake -S . -B build-deb -DCMAKE_INSTALL_PREFIX=/usr >/dev/null  # a folder made before that
 fi
 cmake --build build-deb --parallel "$(nproc)" --target quarbel_installed
 rm -f build-deb/quarbel_*.deb

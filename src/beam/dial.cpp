@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <future>
 
 namespace quarbel {
 
@@ -60,9 +61,9 @@ QImage draw_dial_picture()
     return image;
 }
 
-QImage draw_program_icon()
+QImage draw_program_icon(const QImage &card)
 {
-    QImage icon = make_dial_picture();
+    QImage icon = card;
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::red, 3, Qt::SolidLine, Qt::RoundCap));
@@ -70,21 +71,49 @@ QImage draw_program_icon()
     return icon;
 }
 
-} // namespace
+struct DialPictures {
+    QImage card;
+    QImage icon;
+};
+
+DialPictures draw_dial_pictures()
+{
+    DialPictures pictures;
+    pictures.card = draw_dial_picture();
+    pictures.icon = draw_program_icon(pictures.card);
+    return pictures;
+}
 
 // Drawn once a run: the card and the icon are asked for by the dial, the
-// window's title panel, the About box and the application icon, all at
-// start-up; each gets a copy, which shares the pixels until it draws on them.
+// window's title panel, the About box and the application icon; each gets a
+// copy, which shares the pixels until it draws on them. A QImage, unlike a
+// QPixmap, may be drawn away from the window's thread.
+const std::shared_future<DialPictures> &dial_pictures(std::function<void()> before = {})
+{
+    static const std::shared_future<DialPictures> pictures =
+        std::async(std::launch::async, [before = std::move(before)] {
+            if (before)
+                before();
+            return draw_dial_pictures();
+        }).share();
+    return pictures;
+}
+
+} // namespace
+
+void start_drawing_dial_pictures(std::function<void()> before)
+{
+    (void)dial_pictures(std::move(before));
+}
+
 QImage make_dial_picture()
 {
-    static const QImage card = draw_dial_picture();
-    return card;
+    return dial_pictures().get().card;
 }
 
 QImage program_icon()
 {
-    static const QImage icon = draw_program_icon();
-    return icon;
+    return dial_pictures().get().icon;
 }
 
 QPoint needle_end(long double azimuth)

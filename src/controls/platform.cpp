@@ -1,5 +1,6 @@
 #include "controls/platform.h"
 
+#include "controls/print_output.h"
 #include "controls/x11_windows.h"
 #include "formats/cty.h"
 
@@ -10,10 +11,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 #include <QUrl>
+#include <fontconfig/fontconfig.h>
 
 namespace quarbel {
 
@@ -60,6 +60,17 @@ void QtPlatform::start_reading_country_file()
     m_countryFile = std::async(std::launch::async, [locations = country_file_locations()] {
         return choose_country_file(locations);
     });
+}
+
+void QtPlatform::start_loading_font_configuration()
+{
+    m_fontConfiguration = std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
+void QtPlatform::wait_for_font_configuration()
+{
+    if (m_fontConfiguration.valid())
+        m_fontConfiguration.wait();
 }
 
 CountryFileChoice QtPlatform::country_file()
@@ -139,8 +150,15 @@ QString QtPlatform::save_file(QWidget *parent, const QString &filter, const QStr
 
 bool QtPlatform::choose_printer(QWidget *parent, QPrinter &printer)
 {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    // The dialog lives in the printing module. A printer exists only once
+    // that module is loaded, so this finds it already there.
+    QString error;
+    PrintOutput *output = load_print_output(print_module_folders(program_directory()), false, &error);
+    if (!output) {
+        message(parent, MessageKind::Error, error);
+        return false;
+    }
+    return output->choosePrinter(parent, printer);
 }
 
 bool QtPlatform::shell_open(const QString &target)

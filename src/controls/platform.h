@@ -50,6 +50,10 @@ public:
     virtual QStringList country_file_locations();
     // The country file of the first of those locations that exists, read.
     virtual CountryFileChoice country_file();
+    // Returns once the desktop's font configuration is loaded. A window calls
+    // it before it first measures or draws text; what it builds before needs
+    // no fonts.
+    virtual void wait_for_font_configuration() {}
 };
 
 // The desktop itself, through Qt.
@@ -74,8 +78,17 @@ public:
     void start_reading_country_file();
     CountryFileChoice country_file() override;
 
+    // Starts loading the font configuration (a few dozen XML files and the
+    // font caches, loaded otherwise at the first text measured) on a thread
+    // of its own, so that Qt starts meanwhile. Whatever measures or draws text
+    // waits for it first (wait_for_font_configuration): loaded twice at once,
+    // it would be loaded in full by both.
+    void start_loading_font_configuration();
+    void wait_for_font_configuration() override;
+
 private:
     std::future<CountryFileChoice> m_countryFile;
+    std::shared_future<void> m_fontConfiguration;
 };
 
 // The "Label|*.a;*.b|Label|*.*" pairs of the list commands in Qt's filter

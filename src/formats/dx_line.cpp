@@ -41,10 +41,49 @@ std::optional<long double> read_coordinate(QStringView number, QChar separator, 
     return parse_decimal(text, separator);
 }
 
-// "35,83N" -> "35.83N" for a point separator; `first` wins over `second`
-// when the token holds both letters.
-QString rerender_token(QStringView token, QChar first, QChar second, QChar separator)
+// The built-in rows store each coordinate as the shortest text of its value
+// (digits, ',' and the letter last: "35,83N", "114E"), which is what the
+// number formats back to, so that only the separator changes; reading and
+// formatting the number costs more than the rest of the start-up's work on
+// the directory. Anything else (a leading or trailing zero, another order,
+// more digits than the format keeps) is left to the number. Appends the
+// token to `out` and returns true when it is in that form.
+bool append_shortest(QString &out, QStringView token, QChar first, QChar second, QChar separator)
 {
+    if (token.size() < 2 || (token.back() != first && token.back() != second))
+        return false;
+    const QStringView number = token.first(token.size() - 1);
+    const qsizetype comma = number.indexOf(u',');
+    const QStringView whole = comma < 0 ? number : number.first(comma);
+    const QStringView fraction = comma < 0 ? QStringView() : number.sliced(comma + 1);
+    auto digits = [](QStringView text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    // At most 3 + 12 digits: within the 15 the format keeps, never written
+    // with an exponent.
+    if (whole.isEmpty() || whole.size() > 3 || !digits(whole) || !digits(fraction)
+        || fraction.size() > 12 || (whole.size() > 1 && whole.front() == u'0'))
+        return false;
+    if (comma >= 0 && (fraction.isEmpty() || fraction.back() == u'0'))
+        return false;
+    if (whole == u"0" && fraction.startsWith(u"0000"))
+        return false;  // below 0.0001: written with an exponent
+    out += whole;
+    if (comma >= 0) {
+        out += separator;
+        out += fraction;
+    }
+    out += token.back();
+    return true;
+}
+
+// Appends "35,83N" as "35.83N" for a point separator; `first` wins over `second`
+// when the token holds both letters.
+void append_rerendered(QString &out, QStringView token, QChar first, QChar second, QChar separator)
+{
+    if (append_shortest(out, token, first, second, separator))
+        return;
     QString rest = token.toString();
     QChar letter = first;
     qsizetype at = rest.indexOf(first);
@@ -55,9 +94,12 @@ QString rerender_token(QStringView token, QChar first, QChar second, QChar separ
     if (at >= 0)
         rest.remove(at, 1);
     const std::optional<long double> value = parse_decimal(rest, u',');
-    if (!value)
-        return token.toString();
-    return format_general(*value, separator) + letter;
+    if (!value) {
+        out += token;
+        return;
+    }
+    out += format_general(*value, separator);
+    out += letter;
 }
 
 // Code-unit order, between rows that differ only in case.
@@ -267,10 +309,12 @@ QString rerender_builtin_row(const QString &row, QChar separator)
     const QStringView latitude = text.sliced(t2 + 1, t3 - t2 - 1);
     const QStringView longitude = t4 < 0 ? text.sliced(t3 + 1) : text.sliced(t3 + 1, t4 - t3 - 1);
 
-    QString out = text.first(t2 + 1).toString();  // prefix TAB name TAB
-    out += rerender_token(latitude, u'N', u'S', separator);
+    QString out;
+    out.reserve(row.size() + 8);
+    out += text.first(t2 + 1);  // prefix TAB name TAB
+    append_rerendered(out, latitude, u'N', u'S', separator);
     out += kTab;
-    out += rerender_token(longitude, u'E', u'W', separator);
+    append_rerendered(out, longitude, u'E', u'W', separator);
     if (t4 >= 0) {
         out += kTab;
         out += cut(text.sliced(t4 + 1), kUtcLength);

@@ -1,9 +1,12 @@
 #include "link/azimuth_client.h"
 
+#include "link/unix_stream.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 
 namespace quarbel {
 
@@ -159,14 +162,14 @@ void AzimuthClient::attempt()
     }
     m_buffer.clear();
     m_discarding = false;
-    m_socket = new QLocalSocket(this);
-    connect(m_socket, &QLocalSocket::connected, this, &AzimuthClient::on_connected);
-    connect(m_socket, &QLocalSocket::disconnected, this, &AzimuthClient::on_disconnected);
-    connect(m_socket, &QLocalSocket::errorOccurred, this, &AzimuthClient::on_error);
-    connect(m_socket, &QLocalSocket::readyRead, this, &AzimuthClient::on_ready_read);
+    m_socket = new UnixStream(this);
+    connect(m_socket, &UnixStream::connected, this, &AzimuthClient::on_connected);
+    connect(m_socket, &UnixStream::disconnected, this, &AzimuthClient::on_disconnected);
+    connect(m_socket, &UnixStream::connect_failed, this, &AzimuthClient::on_connect_failed);
+    connect(m_socket, &UnixStream::received, this, &AzimuthClient::on_received);
     if (m_state != State::Waiting)
         set_state(State::Connecting);
-    m_socket->connectToServer(azimuth_service_path(m_service));
+    m_socket->connect_to(azimuth_service_path(m_service));
 }
 
 void AzimuthClient::on_connected()
@@ -182,18 +185,18 @@ void AzimuthClient::on_disconnected()
     schedule_retry();
 }
 
-void AzimuthClient::on_error(QLocalSocket::LocalSocketError error)
+void AzimuthClient::on_connect_failed(int error)
 {
     switch (error) {
-    case QLocalSocket::ServerNotFoundError:
-    case QLocalSocket::ConnectionRefusedError:
+    case ENOENT:         // no socket: the server has not started
+    case ECONNREFUSED:   // a socket left behind, nobody listening
+    case EINVAL:
+    case ENAMETOOLONG:
         set_problem(QStringLiteral("The server %1 is not running; waiting for it.").arg(m_service));
         break;
-    case QLocalSocket::PeerClosedError:
-        break;  // on_disconnected says it
     default:
         set_problem(QStringLiteral("Connection to the server %1 failed: %2")
-                        .arg(m_service, m_socket ? m_socket->errorString() : QString()));
+                        .arg(m_service, m_socket ? m_socket->error_string() : QString()));
         break;
     }
     schedule_retry();
@@ -208,11 +211,11 @@ void AzimuthClient::schedule_retry()
         m_retry.start();
 }
 
-void AzimuthClient::on_ready_read()
+void AzimuthClient::on_received(QByteArrayView bytes)
 {
     if (!m_socket)
         return;
-    m_buffer.append(m_socket->readAll());
+    m_buffer.append(bytes);
     for (;;) {
         const qsizetype end = m_buffer.indexOf('\n');
         if (end < 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLocalSocket>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,6 +8,8 @@
 #include <optional>
 
 namespace quarbel {
+
+class UnixStream;
 
 // Folder of the running azimuth services: one local socket per service in the
 // subfolder dde/ of the user's runtime folder.
@@ -80,8 +82,8 @@ private:
     void attempt();
     void on_connected();
     void on_disconnected();
-    void on_error(QLocalSocket::LocalSocketError error);
-    void on_ready_read();
+    void on_connect_failed(int error);
+    void on_received(QByteArrayView bytes);
     void handle_line(const QByteArray &line);
     void send(const QByteArray &line);
     void set_state(State state);
@@ -90,7 +92,7 @@ private:
 
     QString m_service;
     QString m_item;
-    QLocalSocket *m_socket = nullptr;
+    UnixStream *m_socket = nullptr;
     QTimer m_retry;
     QByteArray m_buffer;
     bool m_discarding = false;  // inside a line that is too long

@@ -1,11 +1,10 @@
 #include "link/local_socket_transport.h"
 
+#include "link/unix_stream.h"
+
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -19,11 +18,11 @@ namespace quarbel {
 
 class LocalSocketTransport::Client : public QObject {
 public:
-    explicit Client(QLocalSocket *s, QObject *parent) : QObject(parent), socket(s)
+    explicit Client(int fd, QObject *parent) : QObject(parent), stream(new UnixStream(this))
     {
-        socket->setParent(this);
+        stream->adopt(fd);
     }
-    QLocalSocket *socket;
+    UnixStream *stream;
     QByteArray input;             // the line being received
     bool in_conversation = false;
     bool closing = false;         // being sent away: its input is no longer read
@@ -131,7 +130,7 @@ LocalSocketTransport::~LocalSocketTransport()
 
 bool LocalSocketTransport::listening() const
 {
-    return m_server && m_server->isListening();
+    return m_listener != nullptr;
 }
 
 int LocalSocketTransport::conversation_count() const
@@ -266,18 +265,8 @@ LinkStart LocalSocketTransport::start()
     m_socket_inode = mine.st_ino;
     m_own_socket = true;
 
-    m_server = new QLocalServer(this);
-    m_server->setMaxPendingConnections(64);
-    connect(m_server, &QLocalServer::newConnection, this, &LocalSocketTransport::accept_pending);
-    if (!m_server->listen(qintptr(fd))) {
-        const QString why = m_server->errorString();
-        ::close(fd);
-        delete m_server;
-        m_server = nullptr;
-        stop();
-        result.message = not_started(QStringLiteral("%1 (%2).").arg(m_address, why));
-        return result;
-    }
+    m_listener = new UnixListener(fd, this);
+    connect(m_listener, &UnixListener::accepted, this, &LocalSocketTransport::accept_connection);
     result.outcome = LinkStart::Outcome::Listening;
     return result;
 }
@@ -289,15 +278,11 @@ void LocalSocketTransport::stop()
     m_clients.clear();
     for (Client *c : clients) {
         c->gone = true;
-        c->socket->disconnect(this);
-        c->socket->abort();
+        c->stream->abort();
         delete c;
     }
-    if (m_server) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
-    }
+    delete m_listener;
+    m_listener = nullptr;
     if (m_own_socket) {
         // Remove the socket only while it is still the one this copy made.
         const QByteArray path = QFile::encodeName(m_address);
@@ -309,71 +294,48 @@ void LocalSocketTransport::stop()
     }
 }
 
-void LocalSocketTransport::accept_pending()
+void LocalSocketTransport::accept_connection(int fd)
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        QLocalSocket *socket = m_server->nextPendingConnection();
-        if (!socket)
-            break;
-        if (m_clients.size() >= max_clients) {
-            socket->setParent(this);
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            socket->write("ERR too many connections\r\n");
-            socket->disconnectFromServer();
-            if (socket->state() != QLocalSocket::UnconnectedState)
-                QTimer::singleShot(closing_grace_ms, socket, [socket] { socket->abort(); });
-            else
-                socket->deleteLater();
-            continue;
-        }
-        auto *client = new Client(socket, this);
-        const int size = system_send_buffer;
-        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
-        // Qt reads ahead of the program without limit unless told.
-        socket->setReadBufferSize(4096);
-        m_clients.append(client);
-        connect(socket, &QLocalSocket::readyRead, client, [this, client] { read_from(client); });
-        connect(socket, &QLocalSocket::disconnected, client, [this, client] { client_gone(client); });
-        connect(socket, &QLocalSocket::errorOccurred, client, [this, client] {
-            if (client->socket->state() == QLocalSocket::UnconnectedState)
-                client_gone(client);
-        });
-        // Lines that arrived with the connection.
-        if (socket->bytesAvailable() > 0)
-            read_from(client);
+    if (m_clients.size() >= max_clients) {
+        // A new socket has nothing queued yet: the reason always fits, and
+        // the client reads it before the end of the connection.
+        static constexpr char reason[] = "ERR too many connections\r\n";
+        (void)::send(fd, reason, sizeof reason - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(fd);
+        return;
     }
+    const int size = system_send_buffer;
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    auto *client = new Client(fd, this);
+    m_clients.append(client);
+    connect(client->stream, &UnixStream::received, client,
+            [this, client](QByteArrayView bytes) { read_from(client, bytes); });
+    connect(client->stream, &UnixStream::disconnected, client, [this, client] { client_gone(client); });
 }
 
-void LocalSocketTransport::read_from(Client *client)
+void LocalSocketTransport::read_from(Client *client, QByteArrayView bytes)
 {
-    char buffer[4096];
-    while (!client->gone && !client->closing && client->socket->bytesAvailable() > 0) {
-        const qint64 n = client->socket->read(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (qint64 i = 0; i < n && !client->gone && !client->closing; ++i) {
-            const char ch = buffer[i];
-            if (ch == '\n') {
-                QByteArray line = std::move(client->input);
-                client->input = QByteArray();
-                if (line.endsWith('\r'))
-                    line.chop(1);
-                handle_line(client, line);
-                continue;
-            }
-            // What stands before the LF: the text and its CR.
-            if (client->input.size() >= max_line_length - 1) {
-                finish(client, "ERR line too long");
-                return;
-            }
-            client->input.append(ch);
+    for (qsizetype i = 0; i < bytes.size() && !client->gone && !client->closing; ++i) {
+        const char ch = bytes[i];
+        if (ch == '\n') {
+            QByteArray line = std::move(client->input);
+            client->input = QByteArray();
+            if (line.endsWith('\r'))
+                line.chop(1);
+            handle_line(client, line);
+            continue;
         }
+        // What stands before the LF: the text and its CR.
+        if (client->input.size() >= max_line_length - 1) {
+            finish(client, "ERR line too long");
+            return;
+        }
+        client->input.append(ch);
     }
-    // The answers go to the system now: a script that pipes its lines ends
-    // its input with them, and once Qt reads that end it closes the socket
-    // and drops what it still holds to write.
-    if (!client->gone && client->socket->bytesToWrite() > 0)
-        client->socket->flush();
+    // The answers go to the system now rather than at the next turn of the
+    // event loop.
+    if (!client->gone && client->stream->bytes_to_write() > 0)
+        client->stream->flush();
 }
 
 QString LocalSocketTransport::canonical_item(const QByteArray &word) const
@@ -499,13 +461,13 @@ void LocalSocketTransport::send_line(Client *client, const QByteArray &line)
 {
     if (client->gone || client->closing)
         return;
-    QLocalSocket *s = client->socket;
+    UnixStream *s = client->stream;
     s->write(line);
-    if (s->bytesToWrite() > max_backlog) {
+    if (s->bytes_to_write() > max_backlog) {
         // Hand the system what it takes now; a client that still has this
         // much waiting is not reading.
         s->flush();
-        if (s->bytesToWrite() > max_backlog)
+        if (s->bytes_to_write() > max_backlog)
             drop(client);
     }
 }
@@ -520,15 +482,14 @@ void LocalSocketTransport::finish(Client *client, const QByteArray &last_line)
         return;
     client->closing = true;
     client->input.clear();
-    QTimer::singleShot(closing_grace_ms, client, [client] { client->socket->abort(); });
-    client->socket->disconnectFromServer();
+    client->stream->close_after_drain(closing_grace_ms);
 }
 
 void LocalSocketTransport::drop(Client *client)
 {
     if (client->gone)
         return;
-    client->socket->abort();
+    client->stream->abort();
     client_gone(client);
 }
 

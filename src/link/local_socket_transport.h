@@ -2,14 +2,14 @@
 
 #include "link/link_transport.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <sys/types.h>
 
-class QLocalServer;
-class QLocalSocket;
-
 namespace quarbel {
+
+class UnixListener;
 
 // Conversations over a Unix-domain stream socket `<runtime>/dde/<service>`,
 // private to the user (folder 0700, socket 0600). The folder lists the
@@ -53,8 +53,8 @@ public:
 
 private:
     class Client;
-    void accept_pending();
-    void read_from(Client *client);
+    void accept_connection(int fd);
+    void read_from(Client *client, QByteArrayView bytes);
     void handle_line(Client *client, const QByteArray &line);
     void send(Client *client, const QByteArray &line);   // adds the line end
     void send_line(Client *client, const QByteArray &line);
@@ -67,7 +67,7 @@ private:
     ServiceDescription m_description;
     QString m_runtime_folder;
     QString m_address;
-    QLocalServer *m_server = nullptr;
+    UnixListener *m_listener = nullptr;
     QList<Client *> m_clients;
     QHash<QString, QByteArray> m_texts;
     // The socket file this copy made, so that only it is removed at the end.

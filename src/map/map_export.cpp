@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
 namespace quarbel {
 
@@ -19,7 +18,7 @@ QString mapCornerText(const QString &locator, const QDateTime &when)
 }
 
 bool writeMapFile(const QString &fileName, int size, MapPainter &painter, const MapContent &content,
-                  QString *error)
+                  QString *error, const SvgWriter &svg)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -47,16 +46,12 @@ bool writeMapFile(const QString &fileName, int size, MapPainter &painter, const 
         if (!image.save(&file, "PNG"))
             return fail(QStringLiteral("%1: the image could not be written").arg(fileName));
     } else if (suffix == u"svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setSize(QSize(size, size));
-        svg.setViewBox(area);
-        // The generator writes these as they are: escape them for XML.
-        svg.setTitle(QStringLiteral("Great-circle map from %1").arg(content.centreLabel).toHtmlEscaped());
-        svg.setDescription(content.cornerText.toHtmlEscaped());
-        QPainter p(&svg);
-        painter.paint(p, area, content);
-        p.end();
+        // The writer puts these in as they are: escape them for XML.
+        QString why;
+        if (!svg(file, size, QStringLiteral("Great-circle map from %1").arg(content.centreLabel).toHtmlEscaped(),
+                 content.cornerText.toHtmlEscaped(),
+                 [&](QPainter &p, const QRectF &where) { painter.paint(p, where, content); }, &why))
+            return fail(why);
     } else {
         QPdfWriter pdf(&file);
         pdf.setTitle(QStringLiteral("Great-circle map from %1").arg(content.centreLabel));

@@ -1,12 +1,13 @@
 #include "map/map_view.h"
 
+#include "controls/print_output.h"
 #include "map/map_export.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -15,13 +16,6 @@
 #include <cmath>
 
 namespace quarbel {
-
-void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content)
-{
-    QPainter p(&printer);
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    painter.paint(p, QRectF(0, 0, page.width(), page.height()), content);
-}
 
 MapView::MapView(QWidget *parent)
     : QWidget(parent), m_clock([] { return QDateTime::currentDateTimeUtc(); })
@@ -145,7 +139,9 @@ void MapView::leaveEvent(QEvent *)
 
 // ---------------------------------------------------------------- panel
 
-MapPanel::MapPanel(Platform &platform, QWidget *parent) : QWidget(parent), m_platform(platform)
+MapPanel::MapPanel(Platform &platform, QWidget *parent)
+    : QWidget(parent), m_platform(platform),
+      m_printModuleFolders(print_module_folders(QCoreApplication::applicationDirPath()))
 {
     setObjectName(QStringLiteral("MapPanel"));
     m_view = new MapView(this);
@@ -214,8 +210,17 @@ MapContent MapPanel::exportContent() const
 
 bool MapPanel::saveTo(const QString &fileName, QString *error)
 {
+    // SVG comes from the printing module, loaded the first time it is needed.
+    const SvgWriter fromModule = [this](QIODevice &device, int size, const QString &title,
+                                        const QString &description, const PaintArea &paint, QString *why) {
+        PrintOutput *output = load_print_output(m_printModuleFolders, m_french, why);
+        if (!output)
+            return false;
+        output->writeSvg(device, size, title, description, paint);
+        return true;
+    };
     MapPainter painter;
-    return writeMapFile(fileName, m_size->value(), painter, exportContent(), error);
+    return writeMapFile(fileName, m_size->value(), painter, exportContent(), error, fromModule);
 }
 
 void MapPanel::saveAs()
@@ -232,11 +237,16 @@ void MapPanel::saveAs()
 
 void MapPanel::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!m_platform.choose_printer(this, printer))
+    // The printer and its dialog come with the printing module.
+    QString error;
+    PrintOutput *output = load_print_output(m_printModuleFolders, m_french, &error);
+    if (!output) {
+        m_platform.message(this, Platform::MessageKind::Error, error);
         return;
+    }
     MapPainter painter;
-    printMap(printer, painter, exportContent());
+    output->print([this](QPrinter &printer) { return m_platform.choose_printer(this, printer); },
+                  [&](QPainter &p, const QRectF &page) { painter.paint(p, page, exportContent()); });
 }
 
 } // namespace quarbel

@@ -12,15 +12,11 @@
 #include <functional>
 
 class QLabel;
-class QPrinter;
 class QPushButton;
 class QSpinBox;
 class QTimer;
 
 namespace quarbel {
-
-// The map on the printer's page, as large as it fits.
-void printMap(QPrinter &printer, MapPainter &painter, const MapContent &content);
 
 class MapView : public QWidget {
     Q_OBJECT
@@ -91,6 +87,10 @@ public:
     // Writes the map at the size the spin box shows, corner included.
     bool saveTo(const QString &fileName, QString *error);
 
+    // Where printing and SVG export look for the printing module: the
+    // program's own folders (print_module_folders), or a test's.
+    void setPrintModuleFolders(const QStringList &folders) { m_printModuleFolders = folders; }
+
 signals:
     void placePicked(double latitude, double longitude);
 
@@ -107,6 +107,7 @@ private:
     QSpinBox *m_size;
     QLabel *m_sizeLabel;
     bool m_french = false;
+    QStringList m_printModuleFolders;
 };
 
 } // namespace quarbel

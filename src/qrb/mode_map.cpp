@@ -3,7 +3,7 @@
 #include "qrb/modes.h"
 
 #include "geodesy/locator.h"
-#include "map/map_export.h"
+#include "map/map_svg.h"
 
 #include <QGuiApplication>
 

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <future>
 
 using namespace quarbel;
@@ -49,25 +49,28 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    // First, so that the country file is read while Qt starts and the
-    // window is built.
+    // First, so that the country file and the font configuration are read
+    // while Qt starts and the window is built.
     QtPlatform platform;
     platform.start_reading_country_file();
-    // The font configuration (a few dozen XML files and the font caches) is
-    // loaded at the first text drawn, on the way to the first frame: loaded
-    // here while the application starts instead, and awaited before the
-    // first text, so that it is loaded once.
-    std::future<void> fonts = std::async(std::launch::async, [] { FcInit(); });
+    platform.start_loading_font_configuration();
     QApplication app(argc, argv);
+    // The menu bar's first icon looks through Qt's image format plugins (a
+    // folder of libraries, each read for what it handles); looked through
+    // here while the window is begun instead.
+    std::future<void> imageFormats =
+        std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
+    // The compass card and the icon are drawn while the menus are built.
+    start_drawing_dial_pictures([&platform] { platform.wait_for_font_configuration(); });
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     // The azimuth server exists before the window and after it.
     LinkServer link({service_name_for(QCoreApplication::applicationFilePath()),
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
     const LinkStart started = link.start();
-    fonts.wait();
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
+    imageFormats.wait();
     quarbel::close_on_termination(window);
     window.show();
     // Said from the event loop, so that an end of session while the box is

@@ -144,6 +144,10 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state, programDirectory);
     remove_stale_temporary_file(m_state);
+    // The menus measure no text until shown: built while the font
+    // configuration may still be loading.
+    build_menu();
+    m_platform.wait_for_font_configuration();
     // The window is laid out in pixels for an 11 px interface font beside a
     // 12 px system font; a larger system font enlarges both alike.
     const qreal scale = interface_scale();
@@ -151,7 +155,6 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     interfaceFont.setPixelSize(qRound(11 * scale));
     setFont(interfaceFont);
 
-    build_menu();
     build_layout();
     if (scale > 1.0)
         scale_layout(centralWidget(), scale);
@@ -178,23 +181,45 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     });
     connect(m_init, &TFormInit::conversion_requested, this, &TForm1::menuconvertClick);
 
-    m_conv = new TFormConv(this);
-    m_conv->setWindowFlag(Qt::Window);
-    m_conv->hide();
+    make_dialog_window(m_init);
+    new DialogPlacement(m_init, this);
+}
 
-    m_info = new TFormInfo(m_platform, this);
-    // Child windows of this one (the desktop keeps them over it and
-    // minimises them with it), opened over it.
-    // Dialog windows are the kind the desktop ties to their owner.
-    for (QWidget *dialog : {static_cast<QWidget *>(m_init), static_cast<QWidget *>(m_conv),
-                            static_cast<QWidget *>(m_info)}) {
-        dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
-        new DialogPlacement(dialog, this);
+// A child window of this one: the desktop keeps it over it, minimises it with
+// it and ties it to its owner as a dialog; it opens over it.
+void TForm1::make_dialog_window(QWidget *dialog)
+{
+    dialog->setWindowFlags((dialog->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+}
+
+TFormConv *TForm1::converter()
+{
+    if (!m_conv) {
+        m_conv = new TFormConv(this);
+        make_dialog_window(m_conv);
+        new DialogPlacement(m_conv, this);
+        if (m_texts)
+            m_conv->set_texts(*m_texts);
     }
-    m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
-                        QFileInfo(m_state.configuration_path).absolutePath()
-                            == QFileInfo(m_state.program_directory).absoluteFilePath());
-    m_info->hide();
+    return m_conv;
+}
+
+TFormInfo *TForm1::info_dialog()
+{
+    if (!m_info) {
+        m_info = new TFormInfo(m_platform, this);
+        make_dialog_window(m_info);
+        new DialogPlacement(m_info, this);
+        m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
+                            QFileInfo(m_state.configuration_path).absolutePath()
+                                == QFileInfo(m_state.program_directory).absoluteFilePath());
+        if (!m_aboutTitle.isEmpty())
+            m_info->Label1->setText(m_aboutTitle);
+        m_info->set_french(m_french);
+        if (!m_aboutUrl.isEmpty())
+            m_info->LabelUrl3->SetUrl(m_aboutUrl);
+    }
+    return m_info;
 }
 
 TForm1::~TForm1() = default;
@@ -521,7 +546,9 @@ void TForm1::changeEvent(QEvent *event)
 void TForm1::FormActivate()
 {
     setWindowTitle(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
-    m_info->Label1->setText(QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]"));
+    m_aboutTitle = QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]");
+    if (m_info)
+        m_info->Label1->setText(m_aboutTitle);
     if (m_state.language == QLatin1String("E"))
         MenuEnglish->trigger();
     else if (m_state.language == QLatin1String("F"))
@@ -568,10 +595,12 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
     // The dialogs go with the main window.
     m_init->hide();
-    m_conv->hide();
+    if (m_conv)
+        m_conv->hide();
     if (m_map)
         m_map->hide();
-    m_info->hide();
+    if (m_info)
+        m_info->hide();
 }
 
 void TForm1::save_configuration()
@@ -606,12 +635,12 @@ void TForm1::MenuAideClick()
 
 void TForm1::MenuAProposClick()
 {
-    bring_to_front(m_info);
+    bring_to_front(info_dialog());
 }
 
 void TForm1::menuconvertClick()
 {
-    bring_to_front(m_conv);
+    bring_to_front(converter());
 }
 
 void TForm1::MenuMapClick()
@@ -715,11 +744,17 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     m_directory->set_texts(t);
     m_beam->set_texts(t);
     m_init->set_texts(t);
-    m_conv->set_texts(t);
-    m_info->set_french(french);
+    m_texts = &t;
+    m_french = french;
     // The project has no web site: the author's link leads to the help page.
-    m_info->LabelUrl3->SetUrl(help_section_url(french, QString::fromUtf16(kAboutSection),
-                                               QDir::currentPath(), m_state.program_directory));
+    m_aboutUrl = help_section_url(french, QString::fromUtf16(kAboutSection), QDir::currentPath(),
+                                  m_state.program_directory);
+    if (m_conv)
+        m_conv->set_texts(t);
+    if (m_info) {
+        m_info->set_french(french);
+        m_info->LabelUrl3->SetUrl(m_aboutUrl);
+    }
     // Likewise the rotator program's download link: its section of the page.
     m_launcher->LabelUrlNorvo->SetUrl(help_section_url(french, QString::fromUtf16(kRotatorSection),
                                                        QDir::currentPath(), m_state.program_directory));

@@ -50,10 +50,12 @@ public:
     BeamPanel *beam_panel() const { return m_beam; }
     DirectoryPanel *directory_panel() const { return m_directory; }
     TFormInit *init_dialog() const { return m_init; }
-    TFormConv *converter() const { return m_conv; }
+    // The converter and About windows, made when first asked for (by the
+    // menu or here): they are not needed for the window's first frame.
+    TFormConv *converter();
     // The map window, made when the menu first opens it.
     TFormMap *map_window() const { return m_map; }
-    TFormInfo *info_dialog() const { return m_info; }
+    TFormInfo *info_dialog();
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
 
@@ -98,6 +100,7 @@ private:
     void build_menu();
     void build_layout();
     void wire_panels();
+    static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(const LanguageTexts &texts, bool french);
 
@@ -116,6 +119,11 @@ private:
     // The azimuth was last set by hand: the map draws it without a DX station.
     bool m_handAzimuth = false;
     TFormInfo *m_info = nullptr;
+    // What the About window shows, kept for when it is made.
+    QString m_aboutTitle;
+    QString m_aboutUrl;
+    const LanguageTexts *m_texts = nullptr;
+    bool m_french = false;
     bool m_shown = false;
 };
 

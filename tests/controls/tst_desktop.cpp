@@ -1,11 +1,12 @@
 // The desktop side of the platform: file filters, the clock's date format,
-// the plain message box.
+// the plain message box, the print dialog (from the printing module).
 
 #include "controls/platform.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +66,31 @@ private slots:
                  Platform::Answer::Ok);
         QCOMPARE(text, QStringLiteral("Cannot open"));
         QCOMPARE(icon, QMessageBox::NoIcon);
+    }
+
+    void print_dialog_answers_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("print") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void print_dialog_answers()
+    {
+        QFETCH(bool, accept);
+        QtPlatform platform;
+        QPrinter printer;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            shown = QString::fromLatin1(dialog->metaObject()->className());
+            if (accept)
+                QMetaObject::invokeMethod(dialog, "accept");
+            else
+                QMetaObject::invokeMethod(dialog, "reject");
+        });
+        QCOMPARE(platform.choose_printer(nullptr, printer), accept);
+        QVERIFY2(shown.contains(u"PrintDialog"), qPrintable(shown));
     }
 };
 

@@ -23,6 +23,9 @@ private slots:
     void telling_rows_data();
     void telling_rows();
     void every_stored_row_reads_in_range();
+    void rerendering_data();
+    void rerendering();
+    void every_stored_row_rerenders_through_its_value();
     void sorting_data();
     void sorting();
     void prefix_search_rules_data();
@@ -147,6 +150,57 @@ void TestDirectory::every_stored_row_reads_in_range()
             c.east = r.entry.east;
             QVERIFY2(locator_range_ok(c), qPrintable(rows[i]));
             QCOMPARE(r.entry.utc, rows[i].section(u'\t', 4));
+        }
+    }
+}
+
+void TestDirectory::rerendering_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("expected");  // for a point separator
+    auto row = [](const char *lat, const char *lon) {
+        return QStringLiteral("X\tName\t") + QLatin1String(lat) + u'\t' + QLatin1String(lon)
+               + QStringLiteral("\tUTC+1");
+    };
+    QTest::newRow("stored form") << row("35,83N", "114E") << row("35.83N", "114E");
+    QTest::newRow("zero") << row("0N", "0,5W") << row("0N", "0.5W");
+    // Forms the number writes otherwise: each guards the shortcut.
+    QTest::newRow("trailing zero") << row("35,80N", "14,50E") << row("35.8N", "14.5E");
+    QTest::newRow("leading zero") << row("035,8S", "00E") << row("35.8S", "0E");
+    QTest::newRow("letter first") << row("N35,8", "W2") << row("35.8N", "2W");
+    QTest::newRow("below 0.0001") << row("0,00001N", "0,0001E") << row("1E-05N", "0.0001E");
+    QTest::newRow("beyond 15 digits") << row("12,3456789012345678N", "1,123456789012E")
+                                      << row("12.3456789012346N", "1.123456789012E");
+    QTest::newRow("not a number") << row("abN", "1,2,3E") << row("abN", "1,2,3E");
+    QTest::newRow("three fields") << QStringLiteral("X\tName\t35,83N")
+                                  << QStringLiteral("X\tName\t35,83N");
+}
+
+void TestDirectory::rerendering()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, expected);
+    QCOMPARE(rerender_builtin_row(row, u'.'), expected);
+}
+
+// Every row as it would come through reading and formatting its two numbers.
+void TestDirectory::every_stored_row_rerenders_through_its_value()
+{
+    const QStringList rows = stored();
+    QCOMPARE(rows.size(), 542);
+    auto through_value = [](QStringView token, QChar separator) {
+        const QString number = token.chopped(1).toString();
+        const std::optional<long double> value = parse_decimal(number, u',');
+        return value ? format_general(*value, separator) + token.back() : token.toString();
+    };
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList fields = rows[i].split(u'\t');
+        QVERIFY2(fields.size() >= 4, qPrintable(rows[i]));
+        for (const QChar separator : {QChar(u'.'), QChar(u';')}) {
+            QStringList expected = fields;
+            expected[2] = through_value(fields[2], separator);
+            expected[3] = through_value(fields[3], separator);
+            QCOMPARE(rerender_builtin_row(rows[i], separator), expected.join(u'\t'));
         }
     }
 }

@@ -1,12 +1,19 @@
 #include "link/azimuth_client.h"
+#include "link/link_server.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace quarbel;
 
@@ -65,6 +72,18 @@ struct ScriptedServer {
         return true;
     }
 };
+
+// The address of a service's socket, for sockets made by hand.
+sockaddr_un service_address(const QString &service)
+{
+    QDir().mkpath(azimuth_service_folder());
+    QFile::setPermissions(azimuth_service_folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(azimuth_service_path(service));
+    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    return addr;
+}
 
 } // namespace
 
@@ -206,6 +225,92 @@ private slots:
         QVERIFY(server->wait_peer(2000));
         QVERIFY2(since.elapsed() <= 2000, qPrintable(QString::number(since.elapsed())));
         QCOMPARE(server->line(), QByteArray("CONNECT Data\r\n"));
+    }
+
+    // A socket left behind by a server that ended refuses the connection:
+    // the client waits, is served by the next real server, and says so
+    // when that server ends.
+    void stale_socket_then_real_server()
+    {
+        sockaddr_un addr = service_address("Stale");
+        const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QCOMPARE(::bind(stale, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        ::close(stale);
+        AzimuthClient client;
+        QSignalSpy values(&client, &AzimuthClient::value_received);
+        QSignalSpy problems(&client, &AzimuthClient::problem_changed);
+        client.follow("Stale");
+        QTRY_COMPARE(client.state(), AzimuthClient::State::Waiting);
+        QCOMPARE(client.problem(), "The server Stale is not running; waiting for it.");
+
+        auto server = std::make_unique<LinkServer>(
+            ServiceDescription{"Stale", "Data", {"Azimuth"}});
+        QVERIFY(server->start().listening());
+        server->publish(123.0L);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), AzimuthClient::State::Connected, 3000);
+        QTRY_COMPARE(values.size(), 1);
+        QCOMPARE(values.at(0).at(0).toInt(), 123);
+        QCOMPARE(client.problem(), QString());
+        server->publish(45.0L);
+        QTRY_COMPARE(values.size(), 2);
+        QCOMPARE(values.at(1).at(0).toInt(), 45);
+
+        problems.clear();
+        server.reset();
+        QTRY_COMPARE(client.state(), AzimuthClient::State::Waiting);
+        QVERIFY(!problems.isEmpty());
+        QCOMPARE(problems.at(0).at(0).toString(), "The server Stale closed the connection.");
+    }
+
+    // A server whose queue of waiting connections is full is there but
+    // busy: the client keeps connecting, with no complaint, and gets
+    // through once there is room.
+    void busy_server_waited_for()
+    {
+        sockaddr_un addr = service_address("Busy");
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        QCOMPARE(::listen(listener, 0), 0);
+        std::vector<int> fds{listener};
+        const auto close_all = qScopeGuard([&] {
+            for (int fd : fds)
+                ::close(fd);
+            QFile::remove(azimuth_service_path("Busy"));
+        });
+        for (;;) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            fds.push_back(fd);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+                QCOMPARE(errno, EAGAIN);
+                break;
+            }
+        }
+        QVERIFY(fds.size() > 2);
+
+        AzimuthClient client;
+        client.follow("Busy");
+        QTest::qWait(300);
+        QCOMPARE(client.state(), AzimuthClient::State::Connecting);
+        QCOMPARE(client.problem(), QString());
+
+        // Room in the queue; the client's connection is the one that speaks.
+        const int first = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        QVERIFY(first >= 0);
+        fds.push_back(first);
+        QByteArray heard;
+        QVERIFY(QTest::qWaitFor([&] {
+            int fd;
+            while ((fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0)
+                fds.push_back(fd);
+            char buffer[64];
+            for (int fd : fds) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0)
+                    heard.append(buffer, n);
+            }
+            return heard.contains('\n');
+        }, 3000));
+        QCOMPARE(heard, QByteArray("CONNECT Data\r\n"));
     }
 
     // A topic the server refuses is said in the window's words.

@@ -1,16 +1,20 @@
 #include "link/link_server.h"
 #include "link/local_socket_transport.h"
 #include "link/clients.h"
+#include "link/unix_stream.h"
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace quarbel;
@@ -318,6 +322,8 @@ private slots:
             << QByteArray("OK CONNECT Data\r\nDATA Azimuth 123\r\nOK DISCONNECT\r\n");
         QTest::newRow("refused topic") << QByteArray("CONNECT System\r\n")
                                        << QByteArray("ERR CONNECT System unknown topic\r\n");
+        QTest::newRow("last line without its end")
+            << QByteArray("CONNECT Data\r\nREQUEST Azimuth") << QByteArray("OK CONNECT Data\r\n");
     }
     void lines_before_end_of_input_answered()
     {
@@ -460,6 +466,62 @@ private slots:
         QVERIFY2(dropped_at > 0 && dropped_at < 3000, qPrintable(QString::number(dropped_at)));
         QCOMPARE(closed.size(), 1);
         QVERIFY(m_server->conversation_open() == false);
+    }
+
+    // A client that takes nothing more while notifications wait for it: the
+    // server's next send fails, and the program lets the client go (no
+    // SIGPIPE ends it) and goes on serving the others.
+    void peer_gone_with_output_queued()
+    {
+        // The program does not ignore SIGPIPE; the Qt clients of this test
+        // made the test ignore it, so the default is put back meanwhile.
+        struct sigaction normal {}, before {};
+        normal.sa_handler = SIG_DFL;
+        QCOMPARE(::sigaction(SIGPIPE, &normal, &before), 0);
+        const auto restore = qScopeGuard([&] { ::sigaction(SIGPIPE, &before, nullptr); });
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        LineClient bystander;
+        connect_client(bystander);
+        RawClient gone;
+        QVERIFY(gone.open(address()));
+        QVERIFY(gone.send("CONNECT Data\r\nADVISE Azimuth\r\n"));
+        QVERIFY(QTest::qWaitFor([&] { return transport()->conversation_count() == 2; }, 3000));
+        QCOMPARE(::shutdown(gone.fd, SHUT_RD), 0);
+        m_server->publish(12.0L);
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 1; }, 3000));
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(transport()->conversation_count(), 1);
+        QCOMPARE(bystander.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 12\r\n"));
+    }
+
+    // With no descriptor left for a new connection the server waits, and
+    // the connection is served once descriptors are free again.
+    void connection_waits_for_a_free_descriptor()
+    {
+        RawClient late;
+        late.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(late.fd >= 0);
+        rlimit limit {};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit normal = limit;
+        const int lowest_free = ::dup(0);
+        QVERIFY(lowest_free >= 0);
+        ::close(lowest_free);
+        limit.rlim_cur = rlim_t(lowest_free);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(address());
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        const int connected = ::connect(late.fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        QTest::qWait(3 * UnixListener::pause_ms);
+        const int waiting = transport()->client_count();
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &normal), 0);
+        QCOMPARE(connected, 0);
+        QCOMPARE(waiting, 0);
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 1; }, 3000));
+        QVERIFY(late.send("CONNECT Data\r\nDISCONNECT\r\n"));
+        QCOMPARE(late.read_until_closed(), QByteArray("OK CONNECT Data\r\nOK DISCONNECT\r\n"));
     }
 
     void stale_socket_replaced()

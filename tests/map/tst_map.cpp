@@ -2,18 +2,21 @@
 // belong from any station (also with the antipode on land), the grey line,
 // the exported files, and the map panel through its real widgets.
 
+#include "controls/print_output.h"
 #include "controls/recording_platform.h"
 #include "geodesy/beam.h"
 #include "geodesy/projection.h"
 #include "geodesy/sun.h"
 #include "map/coast.h"
-#include "map/map_export.h"
+#include "map/map_svg.h"
 #include "map/map_painter.h"
 #include "map/map_view.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -94,6 +97,9 @@ private slots:
     void greyLineFollowsTheClock();
     void saveAsButtonWritesTheChosenFile();
     void printButtonPrints();
+    void svgExportThroughThePrintingModule();
+    void printingModuleMissing_data();
+    void printingModuleMissing();
 };
 
 void TestMap::builtInCoastlinesRead()
@@ -525,6 +531,132 @@ void TestMap::printButtonPrints()
     const QString words = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(words.contains(u"QF56OD") && words.contains(u"GSHHG") && words.contains(u"antipode"),
              qPrintable(words.left(300)));
+}
+
+void TestMap::svgExportThroughThePrintingModule()
+{
+    // The program's folders, as the panel looks them up, hold the module.
+    const QStringList folders = print_module_folders(QCoreApplication::applicationDirPath());
+    QVERIFY2(QFileInfo(QDir(folders.value(0)).filePath(QStringLiteral("quarbel-print.so"))).isFile(),
+             qPrintable(folders.join(u',')));
+    QTemporaryDir dir;
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *size = panel.findChild<QSpinBox *>(QStringLiteral("SpinSize"));
+    auto *save = panel.findChild<QPushButton *>(QStringLiteral("ButtonSaveAs"));
+    QVERIFY(size && save);
+    size->setValue(300);
+    const QString svg = dir.filePath(QStringLiteral("chosen.svg"));
+    platform.saved_files = {svg};
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(platform.messages.isEmpty());
+
+    QFile f(svg);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&f);
+    QString viewBox, title;
+    bool hasCorner = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement) {
+            if (xml.name() == u"svg")
+                viewBox = xml.attributes().value(QStringLiteral("viewBox")).toString();
+            else if (xml.name() == u"title")
+                title = xml.readElementText();
+        } else if (xml.isCharacters() && xml.text().contains(u"JN18EU   ") && xml.text().contains(u"GSHHG")) {
+            hasCorner = true;
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(viewBox, QStringLiteral("0 0 300 300"));
+    QCOMPARE(title, QStringLiteral("Great-circle map from JN18EU"));
+    QVERIFY(hasCorner);
+}
+
+void TestMap::printingModuleMissing_data()
+{
+    QTest::addColumn<bool>("print");    // the Print button, else Save as an SVG file
+    QTest::addColumn<bool>("damaged");  // a file of that name that is no library, else none
+    QTest::addColumn<bool>("french");
+    QTest::newRow("print, no module") << true << false << false;
+    QTest::newRow("SVG, no module") << false << false << false;
+    QTest::newRow("SVG, no module, French") << false << false << true;
+    QTest::newRow("print, damaged module") << true << true << false;
+    QTest::newRow("SVG, damaged module, French") << false << true << true;
+}
+
+void TestMap::printingModuleMissing()
+{
+    QFETCH(bool, print);
+    QFETCH(bool, damaged);
+    QFETCH(bool, french);
+    QTemporaryDir dir, modules;
+    QVERIFY(dir.isValid() && modules.isValid());
+    const QString module = QDir(modules.path()).filePath(QStringLiteral("quarbel-print.so"));
+    if (damaged) {
+        QFile file(module);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library\n");
+    }
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.setFrench(french);
+    panel.setPrintModuleFolders({modules.path()});
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.view()->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *size = panel.findChild<QSpinBox *>(QStringLiteral("SpinSize"));
+    QVERIFY(size);
+    size->setValue(200);
+
+    // An SVG written before stays as it was.
+    const QString target = dir.filePath(print ? QStringLiteral("printed.pdf") : QStringLiteral("map.svg"));
+    if (print) {
+        platform.print_to = target;
+    } else {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier map");
+        old.close();
+        platform.saved_files = {target};
+    }
+    auto *button = panel.findChild<QPushButton *>(print ? QStringLiteral("ButtonPrint") : QStringLiteral("ButtonSaveAs"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.messages[0].kind, Platform::MessageKind::Error);
+    const QString text = platform.messages[0].text;
+    if (!damaged) {
+        QCOMPARE(text, french ? QStringLiteral("L'impression et l'export SVG ont besoin de quarbel-print.so, "
+                                               "introuvable dans %1.").arg(modules.path())
+                              : QStringLiteral("Printing and SVG export need quarbel-print.so, "
+                                               "which was not found in %1.").arg(modules.path()));
+    } else {
+        const QString start = module + (french ? QStringLiteral(" n'a pas pu être chargé : ")
+                                               : QStringLiteral(" could not be loaded: "));
+        QVERIFY2(text.startsWith(start) && text.size() > start.size(), qPrintable(text));
+    }
+    QCOMPARE(platform.print_dialogs, 0);
+    if (print) {
+        QVERIFY(!QFile::exists(target));
+    } else {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("earlier map"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("map.svg")});
+    }
+
+    // PNG needs no module.
+    const QString png = dir.filePath(QStringLiteral("map.png"));
+    platform.saved_files = {png};
+    QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("ButtonSaveAs")), Qt::LeftButton);
+    QCOMPARE(platform.messages.size(), 1);
+    QImage image;
+    QVERIFY(image.load(png));
+    QCOMPARE(image.size(), QSize(200, 200));
 }
 
 QTEST_MAIN(TestMap)

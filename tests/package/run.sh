@@ -135,6 +135,34 @@ for format in png:$'\x89PNG' svg:'<?xml' pdf:'%PDF'; do
   fi
 done
 
+# Printing and SVG export: Quarbel loads its printing module from the
+# library folder beside its bin/ folder the first time they are used. The
+# module is there, the package depends on the libraries it needs, and it
+# loads in the fresh root with every symbol bound (the loader reports an
+# object it cannot preload on standard error). No ldconfig is run for it: it
+# is no library of the system's.
+module=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quarbel/quarbel-print.so
+if [ -f "$root$module" ]; then
+  echo "printing module installed: $module"
+else
+  check "printing module $module not installed: $(dpkg-deb -c "$deb" | grep -o '[^ ]*quarbel-print[^ ]*' || echo none)"
+fi
+depends=$(dpkg-deb -f "$deb" Depends)
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+! grep -q 'postinst' <<<"$scripts" || check "the package runs a postinst script: $(tr '\n' ' ' <<<"$scripts")"
+for library in libqt6printsupport6 libqt6svg6; do
+  grep -q "\b$library\b" <<<"$depends" || check "the package does not depend on $library: $depends"
+done
+got=$(in_root env LD_BIND_NOW=1 LD_PRELOAD="$module" qrb JN18EU FN42AA 2>&1) || true
+[ "$got" = "292.0 5611.5 km" ] && echo "printing module loads with its libraries" \
+  || check "the printing module does not load: $got"
+# Opened as the program opens it, with its entry point (perl is essential).
+got=$(in_root perl -MDynaLoader -e '
+  my $lib = DynaLoader::dl_load_file($ARGV[0], 0) or die DynaLoader::dl_error(), "\n";
+  DynaLoader::dl_find_symbol($lib, "quarbel_print_output") or die "no entry point quarbel_print_output\n";
+  print "ok\n";' "$module" 2>&1) || true
+[ "$got" = ok ] && echo "printing module opens and has its entry point" || check "printing module: $got"
+
 # The programs the menu entries start, found on the PATH as a desktop finds
 # them, and the help pages where they look.
 menu_program() {

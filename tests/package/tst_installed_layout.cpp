@@ -1,11 +1,17 @@
 // The installed tree as the programs see it: started from the desktop menu,
 // in a working folder with no help page, Quarbel finds its pages in the data
-// folder beside its own bin/ folder, wherever the tree was installed.
+// folder beside its own bin/ folder, wherever the tree was installed; and it
+// finds its printing module in the library folder there, which prints and
+// writes SVG.
 
 #include "controls/help_pages.h"
+#include "controls/print_output.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -45,6 +51,42 @@ private slots:
         QCOMPARE(find_help_page(help_page_name(french), home.path(), m_prefix + "/bin"), installed);
         QCOMPARE(help_section_url(french, QStringLiteral("pivotrak"), home.path(), m_prefix + "/bin"),
                  QUrl::fromLocalFile(installed).toString(QUrl::FullyEncoded) + "#pivotrak");
+    }
+
+    void printing_module_found_from_the_program_folder()
+    {
+        const QString bin = m_prefix + "/bin";
+        const QStringList folders = print_module_folders(bin);
+        QCOMPARE(folders.size(), 2);
+        QVERIFY(!QFileInfo::exists(bin + "/quarbel-print.so"));
+        const QString installed = folders[1] + "/quarbel-print.so";
+        QVERIFY2(installed.startsWith(m_prefix + "/lib") && QFileInfo(installed).isFile(),
+                 qPrintable(installed + " is not installed"));
+
+        QString error;
+        PrintOutput *output = load_print_output(folders, false, &error);
+        QVERIFY2(output, qPrintable(error));
+        const PaintArea paint = [](QPainter &p, const QRectF &area) { p.fillRect(area, Qt::darkBlue); };
+        QBuffer svg;
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        output->writeSvg(svg, 64, QStringLiteral("A title"), QStringLiteral("A description"), paint);
+        QVERIFY2(svg.data().startsWith("<?xml") && svg.data().contains("<title>A title</title>")
+                     && svg.data().contains("viewBox=\"0 0 64 64\""),
+                 svg.data().left(400).constData());
+
+        const QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        const bool printed = output->print(
+            [&](QPrinter &printer) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(pdf);
+                return true;
+            },
+            paint);
+        QVERIFY(printed);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.read(5), QByteArray("%PDF-"));
     }
 };
 

@@ -42,10 +42,11 @@ void write_pages(const QString &folder)
     }
 }
 
+// Made when first asked for; the menu asks for the same one.
 TFormInfo *about_window(Harness &h)
 {
-    auto *info = h.window->findChild<TFormInfo *>(QStringLiteral("TFormInfo"));
-    if (!info)
+    TFormInfo *info = h.window->info_dialog();
+    if (!info || info->objectName() != QLatin1String("TFormInfo"))
         qFatal("no About window");
     return info;
 }
@@ -120,7 +121,7 @@ void TestHelpAbout::about_shows_comes_forward_and_hides()
     QTest::mouseClick(info->BitBtn1, Qt::LeftButton);
     QVERIFY(!info->isVisible());
     QVERIFY(h.window->isVisible());
-    QCOMPARE(about_window(h), info);  // hidden, not gone
+    QCOMPARE(h.window->findChild<TFormInfo *>(QStringLiteral("TFormInfo")), info);  // hidden, not gone
 }
 
 void TestHelpAbout::about_tells_version_and_settings_data()

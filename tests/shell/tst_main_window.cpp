@@ -628,6 +628,35 @@ private slots:
         QVERIFY(h.window->converter()->isVisible());
     }
 
+    void converter_speaks_the_language_whenever_it_opens_data()
+    {
+        QTest::addColumn<bool>("openedBefore");  // opened once before the change
+        QTest::newRow("first opened after the change") << false;
+        QTest::newRow("opened before the change") << true;
+    }
+
+    void converter_speaks_the_language_whenever_it_opens()
+    {
+        QFETCH(bool, openedBefore);
+        Harness h;
+        start_in_paris(h);
+        QVERIFY(h.window->MenuEnglish->isChecked());
+        auto *button = h.find<QPushButton>("BitBtnConv");
+        if (openedBefore) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            auto *conv = h.window->findChild<TFormConv *>(QStringLiteral("TFormConv"));
+            QVERIFY(conv && conv->isVisible());
+            QCOMPARE(conv->windowTitle(), QStringLiteral("Convert Deg/Min/Sec => Decimal"));
+            conv->close();
+        }
+        h.window->MenuFrancais->trigger();
+        QVERIFY(h.window->MenuFrancais->isChecked());
+        QTest::mouseClick(button, Qt::LeftButton);
+        auto *conv = h.window->findChild<TFormConv *>(QStringLiteral("TFormConv"));
+        QVERIFY(conv && conv->isVisible());
+        QCOMPARE(conv->windowTitle(), QStringLiteral("Convertir Deg/Min/Sec => Decimal"));
+    }
+
     void close_writes_the_settings_and_a_restart_reads_them()
     {
         Harness h;

@@ -1,7 +1,12 @@
 // The program's command line: --help and --version answer and end without
-// a window, also where there is no display.
+// a window, also where there is no display. And its start: up to the first
+// active frame of its window it needs neither Qt's print support nor its SVG
+// library (the printing module brings them when first needed).
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestProgram : public QObject {
@@ -35,6 +40,70 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(out.startsWith(start), qPrintable(out));
         QVERIFY2(out.contains(contains), qPrintable(out));
+    }
+
+    void starts_without_print_support_or_svg()
+    {
+        // A copy in a folder of its own, as a user's would run, with a
+        // station set: no printing module beside it.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir folder(scratch.path());
+        const QString program = folder.filePath(QStringLiteral("Quarbel"));
+        QVERIFY(QFile::copy(QStringLiteral(QUARBEL_EXECUTABLE), program));
+        QFile settings(folder.filePath(QStringLiteral("Quarbel.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                       "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n");
+        settings.close();
+        QVERIFY(folder.mkdir(QStringLiteral("runtime")));
+        QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), folder.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(STARTUP_PROBE_PATH));
+        // A sanitized build wants its runtime first; the probe comes first here.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
+        env.insert(QStringLiteral("STARTUP_PROBE_OUTPUT"), folder.filePath(QStringLiteral("active")));
+        // The dynamic loader names every library it opens.
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        env.insert(QStringLiteral("LD_DEBUG_OUTPUT"), folder.filePath(QStringLiteral("loader")));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder.path());
+        p.start(program, {});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(QFile::exists(folder.filePath(QStringLiteral("active"))),
+                 "precondition: the window came up active");
+
+        const QStringList logs = folder.entryList({QStringLiteral("loader.*")}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QFile log(folder.filePath(logs[0]));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        // "file=LIB [0];  needed by WHO [0]" for each library a loaded
+        // object names; "dynamically loaded by" for the ones opened later.
+        QStringList svgBy;
+        bool widgetsByProgram = false;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            QVERIFY2(!text.contains(u"libQt6PrintSupport"), qPrintable("loaded at start: " + text.trimmed()));
+            if (text.contains(QStringLiteral("file=libQt6Widgets.so.6 [0];  needed by ") + program + u' '))
+                widgetsByProgram = true;
+            if (text.contains(u"file=libQt6Svg.so.6") && text.contains(u" by "))
+                svgBy.append(text.section(u';', 1).trimmed());
+        }
+        QVERIFY2(widgetsByProgram, "precondition: the loader's log names what the program needs");
+        // Qt's menu bar asks its image format plugins for a standard icon, and
+        // the SVG one needs Qt's SVG library: the empty window of a start-up
+        // benchmark does the same. The program itself never asks for it.
+        for (const QString &by : std::as_const(svgBy))
+            QVERIFY2(by.contains(u"/qt6/plugins/imageformats/libqsvg.so"), qPrintable("libQt6Svg.so.6 " + by));
     }
 };
 

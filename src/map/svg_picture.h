@@ -1,0 +1,15 @@
+#pragma once
+
+// Qt's SVG writer, linked into the command line and the printing module
+// (never into the program: see controls/print_output.h).
+
+#include "controls/print_output.h"
+
+namespace quarbel {
+
+// size x size pixels on device, the view box the same square; title and
+// description written as they are.
+void writeSvgPicture(QIODevice &device, int size, const QString &title, const QString &description,
+                     const PaintArea &paint);
+
+} // namespace quarbel
