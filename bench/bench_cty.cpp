@@ -139,8 +139,9 @@ int main(int argc, char **argv)
     int entity = 0;
     int prefix = 0;
     while (big.size() < kCtyFileLimit - 4096) {
-        big += "Entity " + QByteArray::number(entity++) + ":  14:  28:  EU:  10.00:  -20.00:  -1.0:  X"
-               + QByteArray::number(entity) + ":\n    ";
+        // The entity's number names it and its main prefix, X and the number.
+        const QByteArray number = QByteArray::number(entity++);
+        big += "Entity " + number + ":  14:  28:  EU:  10.00:  -20.00:  -1.0:  X" + number + ":\n    ";
         for (int k = 0; k < 40; ++k, ++prefix) {
             QByteArray p;
             for (int n = prefix, d = 0; d < 5; ++d, n /= 26)

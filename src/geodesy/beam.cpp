@@ -36,6 +36,14 @@ bool westward(const Coordinates &local, const Coordinates &dx)
     return (dLambda > -kPi && dLambda < 0) || dLambda > kPi;
 }
 
+// 360 - A for a westward station gives 360 where A is 0 or too small to
+// move it off 360 (a station due north, the north pole itself): that
+// bearing is north, 0.
+long double below_360(long double azimuth)
+{
+    return azimuth >= 360 ? azimuth - 360 : azimuth;
+}
+
 } // namespace
 
 // The same beam in extended precision by the half-angle formula, for the two
@@ -78,6 +86,17 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
         result.azimuth = 0;
         return result;
     }
+    // At a pole every way out is the one meridian: south from the north
+    // pole, north from the south pole. The formula below has no direction
+    // there (cos phi1 is 0) and would give 0 or 360 by the rounding.
+    if (local.signed_latitude() == 90) {
+        result.azimuth = 180;
+        return result;
+    }
+    if (local.signed_latitude() == -90) {
+        result.azimuth = 0;
+        return result;
+    }
 
     // Half-angle form of cos A = (sin phi2 - sin phi1 cos d) / (cos phi1 sin d),
     // which keeps its accuracy for short paths:
@@ -102,7 +121,7 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
 
     const long double dLambda = lambda2 - lambda1;  // -2pi .. 2pi, not normalised
     if ((dLambda > -kPi && dLambda < 0) || dLambda > kPi)
-        result.azimuth = 360 - A;
+        result.azimuth = below_360(360 - A);
     else
         result.azimuth = A;
     return result;
@@ -163,7 +182,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;
     const bool west = nearBoundary ? westward(local, dx)
                                    : (dLambdaDegrees > -180 && dLambdaDegrees < 0) || dLambdaDegrees > 180;
-    result.azimuth = west ? 360 - A : A;
+    result.azimuth = west ? below_360(360 - A) : A;
     return result;
 }
 

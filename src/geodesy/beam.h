@@ -17,15 +17,12 @@ inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 // (latitude up to 90, longitude up to 180; longitudes beyond that work as
 // the same meridian).
 // Output: azimuth in degrees clockwise from true north at the local station,
-// 0 to 360 (a due-north bearing can come out as 360 instead of 0, see the
-// poles); distance in km along the great circle, 0 to 20001.6 (half the
-// circumference).
+// 0 to below 360 (due north is 0, never 360); distance in km along the great
+// circle, 0 to 20001.6 (half the circumference).
 // Points less than 1 m apart: azimuth 0, distance as computed (below 0.001).
-// Local station at a pole, where every direction is the same meridian: 0
-// when the DX longitude is east of the local one or equal, 360 when it is
-// west (from the south pole both read as due north, which is right; from the
-// north pole the true bearing is due south, which this does not give).
-// DX station at the north pole: 360 (due north); at the south pole: 180.
+// Local station at a pole, where every direction is the same meridian: 180
+// from the north pole (every way is south), 0 from the south pole.
+// DX station at the north pole: 0 (due north); at the south pole: 180.
 // DX station at the local station's antipode: distance 20001.6; every
 // direction reaches it, and the azimuth is whichever the rounding gives.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
@@ -38,7 +35,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
 BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx);
 
 // The other way round the globe: azimuth + 180, brought once below 360 (an
-// azimuth of 360 gives 180), and the circumference less the distance, so 0
+// azimuth of 360, which the short path no longer gives, gives 180), and the circumference less the distance, so 0
 // to 40003.2 km for a short path of 0 to 20001.6. Applied twice to an
 // azimuth below 360 it gives back its argument.
 BeamResult to_long_path(const BeamResult &shortPath);

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quarbel {
 
@@ -61,6 +62,8 @@ void UnixStream::adopt(int fd)
 void UnixStream::become_connected(int fd)
 {
     m_connect_retry.stop();
+    retire(m_read);
+    retire(m_write);
     m_fd = fd;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -109,14 +112,18 @@ void UnixStream::try_connect()
     const int e = rc == 0 ? 0 : errno;
     if (rc == 0 || e == EISCONN) {
         become_connected(std::exchange(m_fd, -1));
-        // Said from the event loop, as every other outcome of connect_to().
+        // Said from the event loop, as every other outcome of connect_to();
+        // nothing is read before it is said.
+        m_read->setEnabled(false);
         QMetaObject::invokeMethod(this, [this] {
-            if (m_state == State::Connected)
-                emit connected();
+            if (m_state != State::Connected)
+                return;
+            m_read->setEnabled(true);
+            emit connected();
         }, Qt::QueuedConnection);
         return;
     }
-    if (e == EINPROGRESS) {
+    if (e == EINPROGRESS || e == EALREADY) {
         // Done when the socket can be written to; its error says how it went.
         if (!m_write) {
             m_write = new QSocketNotifier(qintptr(m_fd), QSocketNotifier::Write, this);

@@ -96,9 +96,10 @@ void TestBeamDisplay::fixedCases_data()
     row("JN18EU to IO91WM, westward", centre("JN18EU"), centre("IO91WM"),
         "330.0 345.6 214.8 / 150.0 39657.6");
     row("same place", centre("JN18EU"), centre("JN18EU"), "0.0 0.0 0.0 / 180.0 40003.2");
-    row("from the north pole", at(90, 0), centre("JN18EU"), "0.0 4572.1 2841.6 / 180.0 35431.1");
+    // From the north pole every way is south; due north shows as 0.0, not 360.0.
+    row("from the north pole", at(90, 0), centre("JN18EU"), "180.0 4572.1 2841.6 / 0.0 35431.1");
     row("from the south pole", at(-90, 0), centre("JN18EU"), "0.0 15429.5 9589.5 / 180.0 24573.7");
-    row("to the north pole, westward", centre("JN18EU"), at(90, 0), "360.0 4572.1 2841.6 / 180.0 35431.1");
+    row("to the north pole, westward", centre("JN18EU"), at(90, 0), "0.0 4572.1 2841.6 / 180.0 35431.1");
     row("to the south pole", centre("JN18EU"), at(-90, 0), "180.0 15429.5 9589.5 / 0.0 24573.7");
     row("pole to pole", at(90, 0), at(-90, 0), "180.0 20001.6 12431.1 / 0.0 20001.6");
     row("antipode on the equator", at(0, 0), at(0, 180), "90.0 20001.6 12431.1 / 270.0 20001.6");

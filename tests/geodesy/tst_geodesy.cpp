@@ -872,6 +872,22 @@ void TestGeodesy::beamBetweenPositions_data()
     QTest::newRow("over the pole, longitude difference -180")
         << at(80, 0) << at(80, -180) << "0.0" << "2222.4";
     QTest::newRow("over the south pole") << at(-80, 90) << at(-80, -90) << "180.0" << "2222.4";
+    // Due north is 0, never 360: a DX station at the north pole is due
+    // north whichever side of the local meridian it is given on.
+    QTest::newRow("to the north pole, given west") << at(0, 0) << at(90, -10) << "0.0" << "10000.8";
+    QTest::newRow("to the north pole, given east") << at(0, 0) << at(90, 10) << "0.0" << "10000.8";
+    QTest::newRow("to the south pole, given west") << at(0, 0) << at(-90, -10) << "180.0" << "10000.8";
+    // A westward longitude difference too small to move the bearing off
+    // north: 360 - (almost 0) is 0.
+    QTest::newRow("north, a hair west of the meridian")
+        << at(0, 0) << at(45, -1e-14L) << "0.0" << "5000.4";
+    // From a pole every way is the same: south from the north pole, north
+    // from the south pole, whichever side the DX station lies.
+    QTest::newRow("from the north pole, west") << at(90, 0) << at(10, -10) << "180.0" << "8889.6";
+    QTest::newRow("from the north pole, east") << at(90, 0) << at(10, 10) << "180.0" << "8889.6";
+    QTest::newRow("from the north pole, same meridian") << at(90, 0) << at(10, 0) << "180.0" << "8889.6";
+    QTest::newRow("from the south pole, west") << at(-90, 0) << at(10, -10) << "0.0" << "11112.0";
+    QTest::newRow("from the south pole, east") << at(-90, 0) << at(10, 10) << "0.0" << "11112.0";
     QTest::newRow("antipodes on the equator") << at(0, 0) << at(0, 180) << "" << "20001.6";
     QTest::newRow("antipodes off the equator") << at(10, 20) << at(-10, -160) << "" << "20001.6";
 }

@@ -23,9 +23,12 @@ for entry in "${entries[@]}"; do
   "$prefix/bin/$program" >/dev/null 2>&1 &
   pid=$!
   windows=''
-  for ((i = 0; i < 100; i++)); do
+  # Up to a minute: a loaded machine can take many seconds to show the first
+  # window; the loop ends as soon as it is there.
+  for ((i = 0; i < 600; i++)); do
     windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
     [ -n "$windows" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   classes=''
@@ -52,9 +55,17 @@ CHECK
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-for ((i = 0; i < 200; i++)); do
+for ((i = 0; i < 1200; i++)); do
   [ -s "$scratch/display" ] && break
   sleep 0.05
 done
 [ -s "$scratch/display" ] || { echo "FAIL: precondition: Xvfb did not start"; exit 1; }
-DISPLAY=:$(head -n1 "$scratch/display") bash "$scratch/check.sh" "$prefix"
+export DISPLAY=:$(head -n1 "$scratch/display")
+# Under load a client can be turned away for a moment after the number is
+# out: the programs are started once one gets through.
+for ((i = 0; i < 600; i++)); do
+  xprop -root _NET_ACTIVE_WINDOW >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xprop -root _NET_ACTIVE_WINDOW >/dev/null 2>&1 || { echo "FAIL: precondition: display $DISPLAY refuses clients"; exit 1; }
+bash "$scratch/check.sh" "$prefix"

@@ -16,6 +16,15 @@
 
 namespace {
 
+// Waits for a state the next steps count on, up to the ceiling; what checks
+// the outcome comes after. A wait that runs out says so in the log.
+template <typename Predicate>
+void settle(const char *what, Predicate done)
+{
+    if (!QTest::qWaitFor(done, kDesktopWait))
+        qWarning("still waiting after %d ms: %s", kDesktopWait, what);
+}
+
 const QString kInit = QStringLiteral("Quarbel - Initialisation");
 // The main window, titled "Quarbel" until its first activation.
 const QString kMainPattern = QStringLiteral("^Quarbel(  V1\\.5\\.7\\[DX\\])?$");
@@ -27,6 +36,10 @@ struct Desktop {
     XServer x;
     QTemporaryDir program, runtime;
     QProcess app;
+    QProcess spy;                    // the window manager's changes of the active window
+    QList<qulonglong> activations;   // one entry a change, in order
+    int marks_set = 0, mark_seen = 0; // see settle_spy
+    QString failure;                 // the step of the start that failed
 
     QString run(const QString &tool, const QStringList &args)
     {
@@ -35,7 +48,7 @@ struct Desktop {
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.name));
         p.setProcessEnvironment(env);
         p.start(tool, args);
-        if (!p.waitForFinished(10000))
+        if (!p.waitForFinished(kDesktopWait))
             p.kill();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -44,23 +57,27 @@ struct Desktop {
     // Starts the program; configuration: its settings file, or none.
     bool start(const QByteArray &configuration)
     {
-        if (!x.start() || !x.start_window_manager())
-            return false;
+        if (!x.start())
+            return fail("Xvfb did not start");
+        if (!x.start_window_manager())
+            return fail("openbox did not start");
         // The window manager manages the screen before the program maps its
         // windows, or it would not give them the keyboard.
         const bool managing = QTest::qWaitFor([&] {
             return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id"));
-        }, 10000);
+        }, kDesktopWait);
         if (!managing)
-            return false;
+            return fail("openbox did not manage the screen");
+        if (!start_spy())
+            return fail("xprop -spy did not start");
         const QString executable = program.filePath(QStringLiteral("Quarbel"));
         if (!QFile::copy(QStringLiteral(QUARBEL_EXECUTABLE), executable))
-            return false;
+            return fail("the program could not be copied");
         if (!configuration.isEmpty()) {
             QFile f(program.filePath(QStringLiteral("Quarbel.ini")));
             if (!f.open(QIODevice::WriteOnly))
-                return false;
+                return fail("the settings file could not be written");
             f.write(configuration);
         }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,8 +86,57 @@ struct Desktop {
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         app.setProcessEnvironment(env);
         app.start(executable, {});
-        return app.waitForStarted(5000);
+        if (!app.waitForStarted(kDesktopWait))
+            return fail("the program did not start");
+        return true;
     }
+    bool fail(const char *step)
+    {
+        failure = QLatin1String(step);
+        return false;
+    }
+    // Follows _NET_ACTIVE_WINDOW: every change is counted, also one that
+    // polling would miss. xprop reads the value only when it gets to the
+    // change, so the values of quick changes can all read as the last one.
+    bool start_spy()
+    {
+        // xprop follows only a property whose name exists already.
+        set_mark();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.name));
+        spy.setProcessEnvironment(env);
+        QObject::connect(&spy, &QProcess::readyReadStandardOutput, &spy, [this] {
+            while (spy.canReadLine()) {
+                const QByteArray line = spy.readLine();
+                if (line.startsWith("QUARBEL_TEST_MARK(CARDINAL) = ")) {
+                    mark_seen = line.mid(30).trimmed().toInt();
+                    continue;
+                }
+                const int at = line.indexOf("# 0x");
+                if (at >= 0)
+                    activations << line.mid(at + 4).trimmed().toULongLong(nullptr, 16);
+            }
+        });
+        spy.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-spy"),
+                                           QStringLiteral("_NET_ACTIVE_WINDOW"), QStringLiteral("QUARBEL_TEST_MARK")});
+        return spy.waitForStarted(kDesktopWait);
+    }
+    // Sets a mark of our own on the root window and waits until the spy
+    // reports it: every change of the active window before it is then in
+    // `activations`.
+    bool settle_spy()
+    {
+        ++marks_set;
+        set_mark();
+        return QTest::qWaitFor([&] { return mark_seen == marks_set; }, kDesktopWait);
+    }
+    void set_mark()
+    {
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("QUARBEL_TEST_MARK"),
+                                      QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("QUARBEL_TEST_MARK"),
+                                      QString::number(marks_set)});
+    }
+
     // The visible window whose whole title matches the pattern, or 0.
     qulonglong window(const QString &titlePattern)
     {
@@ -85,7 +151,27 @@ struct Desktop {
     }
     bool wait_active(const QString &title)
     {
-        return QTest::qWaitFor([&] { return active_title() == title; }, 10000);
+        return QTest::qWaitFor([&] { return active_title() == title; }, kDesktopWait);
+    }
+    // The visible window whose title matches, once it shows, or 0.
+    qulonglong wait_window(const QString &titlePattern)
+    {
+        qulonglong id = 0;
+        settle("a window shown", [&] { return (id = window(titlePattern)) != 0; });
+        return id;
+    }
+    bool wait_gone(const QString &titlePattern)
+    {
+        return QTest::qWaitFor([&] { return window(titlePattern) == 0; }, kDesktopWait);
+    }
+    // Closes the local dialog with the window manager's key, after the keys
+    // typed into it: the program handles its X events in order, so once the
+    // dialog is gone it has taken every key typed before. With a station the
+    // dialog closes without a question.
+    void close_init_after_typing()
+    {
+        keys(QStringLiteral("alt+F4"));
+        settle("the local dialog closed", [&] { return window(QStringLiteral("^Quarbel - Initialisation$")) == 0; });
     }
     QPoint position(qulonglong id)
     {
@@ -96,6 +182,17 @@ struct Desktop {
                 .match(shell).captured(1).toInt();
         };
         return {value("X"), value("Y")};
+    }
+    // Left and top borders of the window manager's frame around `id`.
+    QPoint frame_inset(qulonglong id)
+    {
+        const QStringList extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                                  QStringLiteral("_NET_FRAME_EXTENTS")})
+                                        .section(u'=', 1)
+                                        .split(u',');
+        if (extents.size() != 4)
+            return {};
+        return {extents[0].trimmed().toInt(), extents[2].trimmed().toInt()};
     }
     QRect geometry(qulonglong id)
     {
@@ -116,16 +213,18 @@ struct Desktop {
     QByteArray stop_and_read_settings()
     {
         ::kill(pid_t(app.processId()), SIGTERM);
-        if (!app.waitForFinished(10000))
+        if (!app.waitForFinished(kDesktopWait))
             app.kill();
         QFile f(program.filePath(QStringLiteral("Quarbel.ini")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     ~Desktop()
     {
-        if (app.state() != QProcess::NotRunning) {
-            app.kill();
-            app.waitForFinished(3000);
+        for (QProcess *p : {&app, &spy}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
         }
     }
 };
@@ -145,24 +244,36 @@ private slots:
     {
         QFETCH(bool, clickMain);
         Desktop d;
-        QVERIFY(d.start({}));
+        QVERIFY2(d.start({}), qPrintable(d.failure));
         QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
-        const qulonglong main = d.window(kMainPattern);
-        const qulonglong init = d.window(QStringLiteral("^Quarbel - Initialisation$"));
+        const qulonglong main = d.wait_window(kMainPattern);
+        const qulonglong init = d.wait_window(QStringLiteral("^Quarbel - Initialisation$"));
         QVERIFY(main && init);
         // The dialog belongs to the main window.
         QVERIFY(d.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(init),
                                                  QStringLiteral("WM_TRANSIENT_FOR")})
                     .endsWith(QStringLiteral("0x") + QString::number(main, 16)));
         if (clickMain) {
+            // The start-up's activations are over (the main window was
+            // active once, which gave it its full title, and the dialog is
+            // in front again); counted from here.
+            settle("the main window's first activation", [&] {
+                return d.xdo({QStringLiteral("getwindowname"), QString::number(main)})
+                       == QStringLiteral("Quarbel  V1.5.7[DX]");
+            });
+            QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
+            QVERIFY(d.settle_spy());
+            const qsizetype before = d.activations.size();
             // On the title panel, away from any control.
             d.xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(main),
                    QStringLiteral("420"), QStringLiteral("45"), QStringLiteral("click"), QStringLiteral("1")});
-            QTest::qWait(500);
+            // The click makes the main window active for a moment (at least
+            // two changes: away from the dialog and back to it).
+            settle("the main window activated by the click", [&] { return d.activations.size() >= before + 2; });
             QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
         }
         d.type(QStringLiteral("fn42aa"));
-        QTest::qWait(300);
+        d.close_init_after_typing();
         const QByteArray settings = d.stop_and_read_settings();
         QVERIFY2(settings.contains("QRA_LOCATOR=FN42AA\r\n"), settings.constData());
     }
@@ -170,17 +281,16 @@ private slots:
     void minimised_dialog_comes_back_on_init()
     {
         Desktop d;
-        QVERIFY(d.start(kStation));
+        QVERIFY2(d.start(kStation), qPrintable(d.failure));
         QVERIFY(d.wait_active(QStringLiteral("Quarbel  V1.5.7[DX]")));
         d.keys(QStringLiteral("alt+i"));
         QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
-        const qulonglong init = d.window(QStringLiteral("^Quarbel - Initialisation$"));
+        const qulonglong init = d.wait_window(QStringLiteral("^Quarbel - Initialisation$"));
         QVERIFY(init);
-        const qulonglong main = d.window(kMainPattern);
+        const qulonglong main = d.wait_window(kMainPattern);
         QVERIFY(main);
         d.xdo({QStringLiteral("windowminimize"), QString::number(init)});
-        QVERIFY(QTest::qWaitFor([&] { return d.window(QStringLiteral("^Quarbel - Initialisation$")) == 0; },
-                                5000));
+        QVERIFY(d.wait_gone(QStringLiteral("^Quarbel - Initialisation$")));
         // The window manager may take the owner along; the user brings the
         // main window back, then asks for Init.
         d.xdo({QStringLiteral("windowactivate"), QString::number(main)});
@@ -189,7 +299,7 @@ private slots:
         QVERIFY2(d.wait_active(kInit), qPrintable(d.active_title()));
         // The keyboard is in the dialog's locator, its text selected.
         d.type(QStringLiteral("fn42aa"));
-        QTest::qWait(300);
+        d.close_init_after_typing();
         const QByteArray settings = d.stop_and_read_settings();
         QVERIFY2(settings.contains("QRA_LOCATOR=FN42AA\r\n"), settings.constData());
     }
@@ -197,9 +307,10 @@ private slots:
     void converter_opens_over_the_window_then_where_it_was_left()
     {
         Desktop d;
-        QVERIFY(d.start(kStation));
+        QVERIFY2(d.start(kStation), qPrintable(d.failure));
         QVERIFY(d.wait_active(QStringLiteral("Quarbel  V1.5.7[DX]")));
-        const qulonglong main = d.window(kMainPattern);
+        const qulonglong main = d.wait_window(kMainPattern);
+        QVERIFY(main);
         // The main window cannot be resized: its smallest and largest sizes agree.
         const QString hints = d.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(main),
                                                               QStringLiteral("WM_NORMAL_HINTS")});
@@ -219,26 +330,38 @@ private slots:
         };
         open_converter();
         QVERIFY2(d.wait_active(kConverter), qPrintable(d.active_title()));
-        const qulonglong conv = d.window(QStringLiteral("^Convert Deg/Min/Sec => Decimal$"));
+        const qulonglong conv = d.wait_window(QStringLiteral("^Convert Deg/Min/Sec => Decimal$"));
         QVERIFY(conv);
+        // Centred over the main window, once the window manager has shown it.
+        const auto centred = [&] {
+            const QPoint o = d.geometry(conv).center() - d.geometry(main).center();
+            return qAbs(o.x()) <= 30 && qAbs(o.y()) <= 30;
+        };
+        settle("the converter centred", centred);
         const QRect first = d.geometry(conv);
         const QPoint offset = first.center() - d.geometry(main).center();
         QVERIFY2(qAbs(offset.x()) <= 30 && qAbs(offset.y()) <= 30,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 
-        d.xdo({QStringLiteral("windowmove"), QString::number(conv), QString::number(first.x() + 70),
-               QString::number(first.y() + 50)});
-        QVERIFY(QTest::qWaitFor([&] { return d.position(conv) != first.topLeft(); }, 5000));
-        QTest::qWait(300);
+        const QPoint target(first.x() + 70, first.y() + 50);
+        d.xdo({QStringLiteral("windowmove"), QString::number(conv), QString::number(target.x()),
+               QString::number(target.y())});
+        QVERIFY(QTest::qWaitFor([&] { return d.position(conv) != first.topLeft(); }, kDesktopWait));
+        // The frame goes where it was asked; the window read here lies inside
+        // it by the frame's left and top borders. Once there, the move is done.
+        const QPoint inside = d.frame_inset(conv);
+        settle("the converter moved", [&] { return d.position(conv) == target + inside; });
         const QPoint moved = d.position(conv);
         d.keys(QStringLiteral("alt+F4"));
-        QVERIFY(QTest::qWaitFor([&] { return d.window(QStringLiteral("^Convert Deg")) == 0; }, 5000));
+        QVERIFY(d.wait_gone(QStringLiteral("^Convert Deg")));
         QVERIFY2(d.wait_active(QStringLiteral("Quarbel  V1.5.7[DX]")), qPrintable(d.active_title()));
 
         open_converter();
         QVERIFY2(d.wait_active(kConverter), qPrintable(d.active_title()));
-        QTest::qWait(300);
-        QCOMPARE(d.position(d.window(QStringLiteral("^Convert Deg/Min/Sec => Decimal$"))), moved);
+        const qulonglong again = d.wait_window(QStringLiteral("^Convert Deg/Min/Sec => Decimal$"));
+        QVERIFY(again);
+        settle("the converter back where it was left", [&] { return d.position(again) == moved; });
+        QCOMPARE(d.position(again), moved);
     }
 };
 

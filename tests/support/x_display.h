@@ -8,6 +8,11 @@
 #include <QStandardPaths>
 #include <QTest>
 
+// Ceiling, in milliseconds, for the desktop's programs to start and answer.
+// Each wait ends as soon as its condition holds; the ceiling only matters on
+// a machine so loaded that Xvfb or openbox take many seconds to come up.
+inline constexpr int kDesktopWait = 60000;
+
 // An X server of its own on a free display, with an optional window manager.
 struct XServer {
     QProcess server;
@@ -24,13 +29,20 @@ struct XServer {
                             QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                             QStringLiteral("-screen"), QStringLiteral("0"),
                             QStringLiteral("640x480x24")});
-        if (!server.waitForStarted(5000))
+        if (!server.waitForStarted(kDesktopWait))
             return false;
-        if (!QTest::qWaitFor([this] { return server.canReadLine(); }, 10000))
+        if (!QTest::qWaitFor([this] { return server.canReadLine(); }, kDesktopWait))
             return false;
         name = ':' + server.readLine().trimmed();
-        return name.size() > 1;
+        if (name.size() < 2)
+            return false;
+        // On a loaded machine a client may be turned away for a moment after
+        // the number is out: ready once one gets through.
+        return QTest::qWaitFor([this] { return root_property(QStringLiteral("_NET_ACTIVE_WINDOW")).exit == 0; },
+                               kDesktopWait);
     }
+    // Starts openbox and waits until it manages the screen. An openbox that
+    // could not take the display (it ends at once) is started again.
     bool start_window_manager()
     {
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
@@ -39,8 +51,31 @@ struct XServer {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(name));
         manager.setProcessEnvironment(env);
-        manager.start(openbox, {QStringLiteral("--sm-disable")});
-        return manager.waitForStarted(5000);
+        return QTest::qWaitFor([&] {
+            if (manager.state() == QProcess::NotRunning) {
+                manager.start(openbox, {QStringLiteral("--sm-disable")});
+                if (!manager.waitForStarted(kDesktopWait))
+                    return false;
+            }
+            return root_property(QStringLiteral("_NET_SUPPORTING_WM_CHECK")).text.contains("window id");
+        }, kDesktopWait);
+    }
+    struct Answer {
+        int exit = -1;
+        QByteArray text;
+    };
+    // xprop's answer about a property of the root window.
+    Answer root_property(const QString &property) const
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), QString::fromLatin1(name),
+                                              QStringLiteral("-root"), property});
+        if (!xprop.waitForFinished(kDesktopWait)) {
+            xprop.kill();
+            xprop.waitForFinished();
+            return {};
+        }
+        return {xprop.exitStatus() == QProcess::NormalExit ? xprop.exitCode() : -1, xprop.readAllStandardOutput()};
     }
     ~XServer()
     {
@@ -65,9 +100,9 @@ struct Window {
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
         process.setProcessEnvironment(env);
         process.start(program, {title, names});
-        // Generous: the first X client of a loaded machine takes its time.
-        const bool shown = process.waitForStarted(10000)
-                           && QTest::qWaitFor([this] { return process.canReadLine(); }, 20000)
+        // The first X client of a loaded machine takes its time.
+        const bool shown = process.waitForStarted(kDesktopWait)
+                           && QTest::qWaitFor([this] { return process.canReadLine(); }, kDesktopWait)
                            && process.readLine() == "shown\n";
         if (!shown)
             qWarning("window program: %s", process.readAllStandardError().constData());
