@@ -73,6 +73,14 @@ void QtPlatform::wait_for_font_configuration()
         m_fontConfiguration.wait();
 }
 
+std::function<void()> QtPlatform::font_configuration_waiter() const
+{
+    return [loading = m_fontConfiguration] {
+        if (loading.valid())
+            loading.wait();
+    };
+}
+
 CountryFileChoice QtPlatform::country_file()
 {
     if (m_countryFile.valid())

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QLocale;
+#include <functional>
 #include <future>
 
 class QPrinter;
@@ -85,6 +86,9 @@ public:
     // it would be loaded in full by both.
     void start_loading_font_configuration();
     void wait_for_font_configuration() override;
+    // The same wait for another thread, holding its own share of the
+    // loading: it may outlive this object.
+    std::function<void()> font_configuration_waiter() const;
 
 private:
     std::future<CountryFileChoice> m_countryFile;

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     std::future<void> imageFormats =
         std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
     // The compass card and the icon are drawn while the menus are built.
-    start_drawing_dial_pictures([&platform] { platform.wait_for_font_configuration(); });
+    start_drawing_dial_pictures(platform.font_configuration_waiter());
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     // The azimuth server exists before the window and after it.
