@@ -167,9 +167,12 @@ void UnixStream::readable()
         return;
     const int e = n < 0 ? errno : 0;
     // At the peer's end of input what is queued is still handed over: a
-    // script that ends its input at once still reads its answers.
-    if (e == 0)
-        send_queued();
+    // script that ends its input at once still reads its answers. What the
+    // system cannot take yet goes out as the peer reads, as when closing.
+    if (e == 0 && send_queued() == 0 && bytes_to_write() > 0) {
+        close_after_drain(peer_end_grace_ms);
+        return;
+    }
     end(e, false);
 }
 

@@ -32,6 +32,9 @@ public:
     static constexpr int connect_timeout_ms = 30000;
     // Pause between two tries while the server's queue is full.
     static constexpr int connect_retry_ms = 10;
+    // How long a peer that has ended its input has to read what is still
+    // queued for it.
+    static constexpr int peer_end_grace_ms = 2000;
 
     explicit UnixStream(QObject *parent = nullptr);
     ~UnixStream() override;
@@ -67,7 +70,8 @@ signals:
     // Bytes the peer sent; valid only during the call.
     void received(QByteArrayView bytes);
     // The connection has ended: the peer closed it or went away, an error
-    // cut it, or a close_after_drain() finished.
+    // cut it, or a close_after_drain() finished. At the peer's end of input
+    // with bytes still queued, once they are sent (or the grace is over).
     void disconnected();
     // connect_to() did not succeed; `error` is the system's error number.
     void connect_failed(int error);

@@ -16,6 +16,8 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
+#include <linux/sockios.h>
 
 using namespace quarbel;
 
@@ -340,6 +342,31 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 0; }, 3000));
         QCOMPARE(closed.size(), opened.size());
         QVERIFY(!m_server->conversation_open());
+    }
+
+    // A script that sends many requests, ends its input and only then reads
+    // gets every answer, also the ones the system could not take yet when
+    // the server met the end of input.
+    void answers_beyond_the_system_buffer_after_end_of_input()
+    {
+        m_server->publish(123.0L);
+        const int requests = 1300;
+        RawClient script;
+        QVERIFY(script.open(address()));
+        QVERIFY(script.send("CONNECT Data\r\n" + QByteArray("REQUEST Azimuth\r\n").repeated(requests)));
+        script.end_input();
+        // The server takes every line while nothing is read here (23 kB of
+        // answers: more than the system holds for the socket, less than the
+        // backlog that marks a client that does not read), then meets the
+        // end of input at its next turns.
+        QVERIFY(QTest::qWaitFor([&] {
+            int unread = -1;
+            return ::ioctl(script.fd, SIOCOUTQ, &unread) == 0 && unread == 0;
+        }, 5000));
+        QTest::qWait(200);
+        const QByteArray got = script.read_until_closed();
+        QCOMPARE(got.count("DATA Azimuth 123\r\n"), requests);
+        QCOMPARE(got, "OK CONNECT Data\r\n" + QByteArray("DATA Azimuth 123\r\n").repeated(requests));
     }
 
     // The same with socat, as the README's one-line reading of the azimuth.
