@@ -1,0 +1,246 @@
+#include "qrb/adif_rewrite.h"
+
+#include "qrb/adif.h"
+
+#include "geodesy/beam.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
+
+#include <algorithm>
+
+namespace quarbel::qrb {
+
+namespace {
+
+using adif::Tag;
+using adif::TagKind;
+
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Two locators alike but for the case of their letters.
+bool same_locator(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((a[i] | 0x20) != (b[i] | 0x20))
+            return false;
+    return true;
+}
+
+class LogWriter {
+public:
+    LogWriter(std::string_view log, Output &out, const AdifRewrite &how)
+        : m_log(log), m_out(out), m_from(how.from), m_overwrite(how.overwrite), m_edits(how.edits)
+    {
+        if (m_from && m_from->locator)
+            m_fromText = m_from->locator->toStdString();
+    }
+
+    AdifCounts run()
+    {
+        std::size_t pos = header_end();
+        copy_to(pos);
+        // Records: fields up to <EOR>; the bytes between them are copied.
+        Fields fields;
+        Tag tag;
+        while (adif::next_tag(m_log, pos, tag)) {
+            pos = tag.end;
+            if (tag.kind == TagKind::EndOfRecord) {
+                ++m_counts.records;
+                write_record(tag, fields);
+                fields = {};
+            } else if (tag.kind == TagKind::Field) {
+                fields.any = true;
+                if (tag.cutShort)
+                    fields.cutShort = true;
+                note(fields, tag);
+            }
+        }
+        if (fields.any) {  // a last record without its end
+            ++m_counts.records;
+            ++m_counts.cutShort;
+        }
+        copy_to(m_log.size());
+        return m_counts;
+    }
+
+private:
+    struct Fields {
+        bool any = false;
+        bool cutShort = false;
+        std::optional<Tag> grid, ownGrid, distance, azimuth;
+    };
+
+    // The header, when the log has one: everything up to <EOH>, if <EOH>
+    // comes before the first <EOR>.
+    std::size_t header_end() const
+    {
+        Tag tag;
+        std::size_t pos = 0;
+        while (adif::next_tag(m_log, pos, tag)) {
+            if (tag.kind == TagKind::EndOfHeader)
+                return tag.end;
+            if (tag.kind == TagKind::EndOfRecord)
+                return 0;
+            pos = tag.end;
+        }
+        return 0;
+    }
+
+    static void note(Fields &fields, const Tag &tag)
+    {
+        auto keep = [&](std::optional<Tag> &slot) {
+            if (!slot)
+                slot = tag;
+        };
+        switch (tag.name.size()) {
+        case 10:
+            if (adif::name_is(tag.name, "GRIDSQUARE"))
+                keep(fields.grid);
+            break;
+        case 13:
+            if (adif::name_is(tag.name, "MY_GRIDSQUARE"))
+                keep(fields.ownGrid);
+            break;
+        case 8:
+            if (adif::name_is(tag.name, "DISTANCE"))
+                keep(fields.distance);
+            break;
+        case 6:
+            if (adif::name_is(tag.name, "ANT_AZ"))
+                keep(fields.azimuth);
+            break;
+        default:
+            break;
+        }
+    }
+
+    std::string_view data(const Tag &tag) const
+    {
+        return m_log.substr(tag.dataBegin, tag.end - tag.dataBegin);
+    }
+
+    void copy_to(std::size_t end)
+    {
+        if (end > m_copied)
+            m_out.write(m_log.substr(m_copied, end - m_copied));
+        m_copied = std::max(m_copied, end);
+    }
+
+    // "<NAME:LENGTH[:TYPE]>value", the name (and type) as the log wrote them,
+    // in place of `replaced` bytes of the log at `at`.
+    void write_field(std::size_t at, std::size_t replaced, std::string_view name, std::string_view type,
+                     std::string_view value, std::string_view after = {})
+    {
+        m_field.clear();
+        m_field += '<';
+        m_field += name;
+        m_field += ':';
+        m_field += std::to_string(value.size());
+        if (!type.empty()) {
+            m_field += ':';
+            m_field += type;
+        }
+        m_field += '>';
+        m_field += value;
+        m_field += after;
+        m_out.write(m_field);
+        if (m_edits)
+            m_edits->push_back(AdifEdit{at, replaced, m_field.size()});
+    }
+
+    void write_record(const Tag &end, const Fields &fields)
+    {
+        if (fields.cutShort) {
+            ++m_counts.cutShort;
+            return;  // copied as it is with the rest
+        }
+        const bool fillDistance = !fields.distance || m_overwrite;
+        const bool fillAzimuth = !fields.azimuth || m_overwrite;
+        if (!fillDistance && !fillAzimuth) {
+            ++m_counts.alreadyThere;
+            return;
+        }
+        if (!fields.grid) {
+            ++m_counts.noGrid;
+            return;
+        }
+        const std::string_view dxText = trimmed(data(*fields.grid));
+        const std::optional<Coordinates> dx = square_centre(dxText);
+        std::string_view ownText;
+        std::optional<Coordinates> own;
+        if (fields.ownGrid) {
+            ownText = trimmed(data(*fields.ownGrid));
+            own = square_centre(ownText);
+        } else if (m_from) {
+            ownText = m_fromText;
+            own = m_from->position;
+        } else {
+            ++m_counts.noOwnGrid;
+            return;
+        }
+        if (!dx || !own) {
+            ++m_counts.badLocator;
+            return;
+        }
+
+        // The beam panel shows 0 and 0 when both ends are the same locator.
+        BeamResult beam;
+        if (!same_locator(ownText, dxText))
+            beam = great_circle_beam(*own, *dx);
+        m_distance.clear();
+        append_fixed(m_distance, beam.distance_km, 1, '.');
+        m_azimuth.clear();
+        append_fixed(m_azimuth, beam.azimuth, 1, '.');
+
+        // Fields already there are replaced where they stand; new ones go
+        // just before <EOR>.
+        const Tag *replaced[2] = {fillDistance && fields.distance ? &*fields.distance : nullptr,
+                                  fillAzimuth && fields.azimuth ? &*fields.azimuth : nullptr};
+        if (replaced[0] && replaced[1] && replaced[1]->begin < replaced[0]->begin)
+            std::swap(replaced[0], replaced[1]);
+        for (const Tag *tag : replaced) {
+            if (!tag)
+                continue;
+            copy_to(tag->begin);
+            const bool isDistance = adif::name_is(tag->name, "DISTANCE");
+            write_field(tag->begin, tag->end - tag->begin, tag->name, tag->type,
+                        isDistance ? m_distance : m_azimuth);
+            m_copied = tag->end;
+        }
+        copy_to(end.begin);
+        if (fillDistance && !fields.distance)
+            write_field(end.begin, 0, "DISTANCE", {}, m_distance, " ");
+        if (fillAzimuth && !fields.azimuth)
+            write_field(end.begin, 0, "ANT_AZ", {}, m_azimuth, " ");
+        ++m_counts.filled;
+    }
+
+    std::string_view m_log;
+    Output &m_out;
+    std::optional<Station> m_from;
+    std::string m_fromText;
+    bool m_overwrite;
+    std::vector<AdifEdit> *m_edits;
+    std::size_t m_copied = 0;
+    AdifCounts m_counts;
+    std::string m_field, m_distance, m_azimuth;
+};
+
+} // namespace
+
+AdifCounts rewrite_adif(std::string_view log, Output &out, const AdifRewrite &how)
+{
+    return LogWriter(log, out, how).run();
+}
+
+} // namespace quarbel::qrb

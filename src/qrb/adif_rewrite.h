@@ -1,0 +1,45 @@
+#pragma once
+
+// qrb --adif over the bytes of a whole log: the log written back with
+// DISTANCE (km, one decimal) and ANT_AZ (degrees, one decimal) filled in for
+// each record with both grid squares, every other byte copied as it was.
+
+#include "qrb/cli.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarbel::qrb {
+
+// What is done with each record; each record is counted in `records` and in
+// exactly one of the others.
+struct AdifCounts {
+    long long records = 0;
+    long long filled = 0;
+    long long alreadyThere = 0;
+    long long noGrid = 0;       // no GRIDSQUARE
+    long long noOwnGrid = 0;    // no MY_GRIDSQUARE and no --from
+    long long badLocator = 0;   // one that is no locator of 4, 6 or 8 characters
+    long long cutShort = 0;     // the last record, without <EOR> or with a field past the end
+};
+
+// One change made to the log: `replaced` bytes of the log at offset `at`
+// (0 for a field added) gave way to `written` bytes of output.
+struct AdifEdit {
+    std::size_t at = 0;
+    std::size_t replaced = 0;
+    std::size_t written = 0;
+};
+
+struct AdifRewrite {
+    std::optional<Station> from;  // for records without MY_GRIDSQUARE (--from)
+    bool overwrite = false;       // DISTANCE and ANT_AZ already there are replaced
+    std::vector<AdifEdit> *edits = nullptr;  // when given, each change, in the log's order
+};
+
+AdifCounts rewrite_adif(std::string_view log, Output &out, const AdifRewrite &how);
+
+} // namespace quarbel::qrb
