@@ -4,7 +4,8 @@
 // - the output is the log with the reported changes and nothing else: taking
 //   the added fields out (or, with --overwrite, putting the replaced ones
 //   back) gives the log byte for byte; without --overwrite only additions,
-//   each just before an <EOR>; no record computed, no change at all;
+//   each just before an <EOR>, and empty fields filled where they stand; no
+//   record computed, no change at all;
 // - every field written is <DISTANCE:n>, <ANT_AZ:n> (or, replacing, the name
 //   and type as the log wrote them), n the count of its bytes, one decimal,
 //   a distance on the program's sphere and an azimuth of 0 to 360;
@@ -61,6 +62,15 @@ Result rewrite(std::string_view log, const AdifRewrite &options)
     }
     std::fclose(file);
     return result;
+}
+
+// A field's data of blanks and line ends only: a field with no value.
+bool blank(std::string_view data)
+{
+    for (const char c : data)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
 }
 
 struct TagText {
@@ -212,10 +222,11 @@ void check(std::string_view log, const AdifRewrite &how, const Result &r)
                 insertsThere = 1;
             }
         } else {
-            fuzz::require(how.overwrite, "a field replaced without --overwrite");
             const TagText *old = tag_at(logTags, e.at);
             fuzz::require(old && old->kind == adif::TagKind::Field && old->end - old->begin == e.replaced,
                           "replaced bytes are not one field of the log");
+            fuzz::require(how.overwrite || blank(log.substr(old->dataBegin, old->end - old->dataBegin)),
+                          "a field with a value replaced without --overwrite");
             fuzz::require(adif::name_is(old->name, "DISTANCE") || adif::name_is(old->name, "ANT_AZ"),
                           "a field replaced that is neither DISTANCE nor ANT_AZ");
             fuzz::require(f.name == old->name && f.type == old->type && f.after.empty(),

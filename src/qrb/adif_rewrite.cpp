@@ -164,13 +164,19 @@ private:
             ++m_counts.cutShort;
             return;  // copied as it is with the rest
         }
-        const bool fillDistance = !fields.distance || m_overwrite;
-        const bool fillAzimuth = !fields.azimuth || m_overwrite;
+        // A field written empty (a logger's empty column) holds no value: a
+        // grid square that is none, a distance or azimuth still to fill,
+        // where it stands.
+        auto blank = [this](const std::optional<Tag> &field) {
+            return field && trimmed(data(*field)).empty();
+        };
+        const bool fillDistance = !fields.distance || m_overwrite || blank(fields.distance);
+        const bool fillAzimuth = !fields.azimuth || m_overwrite || blank(fields.azimuth);
         if (!fillDistance && !fillAzimuth) {
             ++m_counts.alreadyThere;
             return;
         }
-        if (!fields.grid) {
+        if (!fields.grid || blank(fields.grid)) {
             ++m_counts.noGrid;
             return;
         }
@@ -178,7 +184,7 @@ private:
         const std::optional<Coordinates> dx = square_centre(dxText);
         std::string_view ownText;
         std::optional<Coordinates> own;
-        if (fields.ownGrid) {
+        if (fields.ownGrid && !blank(fields.ownGrid)) {
             ownText = trimmed(data(*fields.ownGrid));
             own = square_centre(ownText);
         } else if (m_from) {

@@ -119,6 +119,17 @@ void TestQrbAdif::records_data()
     QTest::newRow("both already there: nothing changed")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>FN42AA<ANT_AZ:1>9<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>")
         << QByteArray("<GRIDSQUARE:6>FN42AA<ANT_AZ:1>9<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>") << none;
+    QTest::newRow("empty fields hold no value: filled where they stand, --from for MY_GRIDSQUARE")
+        << QStringList{"--from", "FN42AA"}
+        << QByteArray("<GRIDSQUARE:6>JN18EU <MY_GRIDSQUARE:0> <DISTANCE:0> <ANT_AZ:1>  <EOR>\n"
+                      "<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+        << QByteArray("<GRIDSQUARE:6>JN18EU <MY_GRIDSQUARE:0> <DISTANCE:6>5611.5 <ANT_AZ:4>55.2 <EOR>\n"
+                      "<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+        << QByteArray("qrb: 1 of 2 records left as they were: 1 without GRIDSQUARE\n");
+    QTest::newRow("an empty MY_GRIDSQUARE without --from")
+        << QStringList{} << QByteArray("<GRIDSQUARE:6>JN18EU<MY_GRIDSQUARE:1> <EOR>")
+        << QByteArray("<GRIDSQUARE:6>JN18EU<MY_GRIDSQUARE:1> <EOR>")
+        << QByteArray("qrb: 1 of 1 records left as they were: 1 without MY_GRIDSQUARE (give --from LOCATOR)\n");
     QTest::newRow("--overwrite replaces them where they stand, names and types as written")
         << QStringList{"--overwrite"}
         << QByteArray("<GRIDSQUARE:6>FN42AA <ant_az:1>9 <distance:3:N>1.0 <MY_GRIDSQUARE:6>JN18EU <EOR>")
