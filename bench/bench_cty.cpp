@@ -31,17 +31,6 @@ namespace {
 
 const QString kSystemFile = QString::fromLatin1(kSystemCountryFile);
 
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 double startup_ms(const QStringList &countryFiles)
 {
     QTemporaryDir dir;

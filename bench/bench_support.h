@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
+
 #include <algorithm>
 #include <vector>
 
@@ -11,3 +14,15 @@ inline double median(std::vector<double> v)
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+// Notes when the window it watches paints for the first time.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};

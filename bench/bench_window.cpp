@@ -25,18 +25,6 @@ using namespace quarbel;
 
 namespace {
 
-// Notes when the window paints for the first time.
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
-    }
-};
-
 void write_settings(const QTemporaryDir &dir)
 {
     QFile f(dir.filePath(QStringLiteral("Quarbel.ini")));

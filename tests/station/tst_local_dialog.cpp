@@ -59,6 +59,17 @@ struct Dialog {
         QTest::keyClick(field, Qt::Key_Backspace);
     }
     void click(const char *box_name) { QTest::mouseClick(box(box_name), Qt::LeftButton); }
+    // Another window takes the activation, then the dialog gets it back.
+    bool reactivate()
+    {
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        if (!QTest::qWaitForWindowActive(&other))
+            return false;
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
+    }
 };
 
 class TestLocalDialog : public QObject {
@@ -578,12 +589,7 @@ void TestLocalDialog::scaling_once()
     QTRY_COMPARE(d.form->size(), QSize(width, height));
 
     // Another window takes the activation, then the dialog gets it back.
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    d.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    QVERIFY(d.reactivate());
     // Closed and opened again.
     d.form->hide();
     QVERIFY(d.open());
@@ -618,12 +624,7 @@ void TestLocalDialog::captions_and_tab_order()
     captions = {"N        latitude nord", "S        latitude sud", "E        longitude Est",
                 "W        longitude Ouest"};
     d.form->set_hemisphere_captions(texts_with(captions));
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    d.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    QVERIFY(d.reactivate());
     QCOMPARE(d.box("CheckBoxLattitudeNord")->text(), captions[0]);
     QCOMPARE(d.box("CheckBoxLongitudeOuest")->text(), captions[3]);
 
@@ -680,12 +681,7 @@ void TestLocalDialog::placeholder_taken_over_with_the_window()
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClick(edit, Qt::Key_End);
     QVERIFY(!edit->hasSelectedText());
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    d.form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+    QVERIFY(d.reactivate());
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->text(), placeholder);
     QTest::keyClicks(QApplication::focusWidget(), keys);
