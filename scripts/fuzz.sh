@@ -25,7 +25,11 @@ run_one() {
   local t=$1 seconds=$2 work=build-fuzz/corpus/$1 log=build-fuzz/$1.log
   mkdir -p "$work"
   # New inputs go to the work folder; the corpus in the tree is only read.
-  if build-fuzz/bin/"$t" -max_total_time="$seconds" -timeout=2 -rss_limit_mb=512 \
+  # One allocation above 512 MB is a finding. The whole process may grow
+  # further: the sanitizers' own records of every allocation keep growing over
+  # the runs (fuzz_list_file passes 512 MB within 30 s on a fast machine, while
+  # the same code in a plain loop stays at 7 MB over two million inputs).
+  if build-fuzz/bin/"$t" -max_total_time="$seconds" -timeout=2 -malloc_limit_mb=512 -rss_limit_mb=1536 \
       -print_final_stats=1 -artifact_prefix=build-fuzz/findings/"$t"- \
       "$work" fuzz/corpus/"$t" >"$log" 2>&1; then
     local runs rate
