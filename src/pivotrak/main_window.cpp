@@ -1,5 +1,7 @@
 #include "pivotrak/main_window.h"
 
+#include "formats/settings_file.h"
+
 #include "pivotrak/heading_dial.h"
 #include "pivotrak/settings_dialog.h"
 #include "pivotrak/udp_link.h"
@@ -41,7 +43,19 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 {
     setObjectName(QStringLiteral("PivotrakWindow"));
     setWindowTitle(QStringLiteral("Pivotrak"));
-    m_settings = load_settings(m_location.read_path);
+    // A save killed before its rename left its temporary file; the settings
+    // file itself is whole either way.
+    remove_stale_temporary(temporary_settings_path(m_location.path));
+    // Something at the path that is no readable settings file (too large, a
+    // folder, a pipe, a looping link) is said, and a regular file is kept
+    // aside at the first save rather than silently replaced.
+    int unread = 0;
+    m_settings = load_settings(m_location.read_path, &unread);
+    if (unread != 0) {
+        m_settings_message = refused_settings_text(m_location.read_path, unread, m_backup_path);
+        if (m_location.read_path != m_location.path)
+            m_backup_path.clear();  // the file beside the program stays
+    }
 
     m_server_menu = menuBar()->addMenu(QStringLiteral("&Server"));
     m_server_menu->setObjectName(QStringLiteral("MenuServer"));
@@ -120,10 +134,9 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 
     // Without the server the rotator still turns; the message says why.
     const LinkStart started = m_heading_server.start();
-    if (!started.listening()) {
+    if (!started.listening())
         m_server_message = started.message;
-        m_message->setText(m_server_message);
-    }
+    show_message();
 
     make_link();
     m_client.follow(m_settings.server);
@@ -201,12 +214,26 @@ void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
 void PivotrakWindow::save()
 {
     QString error;
-    if (!save_settings(m_location.path, m_settings, &error)) {
-        m_message->setText(error);
-        return;
+    bool kept = false;
+    const bool saved = save_settings(m_location.path, m_settings, &error, m_backup_path, &kept);
+    if (kept)
+        m_backup_path.clear();
+    if (saved) {
+        m_location.read_path = m_location.path;
+        m_settings_message.clear();
+    } else {
+        m_settings_message = error;
     }
-    m_location.read_path = m_location.path;
-    m_message->setText(m_server_message);
+    show_message();
+}
+
+void PivotrakWindow::show_message()
+{
+    QStringList lines;
+    for (const QString &line : {m_settings_message, m_server_message})
+        if (!line.isEmpty())
+            lines << line;
+    m_message->setText(lines.join(u'\n'));
 }
 
 void PivotrakWindow::make_link()

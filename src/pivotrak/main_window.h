@@ -50,6 +50,8 @@ private:
     void follow(const QString &service);
     void make_link();
     void save();
+    // The settings file's trouble and the server's, under the buttons.
+    void show_message();
     // Hamlib's name for the link's model, once the list is there.
     void name_link_model();
     void show_server();
@@ -63,6 +65,8 @@ private:
     LinkServer m_heading_server;
     std::optional<double> m_published_heading;
     QString m_server_message;  // why the heading is not served, empty when it is
+    QString m_settings_message;  // why the settings were not read or saved, empty when they were
+    QString m_backup_path;       // where the refused settings file goes at the first save
     std::unique_ptr<RotatorLink> m_link;
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;

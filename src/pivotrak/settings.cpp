@@ -1,12 +1,14 @@
 #include "pivotrak/settings.h"
 
+#include "formats/settings_file.h"
+#include "formats/textfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace quarbel {
@@ -14,6 +16,9 @@ namespace quarbel {
 namespace {
 
 const QString file_name = QStringLiteral("Pivotrak.ini");
+
+// A settings file is a few hundred bytes; more is no settings file.
+constexpr qint64 maximum_settings_size = 64 * 1024;
 
 // A line end inside a value would become a key of its own.
 QString one_line(const QString &value)
@@ -130,67 +135,67 @@ SettingsLocation settings_location(const QString &programFolder)
     return where;
 }
 
-PivotrakSettings load_settings(const QString &path)
+QString temporary_settings_path(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return path + QStringLiteral(".tmp");
+}
+
+PivotrakSettings load_settings(const QString &path, int *error)
+{
+    // Only a regular file of sane size is read; a pipe at the path cannot
+    // hold up the start.
+    const FileBytes file = read_regular_file(path, maximum_settings_size);
+    if (error)
+        *error = file.error;
+    if (file.error != 0)
         return {};
-    // A settings file is a few hundred bytes; more is no settings file.
-    const QByteArray bytes = file.read(64 * 1024);
-    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    QStringList lines = QString::fromUtf8(file.bytes).split(u'\n');
     for (QString &line : lines)
         if (line.endsWith(u'\r'))
             line.chop(1);
     return read_settings_lines(lines);
 }
 
-bool save_settings(const QString &path, const PivotrakSettings &settings, QString *error)
+bool save_settings(const QString &path, const PivotrakSettings &settings, QString *error,
+                   const QString &backup, bool *backupKept)
 {
-    auto fail = [&](const QString &what, int code) {
-        if (error)
-            *error = QStringLiteral("Can't save the settings to %1: %2 (%3).")
-                         .arg(path, what, QString::fromLocal8Bit(std::strerror(code)));
-        return false;
-    };
     const QByteArray bytes = (settings_lines(settings).join(u'\n') + u'\n').toUtf8();
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = target + ".tmp";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return fail(QStringLiteral("the temporary file cannot be created"), errno);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int e = errno;
-            ::close(fd);
-            ::unlink(temporary.constData());
-            return fail(QStringLiteral("the temporary file cannot be written"), e);
+    FileReplacement how;
+    how.temporary_path = temporary_settings_path(path);
+    how.create_mode = 0644;
+    how.backup_path = backup;
+    const ReplaceResult result = replace_file(path, bytes, how);
+    if (backupKept)
+        *backupKept = result.backup_kept;
+    if (result.ok())
+        return true;
+    if (error) {
+        QString what;
+        switch (result.failed) {
+        case ReplaceStep::Create:
+            what = QStringLiteral("the temporary file cannot be created");
+            break;
+        case ReplaceStep::Write:
+        case ReplaceStep::Close:
+            what = QStringLiteral("the temporary file cannot be written");
+            break;
+        case ReplaceStep::Backup:
+            what = QStringLiteral("the file found there cannot be kept aside");
+            break;
+        case ReplaceStep::None:
+        case ReplaceStep::Rename:
+            what = QStringLiteral("the file cannot be replaced");
+            break;
         }
-        done += n;
+        *error = QStringLiteral("Can't save the settings to %1: %2 (%3).")
+                     .arg(path, what, QString::fromLocal8Bit(std::strerror(result.error)));
     }
-    if (::fsync(fd) != 0) {
-        const int e = errno;
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return fail(QStringLiteral("the temporary file cannot be written"), e);
-    }
-    ::close(fd);
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temporary.constData());
-        return fail(QStringLiteral("the file cannot be replaced"), e);
-    }
-    // The rename itself made durable; not every file system can sync a folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return false;
+}
+
+QString refused_settings_text(const QString &path, int error, QString &backup)
+{
+    return refused_settings_message(path, error, maximum_settings_size, QStringLiteral("Pivotrak"), backup);
 }
 
 } // namespace quarbel

@@ -43,10 +43,27 @@ struct SettingsLocation {
 };
 SettingsLocation settings_location(const QString &programFolder);
 
-PivotrakSettings load_settings(const QString &path);
+// Only a regular file of at most 64 KiB is read, and the open never waits
+// (a pipe at the path holds nothing up). Anything else gives the defaults,
+// with read_regular_file's errno in `error` (0 when read; ENOENT also when
+// nothing is there).
+PivotrakSettings load_settings(const QString &path, int *error = nullptr);
+
+// Something is at the path that could not be read as settings: the sentence
+// the window shows, as refused_settings_message makes it. `backup` is set to
+// the name a regular file is to be kept under at the first save.
+QString refused_settings_text(const QString &path, int error, QString &backup);
+
+// Where a save writes before its rename; a file left there by a save that
+// was killed goes at the next start (remove_stale_temporary).
+QString temporary_settings_path(const QString &path);
+
 // Replaces the file in one rename after the new content is on disk, so a
-// crash leaves the old settings or the new ones, never a part. False with a
-// sentence in `error` when it could not be written.
-bool save_settings(const QString &path, const PivotrakSettings &settings, QString *error = nullptr);
+// crash leaves the old settings or the new ones, never a part; nothing found
+// at the temporary path is written through or reused. False with a sentence
+// in `error` when it could not be written. With `backup` set, the file found
+// at the path is first kept under that name (`backupKept` tells).
+bool save_settings(const QString &path, const PivotrakSettings &settings, QString *error = nullptr,
+                   const QString &backup = QString(), bool *backupKept = nullptr);
 
 } // namespace quarbel

@@ -1,5 +1,7 @@
 #include "shell/config.h"
 
+#include "formats/settings_file.h"
+
 #include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
 
@@ -63,65 +65,6 @@ void read_degree_line(const QString &value, long double &target, bool &flag, cha
         state.local_locator.clear();
         call(actions.beep);
     }
-}
-
-int close_keeping_errno(int fd)
-{
-    const int saved = errno;
-    const int result = ::close(fd);
-    errno = saved;
-    return result;
-}
-
-bool write_all(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += written;
-        left -= written;
-    }
-    return true;
-}
-
-// Our write protection is the absence of write-permission bits.
-bool remove_write_permission(int fd)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
-        return false;
-    return ::fchmod(fd, info.st_mode & 07777 & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-// A temporary file left by an earlier save that did not finish. Its
-// protection is lifted before it goes; a directory is left alone (creating
-// the new temporary file then fails and the save is reported as failed).
-void remove_stale_temporary(const QByteArray &path)
-{
-    struct stat info;
-    if (::lstat(path.constData(), &info) != 0 || S_ISDIR(info.st_mode))
-        return;
-    if (S_ISREG(info.st_mode))
-        ::chmod(path.constData(), (info.st_mode & 07777) | S_IWUSR);
-    ::unlink(path.constData());
-}
-
-// Makes the rename itself durable. Not every file system can sync a folder;
-// the file is in place either way.
-void sync_folder(const QString &filePath)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(filePath).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 bool folder_writable(const QString &folder)
@@ -238,94 +181,26 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
 
     if (state.temporary_path.isEmpty() || state.configuration_path.isEmpty())
         return false;
-    const QByteArray temporary = QFile::encodeName(state.temporary_path);
-    const QByteArray target = QFile::encodeName(state.configuration_path);
-
-    remove_stale_temporary(temporary);
-    // O_EXCL: whatever is still at the path (a stale file that could not be
-    // removed, a link planted there) is neither followed nor reused.
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                          0666);
-    if (fd < 0)
-        return false;
-    // Protected before it is renamed, so the configuration file is never
-    // writable in between. The rename still replaces a protected file: only
-    // the folder's permissions count for that.
-    if (!write_all(fd, bytes) || !remove_write_permission(fd) || ::fsync(fd) != 0) {
-        close_keeping_errno(fd);
-        ::unlink(temporary.constData());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        ::unlink(temporary.constData());
-        return false;
-    }
-    // One step from the old file to the new one: there is always a complete
-    // configuration file at the path. When the rename fails the new settings
-    // stay in the temporary file, and the save is reported as failed.
-    if (!state.configuration_backup_path.isEmpty()) {
-        // The file start-up refused is kept before the new one takes its
-        // place; if it cannot be kept, nothing is replaced.
-        const QByteArray backup = QFile::encodeName(state.configuration_backup_path);
-        if (::link(target.constData(), backup.constData()) != 0
-            && ::rename(target.constData(), backup.constData()) != 0 && errno != ENOENT) {
-            ::unlink(temporary.constData());
-            return false;
-        }
+    FileReplacement how;
+    how.temporary_path = state.temporary_path;
+    how.write_protect = true;
+    // The file start-up refused is kept before the new one takes its place.
+    how.backup_path = state.configuration_backup_path;
+    const ReplaceResult result = replace_file(state.configuration_path, bytes, how);
+    if (result.backup_kept)
         state.configuration_backup_path.clear();
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return false;
-    sync_folder(state.configuration_path);
-    return true;
+    return result.ok();
 }
 
 QString refused_configuration_message(const QString &path, int error, QString &backup)
 {
-    backup.clear();
-    struct stat entry;
-    if (::lstat(QFile::encodeName(path).constData(), &entry) != 0)
-        return {};  // nothing there: a first start, no message
-    QString why;
-    switch (error) {
-    case EFBIG:
-        why = QStringLiteral("it is larger than %1 KiB").arg(maximumFileSize / 1024);
-        break;
-    case EISDIR:
-        why = QStringLiteral("it is a folder");
-        break;
-    case EINVAL:
-        why = QStringLiteral("it is not a regular file");
-        break;
-    case ELOOP:
-        why = QStringLiteral("it is a symbolic link that leads back to itself");
-        break;
-    case ENOENT:
-        why = QStringLiteral("it is a symbolic link to nothing");
-        break;
-    default:
-        why = QString::fromLocal8Bit(std::strerror(error)).toLower();
-        break;
-    }
-    QString text = QStringLiteral("The settings file %1 was not read: %2.\n"
-                                  "Quarbel starts with its default settings")
-                       .arg(path, why);
-    if (QFileInfo(path).isFile()) {
-        backup = path + QStringLiteral(".bak");
-        for (int n = 1; n < 100 && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()); ++n)
-            backup = path + QStringLiteral(".bak.%1").arg(n);
-        text += QStringLiteral(" and keeps that file as %1 when it saves them.")
-                    .arg(QFileInfo(backup).fileName());
-    } else {
-        text += u'.';
-    }
-    return text;
+    return refused_settings_message(path, error, maximumFileSize, QStringLiteral("Quarbel"), backup);
 }
 
 void remove_stale_temporary_file(const ModuleState &state)
 {
     if (!state.temporary_path.isEmpty())
-        remove_stale_temporary(QFile::encodeName(state.temporary_path));
+        remove_stale_temporary(state.temporary_path);
 }
 
 void init_configuration_paths(ModuleState &state, const QString &programDirectory)

@@ -4,7 +4,7 @@
  * can switch it on for one save:
  *   write:ENOSPC  write:EIO  write:short  write:EINTR
  *   fsync:EIO     close:EIO  rename:EXDEV rename:EIO
- * Only files whose path holds "Quarbel" are touched. */
+ * Only files whose path holds "Quarbel" or "Pivotrak" are touched. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -13,6 +13,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+static int path_is_ours(const char *path)
+{
+    return strstr(path, "Quarbel") != NULL || strstr(path, "Pivotrak") != NULL;
+}
 
 static int fault_is(const char *call, const char *what)
 {
@@ -31,7 +36,7 @@ static int fd_is_ours(int fd)
     if (n <= 0)
         return 0;
     target[n] = 0;
-    return strstr(target, "Quarbel") != NULL;
+    return path_is_ours(target);
 }
 
 ssize_t write(int fd, const void *buf, size_t count)
@@ -77,7 +82,7 @@ int rename(const char *from, const char *to)
     static int (*real)(const char *, const char *);
     if (!real)
         real = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
-    if (strstr(to, "Quarbel")) {
+    if (path_is_ours(to)) {
         if (fault_is("rename", "EXDEV")) { errno = EXDEV; return -1; }
         if (fault_is("rename", "EIO")) { errno = EIO; return -1; }
     }

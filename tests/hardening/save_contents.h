@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pivotrak/settings.h"
+
 #include <QStringList>
 
 // Two settings files of different lengths, so that a mix of both, or a cut
@@ -33,6 +35,29 @@ inline QByteArray bytes(const QStringList &lines)
     for (const QString &line : lines)
         out += line.toUtf8() + "\r\n";
     return out;
+}
+
+// Pivotrak's two, likewise of different lengths, and its file's bytes.
+inline quarbel::PivotrakSettings pivotrak_first()
+{
+    quarbel::PivotrakSettings s;
+    s.server = QStringLiteral("Quarbel");
+    s.link = quarbel::PivotrakSettings::Pst;
+    return s;
+}
+
+inline quarbel::PivotrakSettings pivotrak_second()
+{
+    quarbel::PivotrakSettings s;
+    s.link = quarbel::PivotrakSettings::N1mm;
+    s.hamlib = {603, QStringLiteral("/dev/ttyUSB1"), 4800};
+    s.n1mm_rotor = QString(3000, u'r');
+    return s;
+}
+
+inline QByteArray bytes(const quarbel::PivotrakSettings &s)
+{
+    return (quarbel::settings_lines(s).join(u'\n') + u'\n').toUtf8();
 }
 
 } // namespace save_contents

@@ -1,7 +1,8 @@
 // Saves the settings file over and over, alternating two complete contents,
 // until it is killed: the child of the kill test.
-//   save_driver FOLDER   loops for ever
-// The two contents are the lines of save_contents.h.
+//   save_driver FOLDER            Quarbel's settings, for ever
+//   save_driver --pivotrak FOLDER Pivotrak's settings, for ever
+// The two contents are those of save_contents.h.
 
 #include "save_contents.h"
 
@@ -9,15 +10,26 @@
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
 using namespace quarbel;
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: save_driver FOLDER\n");
+    const bool pivotrak = argc == 3 && std::strcmp(argv[1], "--pivotrak") == 0;
+    if (argc != 2 && !pivotrak) {
+        std::fprintf(stderr, "usage: save_driver [--pivotrak] FOLDER\n");
         return 2;
+    }
+    if (pivotrak) {
+        const QString path = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/Pivotrak.ini");
+        const PivotrakSettings contents[2] = {save_contents::pivotrak_first(), save_contents::pivotrak_second()};
+        std::fputs("saving\n", stdout);
+        std::fflush(stdout);
+        for (unsigned n = 0;; ++n)
+            if (!save_settings(path, contents[n % 2]))
+                return 1;
     }
     ModuleState state;
     init_configuration_paths(state, QString::fromLocal8Bit(argv[1]));

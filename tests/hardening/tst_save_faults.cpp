@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include "support/harness.h"
+#include "pivotrak/main_window.h"
 #include "shell/config.h"
 
 #include <QDir>
@@ -25,6 +26,9 @@ private slots:
     void window_close_under_fault_data() { save_under_fault_data(); }
     void window_close_under_fault();
     void temporary_left_by_a_kill_goes_at_start();
+    void pivotrak_save_under_fault_data();
+    void pivotrak_save_under_fault();
+    void pivotrak_window_says_a_failed_save();
 };
 
 void tst_save_faults::initTestCase()
@@ -121,6 +125,84 @@ void tst_save_faults::temporary_left_by_a_kill_goes_at_start()
     QCOMPARE(f.readAll(), old);
     QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
              QStringLiteral("Local QRA = JN18EU / N48.854 / E2.375"));
+}
+
+void tst_save_faults::pivotrak_save_under_fault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");  // empty: saved
+    QTest::newRow("disk full while writing")
+        << "write:ENOSPC" << "the temporary file cannot be written (No space left on device)";
+    QTest::newRow("device error while writing")
+        << "write:EIO" << "the temporary file cannot be written (Input/output error)";
+    QTest::newRow("device error on fsync")
+        << "fsync:EIO" << "the temporary file cannot be written (Input/output error)";
+    QTest::newRow("device error on close")
+        << "close:EIO" << "the temporary file cannot be written (Input/output error)";
+    QTest::newRow("rename across file systems")
+        << "rename:EXDEV" << "the file cannot be replaced (Invalid cross-device link)";
+    QTest::newRow("device error on rename") << "rename:EIO" << "the file cannot be replaced (Input/output error)";
+    QTest::newRow("short writes") << "write:short" << "";
+    QTest::newRow("interrupted writes") << "write:EINTR" << "";
+}
+
+void tst_save_faults::pivotrak_save_under_fault()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Pivotrak.ini"));
+    QVERIFY(quarbel::save_settings(path, save_contents::pivotrak_first()));
+    const QByteArray old = save_contents::bytes(save_contents::pivotrak_first());
+
+    QString error;
+    qputenv("QUARBEL_FAULT", fault.toLatin1());
+    const bool saved = quarbel::save_settings(path, save_contents::pivotrak_second(), &error);
+    qunsetenv("QUARBEL_FAULT");
+
+    QCOMPARE(saved, why.isEmpty());
+    QCOMPARE(error, why.isEmpty() ? QString() : QStringLiteral("Can't save the settings to %1: %2.").arg(path, why));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), saved ? save_contents::bytes(save_contents::pivotrak_second()) : old);
+    if (!fault.startsWith(u"rename"))
+        QVERIFY2(!QFile::exists(path + QStringLiteral(".tmp")), "a failed write leaves its temporary file");
+}
+
+// What the user sees when Pivotrak cannot save: the reason under the
+// buttons, until a save succeeds.
+void tst_save_faults::pivotrak_window_says_a_failed_save()
+{
+    QTemporaryDir runtime, folder;
+    QVERIFY(runtime.isValid() && folder.isValid());
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString path = folder.filePath(QStringLiteral("Pivotrak.ini"));
+    quarbel::PivotrakSettings s;
+    s.hamlib = {1, QString(), 9600};  // Hamlib's dummy rotator, in the process
+    QVERIFY(quarbel::save_settings(path, s));
+    const QByteArray old = save_contents::bytes(s);
+    quarbel::PivotrakWindow window(folder.path());
+    auto *message = window.findChild<QLabel *>(QStringLiteral("LabelMessage"));
+    QVERIFY(message);
+    QCOMPARE(message->text(), QString());
+
+    s.n1mm_rotor = QStringLiteral("Tower");
+    qputenv("QUARBEL_FAULT", "write:ENOSPC");
+    window.apply_settings(s);
+    qunsetenv("QUARBEL_FAULT");
+    QCOMPARE(message->text(), QStringLiteral("Can't save the settings to %1: the temporary file cannot be "
+                                             "written (No space left on device).")
+                                  .arg(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), old);
+    f.close();
+
+    window.apply_settings(s);
+    QCOMPARE(message->text(), QString());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), save_contents::bytes(s));
 }
 
 QTEST_MAIN(tst_save_faults)

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,18 +17,35 @@
 class tst_save_kill : public QObject {
     Q_OBJECT
 private slots:
+    void killed_at_random_instants_data();
     void killed_at_random_instants();
 };
 
+void tst_save_kill::killed_at_random_instants_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("Quarbel") << "Quarbel.ini" << save_contents::bytes(save_contents::first())
+                             << save_contents::bytes(save_contents::second());
+    QTest::newRow("Pivotrak") << "Pivotrak.ini" << save_contents::bytes(save_contents::pivotrak_first())
+                              << save_contents::bytes(save_contents::pivotrak_second());
+}
+
 void tst_save_kill::killed_at_random_instants()
 {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QVERIFY(first.size() != second.size());
     const QString driver = QCoreApplication::applicationDirPath() + QStringLiteral("/save_driver");
     QVERIFY(QFile::exists(driver));
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("Quarbel.ini"));
-    const QByteArray first = save_contents::bytes(save_contents::first());
-    const QByteArray second = save_contents::bytes(save_contents::second());
+    const QString path = folder.filePath(file);
+    QStringList arguments{folder.path()};
+    if (file == u"Pivotrak.ini")
+        arguments.prepend(QStringLiteral("--pivotrak"));
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -40,7 +58,7 @@ void tst_save_kill::killed_at_random_instants()
     int sawFirst = 0, sawSecond = 0;
     for (int round = 0; round < 1000; ++round) {
         QProcess child;
-        child.start(driver, {folder.path()});
+        child.start(driver, arguments);
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         // Half the kills fall during the start (before any save or in the
         // first), half inside the loop of saves.
@@ -57,6 +75,8 @@ void tst_save_kill::killed_at_random_instants()
         QFile f(path);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("round %1: no file").arg(round)));
         const QByteArray content = f.readAll();
+        // The name stays the file's own, never a link to somewhere else.
+        QVERIFY(!QFileInfo(path).isSymLink());
         if (content == first)
             ++sawFirst;
         else if (content == second)

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -25,7 +26,13 @@
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <memory>
 
 using namespace quarbel;
@@ -372,6 +379,97 @@ private slots:
                                                              .arg(model->currentText())
                                                              .arg(needed)
                                                              .arg(field_width())));
+    }
+
+    // What is at the settings file's name and no readable settings file holds
+    // up nothing and is said in the window; Pivotrak starts with its defaults,
+    // and its first save keeps a regular file aside and replaces the rest.
+    void refusedSettingsFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("keptAs");  // empty: nothing kept
+        QTest::newRow("a pipe") << "fifo" << "it is not a regular file" << "";
+        QTest::newRow("too large") << "large" << "it is larger than 64 KiB" << "Pivotrak.ini.bak";
+        QTest::newRow("a link to itself") << "loop" << "it is a symbolic link that leads back to itself" << "";
+    }
+    void refusedSettingsFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QFETCH(QString, keptAs);
+        Program p;
+        const QString ini = p.folder.filePath("Pivotrak.ini");
+        const QByteArray name = QFile::encodeName(ini);
+        const QByteArray large = "SERVER=Quarbel\n" + QByteArray(64 * 1024, 'x');
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        if (kind == "large") {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(large), large.size());
+        }
+        if (kind == "loop")
+            QCOMPARE(::symlink("Pivotrak.ini", name.constData()), 0);
+
+        // Should the window block opening the pipe, a writer comes after a
+        // while and lets it go on, so that the test fails instead of hanging.
+        std::atomic<bool> started = false;
+        std::thread release([&] {
+            for (int n = 0; n < 100 && !started; ++n)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!started && kind == "fifo")
+                ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+        });
+        p.window = std::make_unique<PivotrakWindow>(p.folder.path());
+        started = true;
+        release.join();
+
+        QString expected = QString("The settings file %1 was not read: %2.\n"
+                                   "Pivotrak starts with its default settings")
+                               .arg(ini, why);
+        expected += keptAs.isEmpty() ? QString(".")
+                                     : QString(" and keeps that file as %1 when it saves them.").arg(keptAs);
+        QCOMPARE(p.text("LabelMessage"), expected);
+        QCOMPARE(p.window->settings(), PivotrakSettings{});
+
+        PivotrakSettings s;
+        s.hamlib = {hamlib_dummy_model, QString(), 9600};
+        p.window->apply_settings(s);
+        QCOMPARE(p.text("LabelMessage"), QString());
+        QVERIFY(QFileInfo(ini).isFile() && !QFileInfo(ini).isSymLink());
+        QVERIFY(p.file().startsWith("SERVER=\nLINK=HAMLIB\nHAMLIB_MODEL=1\n"));
+        QStringList expectedFiles{"Pivotrak.ini"};
+        if (!keptAs.isEmpty()) {
+            QFile kept(p.folder.filePath(keptAs));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), large);
+            expectedFiles << keptAs;
+        }
+        QCOMPARE(QDir(p.folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), expectedFiles);
+    }
+
+    // A save killed before its rename leaves its temporary file, cut and
+    // write-protected: the next start removes it and reads the settings file.
+    void leftoverTemporaryGoesAtStart()
+    {
+        Program p;
+        PivotrakSettings s;
+        s.hamlib = {hamlib_dummy_model, QString(), 9600};
+        s.server = "Zeta";
+        p.settings(s);
+        const QByteArray old = p.file();
+        const QString temporary = p.folder.filePath("Pivotrak.ini.tmp");
+        {
+            QFile f(temporary);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("SERVER=Quar"), 11);
+        }
+        QVERIFY(QFile::setPermissions(temporary, QFile::ReadOwner));
+        p.start();
+        QVERIFY(!QFileInfo::exists(temporary));
+        QCOMPARE(p.file(), old);
+        QCOMPARE(p.window->settings().server, QString("Zeta"));
     }
 
     // Bad rotator settings are said in the window; nothing hangs.

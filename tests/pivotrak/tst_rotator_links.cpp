@@ -12,6 +12,7 @@
 #include <optional>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace quarbel;
@@ -225,6 +226,65 @@ private slots:
         QCOMPARE(error, QString("Can't save the settings to %1: the temporary file cannot be created (Is a directory).")
                             .arg(path));
         QCOMPARE(load_settings(path).server, QString("Old"));
+    }
+
+    // Whatever is found at the temporary file's name (planted there, or left
+    // by a save that was killed) is neither written through nor reused: the
+    // settings file becomes a regular file with the new content, and the file
+    // a link leads to keeps its content and its mode.
+    void plantedAtTemporaryPath_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("symbolic link to a file") << "symlink";
+        QTest::newRow("symbolic link to nothing") << "dangling";
+        QTest::newRow("hard link to a file") << "hardlink";
+        QTest::newRow("write-protected file") << "protected";
+    }
+    void plantedAtTemporaryPath()
+    {
+        QFETCH(QString, planted);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Pivotrak.ini");
+        const QByteArray temporary = QFile::encodeName(path + ".tmp");
+        const QByteArray victim = QFile::encodeName(dir.filePath("victim.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("SERVER=\nLINK=PST\n"), 17);
+        }
+        if (planted != "dangling") {
+            QFile f(QString::fromLocal8Bit(victim));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write("PRECIOUS\n"), 9);
+            f.close();
+            QCOMPARE(::chmod(victim.constData(), 0400), 0);
+        }
+        if (planted == "symlink" || planted == "dangling")
+            QCOMPARE(::symlink("victim.txt", temporary.constData()), 0);
+        else if (planted == "hardlink")
+            QCOMPARE(::link(victim.constData(), temporary.constData()), 0);
+        else
+            QCOMPARE(::rename(victim.constData(), temporary.constData()), 0);
+
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.link = PivotrakSettings::Pst;
+        QString error;
+        QVERIFY2(save_settings(path, s, &error), qPrintable(error));
+
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY2(S_ISREG(info.st_mode), "the settings file is no longer a regular file");
+        QCOMPARE(file_bytes(path), (settings_lines(s).join(u'\n') + u'\n').toUtf8());
+        QVERIFY(::lstat(temporary.constData(), &info) != 0);
+        if (planted == "dangling") {
+            QVERIFY2(::lstat(victim.constData(), &info) != 0, "a file was made where the link led");
+        } else if (planted != "protected") {
+            QCOMPARE(file_bytes(QString::fromLocal8Bit(victim)), QByteArray("PRECIOUS\n"));
+            QCOMPARE(::stat(victim.constData(), &info), 0);
+            QCOMPARE(info.st_mode & 07777, 0400u);
+        }
     }
 
     void location_data()
