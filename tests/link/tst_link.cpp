@@ -408,6 +408,64 @@ private slots:
         QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 10\r\n"));
     }
 
+    // A connection that opens no conversation in time is sent away, whatever
+    // it sent meanwhile; one that opened a conversation at the same moment
+    // stays, and neither raises an event.
+    void idle_connection_sent_away_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::newRow("silent") << QByteArray() << QByteArray();
+        QTest::newRow("asks without a conversation")
+            << QByteArray("REQUEST Azimuth\r\n") << QByteArray("ERR REQUEST no conversation\r\n");
+        QTest::newRow("half a line") << QByteArray("CONN") << QByteArray();
+    }
+    void idle_connection_sent_away()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, answers);
+        transport()->set_conversation_wait_ms(300);
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        RawClient idle;
+        QVERIFY(idle.open(address()));
+        LineClient talking;
+        connect_client(talking);
+        QVERIFY(idle.send(bytes));
+        QCOMPARE(idle.read_until_closed(), answers + "ERR no CONNECT within 0.3 s\r\n");
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 1; }, 3000));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(closed.size(), 0);
+        m_server->publish(33.0L);
+        QCOMPARE(talking.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 33\r\n"));
+    }
+
+    // Connections that say nothing fill the table and turn a real client
+    // away, but only until they are sent away.
+    void idle_connections_give_way_to_a_real_client()
+    {
+        transport()->set_conversation_wait_ms(3000);
+        std::vector<std::unique_ptr<RawClient>> idle;
+        for (int i = 0; i < LocalSocketTransport::max_clients; ++i) {
+            idle.push_back(std::make_unique<RawClient>());
+            QVERIFY(idle.back()->open(address()));
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return transport()->client_count() == LocalSocketTransport::max_clients;
+        }, 5000));
+        RawClient turned_away;
+        QVERIFY(turned_away.open(address()));
+        QCOMPARE(turned_away.read_until_closed(), QByteArray("ERR too many connections\r\n"));
+
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 0; }, 15000));
+        QCOMPARE(idle.front()->read_until_closed(), QByteArray("ERR no CONNECT within 3 s\r\n"));
+        QCOMPARE(idle.back()->read_until_closed(), QByteArray("ERR no CONNECT within 3 s\r\n"));
+        LineClient client;
+        connect_client(client);
+        m_server->publish(250.0L);
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 250\r\n"));
+    }
+
     // Input that is not the protocol ends that client's connection and no
     // other; what it sent is not kept.
     void bad_input_data()
