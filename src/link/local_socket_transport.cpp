@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cerrno>
@@ -41,7 +40,7 @@ QString system_error(int error)
 
 QString not_started(const QString &why)
 {
-    return QStringLiteral("The azimuth server is not started: %1").arg(why);
+    return english_link_texts().not_started.arg(why);
 }
 
 enum class Probe { Live, Stale, Gone, Unknown };
@@ -147,10 +146,12 @@ LinkStart LocalSocketTransport::start()
 {
     LinkStart result;
     QString runtime = m_runtime_folder;
-    if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) {
-        result.message = not_started(QStringLiteral("this session has no runtime folder."));
+        result.runtime_folder = find_runtime_folder();
+        runtime = result.runtime_folder.path;
+    }
+    if (runtime.isEmpty()) {
+        result.message = not_started(no_runtime_folder_text(result.runtime_folder, english_link_texts()));
         return result;
     }
     const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/dde");

@@ -35,7 +35,7 @@ public:
     // How long a client that is being sent away may take to read its last line.
     static constexpr int closing_grace_ms = 2000;
 
-    // `runtime_folder` empty: the desktop's runtime folder (XDG_RUNTIME_DIR).
+    // `runtime_folder` empty: the user's runtime folder (find_runtime_folder()).
     explicit LocalSocketTransport(ServiceDescription description, QString runtime_folder = {},
                                   QObject *parent = nullptr);
     ~LocalSocketTransport() override;
