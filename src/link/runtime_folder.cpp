@@ -14,10 +14,14 @@ namespace quarbel {
 
 namespace {
 
+// The re-entrant form: other threads may read the user database meanwhile.
 QString user_name(uid_t uid)
 {
-    if (const passwd *pw = ::getpwuid(uid))
-        return QString::fromLocal8Bit(pw->pw_name);
+    passwd entry {};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
     return QString::number(uid);
 }
 
