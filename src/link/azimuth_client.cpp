@@ -1,10 +1,10 @@
 #include "link/azimuth_client.h"
 
+#include "link/runtime_folder.h"
 #include "link/unix_stream.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
 
@@ -12,19 +12,23 @@ namespace quarbel {
 
 QString azimuth_service_folder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-        .filePath(QStringLiteral("dde"));
+    const RuntimeFolder runtime = find_runtime_folder();
+    return runtime.found() ? runtime.path + QStringLiteral("/dde") : QString();
 }
 
 QString azimuth_service_path(const QString &service)
 {
-    return QDir(azimuth_service_folder()).filePath(service);
+    const QString folder = azimuth_service_folder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + service;
 }
 
 QStringList running_azimuth_services()
 {
     QStringList names;
-    const QDir folder(azimuth_service_folder());
+    const QString path = azimuth_service_folder();
+    if (path.isEmpty())
+        return names;
+    const QDir folder(path);
     // Only sockets: QDir::System lists them, and a stray plain file is no service.
     const auto entries = folder.entryInfoList(QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo &entry : entries) {
@@ -159,9 +163,18 @@ void AzimuthClient::attempt()
         m_socket->disconnect(this);
         m_socket->abort();
         m_socket->deleteLater();
+        m_socket = nullptr;
     }
     m_buffer.clear();
     m_discarding = false;
+    // Looked for at each attempt: a folder put right is taken at the next one.
+    const RuntimeFolder runtime = find_runtime_folder();
+    if (!runtime.found()) {
+        set_problem(QStringLiteral("No azimuth server can be found: %1")
+                        .arg(no_runtime_folder_text(runtime, english_link_texts())));
+        schedule_retry();
+        return;
+    }
     m_socket = new UnixStream(this);
     connect(m_socket, &UnixStream::connected, this, &AzimuthClient::on_connected);
     connect(m_socket, &UnixStream::disconnected, this, &AzimuthClient::on_disconnected);
@@ -169,7 +182,7 @@ void AzimuthClient::attempt()
     connect(m_socket, &UnixStream::received, this, &AzimuthClient::on_received);
     if (m_state != State::Waiting)
         set_state(State::Connecting);
-    m_socket->connect_to(azimuth_service_path(m_service));
+    m_socket->connect_to(runtime.path + QStringLiteral("/dde/") + m_service);
 }
 
 void AzimuthClient::on_connected()

@@ -12,9 +12,10 @@ namespace quarbel {
 class UnixStream;
 
 // Folder of the running azimuth services: one local socket per service in the
-// subfolder dde/ of the user's runtime folder.
+// subfolder dde/ of the user's runtime folder (find_runtime_folder()); empty
+// when the session has no usable runtime folder.
 QString azimuth_service_folder();
-// Socket path of one service in that folder.
+// Socket path of one service in that folder, empty without one.
 QString azimuth_service_path(const QString &service);
 // The services whose sockets are in the folder now, sorted, case ignored.
 QStringList running_azimuth_services();

@@ -14,6 +14,13 @@ QString service_name_for(const QString &executable_path)
     return dot < 0 ? name : name.left(dot);
 }
 
+QString start_message(const LinkStart &start, const LinkTexts &texts)
+{
+    if (start.no_runtime_folder())
+        return texts.not_started.arg(no_runtime_folder_text(start.runtime_folder, texts));
+    return start.message;
+}
+
 LinkServer::LinkServer(ServiceDescription description, std::unique_ptr<LinkTransport> transport,
                        QObject *parent)
     : QObject(parent), m_description(std::move(description)), m_transport(std::move(transport))

@@ -13,6 +13,10 @@ namespace quarbel {
 // before the first dot ("/opt/q/Quarbel.x86_64.bin" gives "Quarbel").
 QString service_name_for(const QString &executable_path);
 
+// The message of a start that did not listen, in the language of `texts`:
+// a missing runtime folder is told in it, other messages as they came.
+QString start_message(const LinkStart &start, const LinkTexts &texts);
+
 // The program's side of the server: it publishes item texts and follows the
 // conversations with one flag. The flag is set by any conversation opening
 // and cleared by any closing: with two clients connected, the first that

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/runtime_folder.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -27,6 +29,10 @@ struct LinkStart {
     Outcome outcome = Outcome::Failed;
     QString address;     // the socket path, also when refused
     QString message;     // empty when listening
+    // The runtime folder looked for when none was named; without one the
+    // outcome is Failed and its problems say why.
+    RuntimeFolder runtime_folder;
+    bool no_runtime_folder() const { return !runtime_folder.found() && !runtime_folder.problems.isEmpty(); }
     bool listening() const { return outcome == Outcome::Listening; }
 };
 

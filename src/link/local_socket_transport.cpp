@@ -4,7 +4,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -23,6 +23,7 @@ public:
         stream->adopt(fd);
     }
     UnixStream *stream;
+    QTimer conversation_wait;     // runs until the client opens a conversation
     QByteArray input;             // the line being received
     bool in_conversation = false;
     bool closing = false;         // being sent away: its input is no longer read
@@ -39,7 +40,7 @@ QString system_error(int error)
 
 QString not_started(const QString &why)
 {
-    return QStringLiteral("The azimuth server is not started: %1").arg(why);
+    return english_link_texts().not_started.arg(why);
 }
 
 enum class Probe { Live, Stale, Gone, Unknown };
@@ -145,10 +146,12 @@ LinkStart LocalSocketTransport::start()
 {
     LinkStart result;
     QString runtime = m_runtime_folder;
-    if (runtime.isEmpty())
-        runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) {
-        result.message = not_started(QStringLiteral("this session has no runtime folder."));
+        result.runtime_folder = find_runtime_folder();
+        runtime = result.runtime_folder.path;
+    }
+    if (runtime.isEmpty()) {
+        result.message = not_started(no_runtime_folder_text(result.runtime_folder, english_link_texts()));
         return result;
     }
     const QString folder = QDir::cleanPath(runtime) + QStringLiteral("/dde");
@@ -311,6 +314,15 @@ void LocalSocketTransport::accept_connection(int fd)
     connect(client->stream, &UnixStream::received, client,
             [this, client](QByteArrayView bytes) { read_from(client, bytes); });
     connect(client->stream, &UnixStream::disconnected, client, [this, client] { client_gone(client); });
+    client->conversation_wait.setSingleShot(true);
+    connect(&client->conversation_wait, &QTimer::timeout, client, [this, client] { waited_too_long(client); });
+    client->conversation_wait.start(m_conversation_wait_ms);
+}
+
+void LocalSocketTransport::waited_too_long(Client *client)
+{
+    const QByteArray seconds = QByteArray::number(client->conversation_wait.interval() / 1000.0);
+    finish(client, "ERR no CONNECT within " + seconds + " s");
 }
 
 void LocalSocketTransport::read_from(Client *client, QByteArrayView bytes)
@@ -365,6 +377,7 @@ void LocalSocketTransport::handle_line(Client *client, const QByteArray &line)
             send(client, "ERR CONNECT already connected");
         } else if (same_word(words[1], topic.constData())) {
             client->in_conversation = true;
+            client->conversation_wait.stop();
             send(client, "OK CONNECT " + topic);
             emit conversation_opened();
         } else {

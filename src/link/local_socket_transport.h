@@ -20,7 +20,8 @@ class UnixListener;
 // A client cannot hurt the program: an over-long line, bytes that are not
 // ASCII text or a topic it does not know end its connection; a client that
 // stops reading is dropped once its output backlog passes a small bound;
-// connections beyond a fixed number are turned away.
+// connections beyond a fixed number are turned away, and a connection that
+// opens no conversation in time is sent away.
 class LocalSocketTransport : public LinkTransport {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
     // How long a client that is being sent away may take to read its last line.
     static constexpr int closing_grace_ms = 2000;
 
-    // `runtime_folder` empty: the desktop's runtime folder (XDG_RUNTIME_DIR).
+    // `runtime_folder` empty: the user's runtime folder (find_runtime_folder()).
     explicit LocalSocketTransport(ServiceDescription description, QString runtime_folder = {},
                                   QObject *parent = nullptr);
     ~LocalSocketTransport() override;
@@ -45,6 +46,15 @@ public:
     // Stops listening, ends every connection and removes the socket; no
     // close events are raised.
     void stop();
+
+    // How long a new connection may go without opening a conversation.
+    // Connections that hold a place and say nothing would otherwise fill the
+    // table of max_clients and turn every real client away for as long as
+    // they are held; a client that speaks the protocol sends CONNECT at once.
+    static constexpr int conversation_wait_ms = 10000;
+    // The wait for connections accepted from now on (conversation_wait_ms
+    // unless changed).
+    void set_conversation_wait_ms(int ms) { m_conversation_wait_ms = ms; }
 
     QString address() const { return m_address; }
     bool listening() const;
@@ -59,6 +69,7 @@ private:
     void send(Client *client, const QByteArray &line);   // adds the line end
     void send_line(Client *client, const QByteArray &line);
     void finish(Client *client, const QByteArray &last_line);
+    void waited_too_long(Client *client);
     void drop(Client *client);
     void client_gone(Client *client);
     void end_conversation(Client *client);
@@ -74,6 +85,7 @@ private:
     dev_t m_socket_device = 0;
     ino_t m_socket_inode = 0;
     bool m_own_socket = false;
+    int m_conversation_wait_ms = conversation_wait_ms;
 };
 
 } // namespace quarbel

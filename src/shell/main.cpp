@@ -77,7 +77,9 @@ int main(int argc, char **argv)
     // open still closes the program.
     if (!started.listening())
         QTimer::singleShot(0, &window, [&platform, &window, started] {
-            platform.message(&window, Platform::MessageKind::Warning, started.message);
+            const bool french = window.state().language != QLatin1String("E");
+            platform.message(&window, Platform::MessageKind::Warning,
+                             start_message(started, french ? french_link_texts() : english_link_texts()));
         });
     return app.exec();
 }

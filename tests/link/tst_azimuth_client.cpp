@@ -10,7 +10,9 @@
 #include <QTest>
 #include <cerrno>
 #include <memory>
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -341,6 +343,67 @@ private slots:
         QVERIFY(!services.contains("notes.txt"));
         QVERIFY(services.indexOf("Beta") < services.indexOf("quarbel2"));
         QFile::remove(plain.fileName());
+    }
+
+    // With no usable runtime folder no server is found and the client says
+    // why, although a server listens at dde/Quarbel below the folder the
+    // program runs in: a relative path is never taken.
+    void no_runtime_folder_finds_no_server_data()
+    {
+        QTest::addColumn<QByteArray>("named");   // XDG_RUNTIME_DIR, empty: unset
+        QTest::addColumn<QString>("problem");    // %1 the stand-in <temp>/runtime-<user>
+        const QString prefix = QStringLiteral("No azimuth server can be found: this session has no "
+                                              "runtime folder. ");
+        QTest::newRow("unset") << QByteArray()
+                               << prefix + "XDG_RUNTIME_DIR is not set. "
+                                           "The folder %1 belongs to another user (nobody).";
+        QTest::newRow("relative") << QByteArray(".")
+                                  << prefix + "XDG_RUNTIME_DIR names ., which is not an absolute path. "
+                                              "The folder %1 belongs to another user (nobody).";
+    }
+    void no_runtime_folder_finds_no_server()
+    {
+        QFETCH(QByteArray, named);
+        QFETCH(QString, problem);
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const QString oldCurrent = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(oldCurrent);
+            qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+            qunsetenv("TMPDIR");
+        });
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir top(scratch.path());
+        QVERIFY(top.mkdir(QStringLiteral("tmp")) && top.mkdir(QStringLiteral("work")));
+        const QString standIn = top.filePath(QStringLiteral("tmp/runtime-"))
+            + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QByteArray s = QFile::encodeName(standIn);
+        QVERIFY(::mkdir(s.constData(), 0700) == 0 && ::chown(s.constData(), 65534, 65534) == 0);
+        // A live server in the folder the client runs in.
+        const QString work = top.filePath(QStringLiteral("work"));
+        LinkServer here({QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}}, work);
+        QVERIFY(here.start().listening());
+        QVERIFY(QFile::exists(work + QStringLiteral("/dde/Quarbel")));
+        QVERIFY(QDir::setCurrent(work));
+        qputenv("TMPDIR", QFile::encodeName(top.filePath(QStringLiteral("tmp"))));
+        if (named.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", named);
+
+        QCOMPARE(azimuth_service_folder(), QString());
+        QCOMPARE(running_azimuth_services(), QStringList());
+        AzimuthClient client;
+        client.follow(QStringLiteral("Quarbel"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return !client.problem().isEmpty() || client.state() == AzimuthClient::State::Connected;
+        }, 5000));
+        QCOMPARE(client.problem(), problem.arg(standIn));
+        QCOMPARE(client.state(), AzimuthClient::State::Waiting);
+        QVERIFY(!here.conversation_open());
+        QVERIFY(!QFileInfo::exists(work + QStringLiteral("/runtime")));
     }
 };
 

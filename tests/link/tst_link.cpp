@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/ioctl.h>
@@ -128,6 +129,116 @@ private slots:
         other.publish(QStringLiteral("Heading"), 271.5L);
         QCOMPARE(client.ask("REQUEST Heading"), QByteArray("DATA Heading 272\r\n"));
         QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("ERR REQUEST Azimuth unknown item\r\n"));
+    }
+
+    // Without a usable runtime folder the server is not started, and the
+    // message says what stood in the way; a relative path is never taken,
+    // so nothing is made in the folder the program runs in. Where the
+    // session names no usable folder, the stand-in <temp>/runtime-<user> is
+    // taken when it is private to the user.
+    void runtime_folder_of_no_session_data()
+    {
+        QTest::addColumn<QString>("named");      // unset, other (a folder of nobody) or rel
+        QTest::addColumn<QString>("stand_in");   // made, other, open or file
+        QTest::addColumn<QString>("message");    // %1 the stand-in, %2 the named folder
+        QTest::addColumn<QString>("french");     // the same under the French interface
+        const QString prefix = QStringLiteral("The azimuth server is not started: this session has "
+                                              "no runtime folder. ");
+        const QString prefix_fr = QString::fromUtf8("Le serveur d'azimut n'est pas démarré : cette "
+                                                    "session n'a pas de dossier d'exécution. ");
+        QTest::newRow("unset, stand-in of another user")
+            << "unset" << "other"
+            << prefix + "XDG_RUNTIME_DIR is not set. The folder %1 belongs to another user (nobody)."
+            << prefix_fr + QString::fromUtf8("XDG_RUNTIME_DIR n'est pas défini. "
+                                             "Le dossier %1 appartient à un autre utilisateur (nobody).");
+        QTest::newRow("folder of another user, stand-in of another user")
+            << "other" << "other"
+            << prefix + "The folder %2 belongs to another user (nobody). "
+                        "The folder %1 belongs to another user (nobody)."
+            << prefix_fr + QString::fromUtf8("Le dossier %2 appartient à un autre utilisateur (nobody). "
+                                             "Le dossier %1 appartient à un autre utilisateur (nobody).");
+        QTest::newRow("relative, stand-in open to others")
+            << "rel" << "open"
+            << prefix + "XDG_RUNTIME_DIR names rel-runtime, which is not an absolute path. "
+                        "The folder %1 is open to other users (rights 755, 700 expected)."
+            << prefix_fr + QString::fromUtf8("XDG_RUNTIME_DIR désigne rel-runtime, qui n'est pas un "
+                                             "chemin absolu. Le dossier %1 est ouvert aux autres "
+                                             "utilisateurs (droits 755, 700 attendus).");
+        QTest::newRow("unset, stand-in is a file")
+            << "unset" << "file" << prefix + "XDG_RUNTIME_DIR is not set. %1 is not a folder."
+            << prefix_fr + QString::fromUtf8("XDG_RUNTIME_DIR n'est pas défini. %1 n'est pas un dossier.");
+        QTest::newRow("relative, stand-in made") << "rel" << "made" << QString() << QString();
+        QTest::newRow("folder of another user, stand-in made")
+            << "other" << "made" << QString() << QString();
+    }
+    void runtime_folder_of_no_session()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, stand_in);
+        QFETCH(QString, message);
+        QFETCH(QString, french);
+        if (::geteuid() != 0 && (named == u"other" || stand_in == u"other"))
+            QSKIP("giving a folder to another user needs root");
+        const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        const QByteArray oldTemporary = qgetenv("TMPDIR");
+        const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+        const QString oldCurrent = QDir::currentPath();
+        const auto restore = qScopeGuard([&] {
+            QDir::setCurrent(oldCurrent);
+            if (hadRuntime)
+                qputenv("XDG_RUNTIME_DIR", oldRuntime);
+            else
+                qunsetenv("XDG_RUNTIME_DIR");
+            if (hadTemporary)
+                qputenv("TMPDIR", oldTemporary);
+            else
+                qunsetenv("TMPDIR");
+        });
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QDir top(scratch.path());
+        QVERIFY(top.mkdir(QStringLiteral("tmp")) && top.mkdir(QStringLiteral("work")));
+        const QString standIn = top.filePath(QStringLiteral("tmp/runtime-"))
+            + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+        const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+        const QByteArray s = QFile::encodeName(standIn);
+        if (stand_in == u"other")
+            QVERIFY(::mkdir(s.constData(), 0700) == 0 && ::chown(s.constData(), 65534, 65534) == 0);
+        else if (stand_in == u"open")
+            QVERIFY(::mkdir(s.constData(), 0700) == 0 && ::chmod(s.constData(), 0755) == 0);
+        else if (stand_in == u"file")
+            QVERIFY(QFile(standIn).open(QIODevice::WriteOnly));
+        qputenv("TMPDIR", QFile::encodeName(top.filePath(QStringLiteral("tmp"))));
+        if (named == u"unset") {
+            qunsetenv("XDG_RUNTIME_DIR");
+        } else if (named == u"rel") {
+            qputenv("XDG_RUNTIME_DIR", "rel-runtime");
+        } else {
+            const QByteArray e = QFile::encodeName(elsewhere);
+            QVERIFY(::mkdir(e.constData(), 0700) == 0 && ::chown(e.constData(), 65534, 65534) == 0);
+            qputenv("XDG_RUNTIME_DIR", e);
+        }
+        QVERIFY(QDir::setCurrent(top.filePath(QStringLiteral("work"))));
+
+        LinkServer server(quarbel_service());
+        const LinkStart started = server.start();
+        QCOMPARE(started.message, message.arg(standIn, elsewhere));
+        QCOMPARE(start_message(started, english_link_texts()), message.arg(standIn, elsewhere));
+        QCOMPARE(start_message(started, french_link_texts()), french.arg(standIn, elsewhere));
+        if (message.isEmpty()) {
+            QCOMPARE(started.outcome, LinkStart::Outcome::Listening);
+            QCOMPARE(started.address, standIn + QStringLiteral("/dde/Quarbel"));
+            QVERIFY(S_ISSOCK(mode_of(started.address)));
+        } else {
+            QCOMPARE(started.outcome, LinkStart::Outcome::Failed);
+            QVERIFY(!static_cast<LocalSocketTransport *>(server.transport())->listening());
+        }
+        QCOMPARE(QDir(top.filePath(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
+                                                                        | QDir::Hidden | QDir::System),
+                 QStringList());
+        if (named == u"other")
+            QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void request_before_and_after_publication()
@@ -406,6 +517,64 @@ private slots:
         connect_client(client);
         m_server->publish(10.0L);
         QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 10\r\n"));
+    }
+
+    // A connection that opens no conversation in time is sent away, whatever
+    // it sent meanwhile; one that opened a conversation at the same moment
+    // stays, and neither raises an event.
+    void idle_connection_sent_away_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::newRow("silent") << QByteArray() << QByteArray();
+        QTest::newRow("asks without a conversation")
+            << QByteArray("REQUEST Azimuth\r\n") << QByteArray("ERR REQUEST no conversation\r\n");
+        QTest::newRow("half a line") << QByteArray("CONN") << QByteArray();
+    }
+    void idle_connection_sent_away()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, answers);
+        transport()->set_conversation_wait_ms(300);
+        QSignalSpy opened(m_server.get(), &LinkServer::DataOpen);
+        QSignalSpy closed(m_server.get(), &LinkServer::DataClose);
+        RawClient idle;
+        QVERIFY(idle.open(address()));
+        LineClient talking;
+        connect_client(talking);
+        QVERIFY(idle.send(bytes));
+        QCOMPARE(idle.read_until_closed(), answers + "ERR no CONNECT within 0.3 s\r\n");
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 1; }, 3000));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(closed.size(), 0);
+        m_server->publish(33.0L);
+        QCOMPARE(talking.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 33\r\n"));
+    }
+
+    // Connections that say nothing fill the table and turn a real client
+    // away, but only until they are sent away.
+    void idle_connections_give_way_to_a_real_client()
+    {
+        transport()->set_conversation_wait_ms(3000);
+        std::vector<std::unique_ptr<RawClient>> idle;
+        for (int i = 0; i < LocalSocketTransport::max_clients; ++i) {
+            idle.push_back(std::make_unique<RawClient>());
+            QVERIFY(idle.back()->open(address()));
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            return transport()->client_count() == LocalSocketTransport::max_clients;
+        }, 5000));
+        RawClient turned_away;
+        QVERIFY(turned_away.open(address()));
+        QCOMPARE(turned_away.read_until_closed(), QByteArray("ERR too many connections\r\n"));
+
+        QVERIFY(QTest::qWaitFor([&] { return transport()->client_count() == 0; }, 15000));
+        QCOMPARE(idle.front()->read_until_closed(), QByteArray("ERR no CONNECT within 3 s\r\n"));
+        QCOMPARE(idle.back()->read_until_closed(), QByteArray("ERR no CONNECT within 3 s\r\n"));
+        LineClient client;
+        connect_client(client);
+        m_server->publish(250.0L);
+        QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth 250\r\n"));
     }
 
     // Input that is not the protocol ends that client's connection and no
