@@ -144,6 +144,8 @@ private slots:
     void agreesWithGeographicLib();
     void agreesWithGeographicLibNearlyDueNorthOrSouth_data();
     void agreesWithGeographicLibNearlyDueNorthOrSouth();
+    void agreesWithGeographicLibAtAPoleAndTheAntipode_data();
+    void agreesWithGeographicLibAtAPoleAndTheAntipode();
 };
 
 // ---------------------------------------------------------------- degree text
@@ -881,15 +883,20 @@ void TestGeodesy::beamBetweenPositions_data()
     // north: 360 - (almost 0) is 0.
     QTest::newRow("north, a hair west of the meridian")
         << at(0, 0) << at(45, -1e-14L) << "0.0" << "5000.4";
-    // From a pole every way is the same: south from the north pole, north
-    // from the south pole, whichever side the DX station lies.
-    QTest::newRow("from the north pole, west") << at(90, 0) << at(10, -10) << "180.0" << "8889.6";
-    QTest::newRow("from the north pole, east") << at(90, 0) << at(10, 10) << "180.0" << "8889.6";
+    // At a pole the station's longitude names its meridian, which leaves
+    // due south from the north pole and due north from the south pole; the
+    // azimuth is the limit along that meridian, 180 - dLambda from the north
+    // pole and dLambda from the south pole.
+    QTest::newRow("from the north pole, west") << at(90, 0) << at(10, -10) << "190.0" << "8889.6";
+    QTest::newRow("from the north pole, east") << at(90, 0) << at(10, 10) << "170.0" << "8889.6";
     QTest::newRow("from the north pole, same meridian") << at(90, 0) << at(10, 0) << "180.0" << "8889.6";
-    QTest::newRow("from the south pole, west") << at(-90, 0) << at(10, -10) << "0.0" << "11112.0";
-    QTest::newRow("from the south pole, east") << at(-90, 0) << at(10, 10) << "0.0" << "11112.0";
-    QTest::newRow("antipodes on the equator") << at(0, 0) << at(0, 180) << "" << "20001.6";
-    QTest::newRow("antipodes off the equator") << at(10, 20) << at(-10, -160) << "" << "20001.6";
+    QTest::newRow("from the north pole, opposite meridian") << at(90, 0) << at(10, 180) << "0.0" << "8889.6";
+    QTest::newRow("from the south pole, west") << at(-90, 0) << at(10, -10) << "350.0" << "11112.0";
+    QTest::newRow("from the south pole, east") << at(-90, 0) << at(10, 10) << "10.0" << "11112.0";
+    QTest::newRow("from the south pole, same meridian") << at(-90, 30) << at(10, 30) << "0.0" << "11112.0";
+    // The antipode: due north, as the map draws it.
+    QTest::newRow("antipodes on the equator") << at(0, 0) << at(0, 180) << "0.0" << "20001.6";
+    QTest::newRow("antipodes off the equator") << at(10, 20) << at(-10, -160) << "0.0" << "20001.6";
 }
 
 void TestGeodesy::beamBetweenPositions()
@@ -1099,6 +1106,39 @@ void TestGeodesy::agreesWithGeographicLibNearlyDueNorthOrSouth_data()
         << 20.202499786812755 << -52.423071057186377 << -20.182655498847986 << 127.5769286977448;
     QTest::newRow("2 km from the antipode, nearly due south")
         << 31.48536168064706 << -73.257075220062831 << -31.496098036412736 << 106.7429244564529;
+}
+
+void TestGeodesy::agreesWithGeographicLibAtAPoleAndTheAntipode_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("lon1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("lon2");
+
+    QTest::newRow("from the north pole") << 90.0 << 0.0 << 40.0 << -100.0;
+    QTest::newRow("from a hair off the north pole") << 89.9999999 << 0.0 << 40.0 << -100.0;
+    QTest::newRow("from the north pole at 170 W") << 90.0 << -170.0 << -20.0 << 100.0;
+    QTest::newRow("from the south pole") << -90.0 << 30.0 << 10.0 << 100.0;
+    QTest::newRow("from the south pole, westward") << -90.0 << 30.0 << 10.0 << -100.0;
+    QTest::newRow("from the south pole over the date line") << -90.0 << 170.0 << 60.0 << -170.0;
+    QTest::newRow("pole to pole") << 90.0 << 0.0 << -90.0 << 50.0;
+    QTest::newRow("south pole to north pole") << -90.0 << 0.0 << 90.0 << 50.0;
+    QTest::newRow("antipodes on the equator") << 0.0 << 0.0 << 0.0 << 180.0;
+    QTest::newRow("antipodes across the date line") << 10.0 << 20.0 << -10.0 << -160.0;
+    QTest::newRow("antipodes in the south") << -48.5 << -177.75 << 48.5 << 2.25;
+}
+
+// GeographicLib takes a pole as the limit along the meridian of its given
+// longitude, and the antipode as due north; so do the beam and the map.
+void TestGeodesy::agreesWithGeographicLibAtAPoleAndTheAntipode()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, lon1);
+    QFETCH(double, lat2);
+    QFETCH(double, lon2);
+    const Disagreement d = compareWithReference(lat1, lon1, lat2, lon2, at(lat1, lon1), at(lat2, lon2));
+    QVERIFY2(d.azimuth <= kAzimuthTolerance, qPrintable(d.text));
+    QVERIFY2(d.distance <= kDistanceTolerance, qPrintable(d.text));
 }
 
 void TestGeodesy::agreesWithGeographicLibNearlyDueNorthOrSouth()
