@@ -113,6 +113,8 @@ private slots:
     void parseDecimal();
     void dmsToDecimal_data();
     void dmsToDecimal();
+    void computedValueTies_data();
+    void computedValueTies();
     void roundHalfEven_data();
     void roundHalfEven();
 
@@ -1106,6 +1108,41 @@ void TestGeodesy::agreesWithGeographicLibNearlyDueNorthOrSouth_data()
         << 20.202499786812755 << -52.423071057186377 << -20.182655498847986 << 127.5769286977448;
     QTest::newRow("2 km from the antipode, nearly due south")
         << 31.48536168064706 << -73.257075220062831 << -31.496098036412736 << 106.7429244564529;
+}
+
+void TestGeodesy::computedValueTies_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("expected");
+
+    // 5/24 degree of a meridian, 23.15 km, as the computation may leave it.
+    const long double tie = 23.15L;
+    QTest::newRow("a hair below 23.15") << tie - 4e-12L << 1 << QChar(u'.') << "23.2";
+    QTest::newRow("a hair above 23.15") << tie + 4e-12L << 1 << QChar(u'.') << "23.2";
+    QTest::newRow("a hair above 69.45 to the even 69.4") << 69.45L + 4e-12L << 1 << QChar(u'.') << "69.4";
+    QTest::newRow("a hair below 1412.15") << 1412.15L - 3e-11L << 1 << QChar(u'.') << "1412.2";
+    QTest::newRow("long path 39980.05") << 39980.05L + 5e-11L << 1 << QChar(u'.') << "39980.0";
+    QTest::newRow("comma") << tie - 4e-12L << 1 << QChar(u',') << "23,2";
+    QTest::newRow("whole degrees, 2.5 to 2") << 2.5L + 1e-13L << 0 << QChar(u'.') << "2";
+    QTest::newRow("a tie at zero has no sign") << -0.05L << 1 << QChar(u'.') << "0.0";
+    // Farther from the half than the computation errs: rounded as it lies.
+    QTest::newRow("1e-9 below 23.15") << tie - 1e-9L << 1 << QChar(u'.') << "23.1";
+    QTest::newRow("1e-9 above 69.45") << 69.45L + 1e-9L << 1 << QChar(u'.') << "69.5";
+    QTest::newRow("no tie") << 5611.4839L << 1 << QChar(u'.') << "5611.5";
+}
+
+void TestGeodesy::computedValueTies()
+{
+    QFETCH(long double, value);
+    QFETCH(int, decimals);
+    QFETCH(QChar, separator);
+    QFETCH(QString, expected);
+    QCOMPARE(format_computed(value, decimals, separator), expected);
+    std::string bytes = "x";
+    append_computed(bytes, value, decimals, char(separator.unicode()));
+    QCOMPARE(QString::fromStdString(bytes), u'x' + expected);
 }
 
 void TestGeodesy::agreesWithGeographicLibAtAPoleAndTheAntipode_data()
