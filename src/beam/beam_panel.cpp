@@ -95,7 +95,7 @@ void BeamPanel::set_unit_actions(QAction *km, QAction *mile)
 
 QString BeamPanel::azimuth_text(long double value) const
 {
-    return format_fixed(value, 1, decimal_separator());
+    return format_computed(value, 1, decimal_separator());
 }
 
 void BeamPanel::publish(long double azimuth)
@@ -181,7 +181,7 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
 void BeamPanel::show_distance()
 {
     EditDistance->setText(m_state.range_title
-                          + format_fixed(m_state.current_distance * m_state.distance_factor, 1,
+                          + format_computed(m_state.current_distance * m_state.distance_factor, 1,
                                          decimal_separator()));
     EditDistance->caret_to_end();
 }

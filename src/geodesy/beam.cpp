@@ -44,6 +44,30 @@ long double below_360(long double azimuth)
     return azimuth >= 360 ? azimuth - 360 : azimuth;
 }
 
+// The DX station on the local meridian or the opposite one (a longitude
+// difference of exactly 0, 180 or 360 degrees) lies due north or due south;
+// the formulas leave a rounding hair of about 1e-14 degree either side,
+// which 360 - A turns into 360.0 on the display.
+template <typename Real>
+Real meridian_bearing(Real longitudeDifference, Real azimuth)
+{
+    const Real m = longitudeDifference;
+    if (m == 0 || m == 180 || m == 360)
+        return azimuth < 90 ? 0 : 180;
+    return azimuth;
+}
+
+// The antipode as the map sees it: the two positions in double, the
+// latitudes opposite and the longitudes (their difference taken exactly)
+// 180 degrees apart.
+bool exactly_antipodal(const Coordinates &local, const Coordinates &dx)
+{
+    const double lat1 = double(local.signed_latitude()), lat2 = double(dx.signed_latitude());
+    const long double dLambda = static_cast<long double>(double(dx.signed_longitude()))
+                                - static_cast<long double>(double(local.signed_longitude()));
+    return lat2 == -lat1 && std::fabs(std::remainder(dLambda, 360.0L)) == 180;
+}
+
 } // namespace
 
 // The same beam in extended precision by the half-angle formula, for the two
@@ -86,15 +110,21 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
         result.azimuth = 0;
         return result;
     }
-    // At a pole every way out is the one meridian: south from the north
-    // pole, north from the south pole. The formula below has no direction
-    // there (cos phi1 is 0) and would give 0 or 360 by the rounding.
-    if (local.signed_latitude() == 90) {
-        result.azimuth = 180;
+    // At a pole the station's longitude names its meridian, and the azimuth
+    // is the limit along it: the one from a hair away from the pole, so
+    // that it neither jumps there nor differs from the map. From the north
+    // pole its meridian leaves due south and the DX meridian lies at
+    // 180 - dLambda, from the south pole at dLambda. The formula below has
+    // no direction there (cos phi1 is 0).
+    const long double dLambdaDegrees = dx.signed_longitude() - local.signed_longitude();
+    if (std::fabs(local.signed_latitude()) == 90) {
+        const long double r = std::remainder(dLambdaDegrees, 360.0L);  // exact, -180..180
+        const long double azimuth = local.signed_latitude() > 0 ? 180 - r : (r < 0 ? r + 360 : r);
+        result.azimuth = below_360(azimuth) + 0.0L;  // no -0
         return result;
     }
-    if (local.signed_latitude() == -90) {
-        result.azimuth = 0;
+    if (exactly_antipodal(local, dx)) {
+        result.azimuth = local.signed_latitude() < 0 ? 180 : 0;
         return result;
     }
 
@@ -118,6 +148,7 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
         t = 1;
     long double A = t > 0 ? 2 * std::asin(std::sqrt(t)) : 0;
     A = A * 180 / kPi;
+    A = meridian_bearing(std::fabs(dLambdaDegrees), A);
 
     const long double dLambda = lambda2 - lambda1;  // -2pi .. 2pi, not normalised
     if ((dLambda > -kPi && dLambda < 0) || dLambda > kPi)
@@ -176,10 +207,12 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
 
     // 0 to 180 degrees from north, on the side of the shorter longitude
     // difference; the side is chosen below from the longitudes themselves.
-    const double A = arc_tangent(std::fabs(y), x) * kDegree;
+    double A = arc_tangent(std::fabs(y), x) * kDegree;
     // Away from the boundaries the degree difference decides as the radians do.
     const double m = std::fabs(dLambdaDegrees);
     const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;
+    if (nearBoundary)
+        A = meridian_bearing(m, A);
     const bool west = nearBoundary ? westward(local, dx)
                                    : (dLambdaDegrees > -180 && dLambdaDegrees < 0) || dLambdaDegrees > 180;
     result.azimuth = west ? below_360(360 - A) : A;

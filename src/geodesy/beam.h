@@ -20,18 +20,30 @@ inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 // 0 to below 360 (due north is 0, never 360); distance in km along the great
 // circle, 0 to 20001.6 (half the circumference).
 // Points less than 1 m apart: azimuth 0, distance as computed (below 0.001).
-// Local station at a pole, where every direction is the same meridian: 180
-// from the north pole (every way is south), 0 from the south pole.
+// DX station on the local meridian or the opposite one (longitude difference
+// exactly 0, 180 or 360): exactly 0 or 180.
+// Local station at a pole: its longitude names its meridian, and the azimuth
+// is the limit along that meridian, the one a station a hair away from the
+// pole gets: 180 - dLambda from the north pole, dLambda from the south pole
+// (dLambda = DX longitude - local longitude, brought to 0..360), also when
+// the DX station is at the other pole. This is GeographicLib's rule, and the
+// map's.
 // DX station at the north pole: 0 (due north); at the south pole: 180.
-// DX station at the local station's antipode: distance 20001.6; every
-// direction reaches it, and the azimuth is whichever the rounding gives.
+// DX station at the local station's antipode (the two positions in double,
+// as the map takes them, exactly opposite): distance 20001.6; every way
+// reaches it, and the azimuth is the way over the nearer pole, 0 from the
+// northern hemisphere and the equator, 180 from the southern one, where the
+// map draws it (and GeographicLib gives it). Within millimetres of the
+// antipode the azimuth is that of the great circle, however small the
+// offset.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
 
 // The same beam with every step in extended precision by the half-angle
 // formula: what the program computed before the faster form above, which
 // still falls back to it at a pole and within millimetres of the antipode.
-// Same units, ranges and behaviour; the reference the faster form's shown
-// values are checked against.
+// Same units, ranges and behaviour (the pole, antipode and meridian rules
+// above included); the reference the faster form's shown values are checked
+// against.
 BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx);
 
 // The other way round the globe: azimuth + 180, brought once below 360 (an

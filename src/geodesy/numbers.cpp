@@ -295,6 +295,29 @@ QString format_fixed(long double value, int decimals, QChar separator)
     return with_separator(text.data(), text.data() + text.size(), separator);
 }
 
+void append_computed(std::string &out, long double value, int decimals, char separator)
+{
+    decimals = std::clamp(decimals, 0, 9);
+    const long double scale = kPowersOfTen[size_t(decimals)];
+    const long double scaled = value * scale;
+    // Below 2^52 the half and the distance to it are exact enough.
+    if (std::fabs(scaled) < 0x1p52L) {
+        const long double half = std::floor(scaled) + 0.5L;
+        if (std::fabs(scaled - half) <= kComputedTieWindow * scale) {
+            append_fixed(out, round_half_even(half) / scale, decimals, separator);
+            return;
+        }
+    }
+    append_fixed(out, value, decimals, separator);
+}
+
+QString format_computed(long double value, int decimals, QChar separator)
+{
+    std::string text;
+    append_computed(text, value, decimals, '.');
+    return with_separator(text.data(), text.data() + text.size(), separator);
+}
+
 QString format_general(long double value, QChar separator)
 {
     char buffer[128];

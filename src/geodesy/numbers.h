@@ -35,6 +35,18 @@ QString format_fixed(long double value, int decimals, QChar separator);
 // The same text appended to bytes, with an ASCII separator.
 void append_fixed(std::string &out, long double value, int decimals, char separator);
 
+// Fixed notation for a computed beam value (azimuth in degrees, distance in
+// km or miles). Those are good to about 1e-11 of their unit, and some are
+// exact decimals (on a meridian a distance is its arc in degrees times
+// 111.12 km), so that a value within kComputedTieWindow of a half of the
+// last digit shown is that exact half, not an answer for the rounding noise
+// to decide: it goes to the even neighbour, as round_half_even does. Any
+// other value is written as append_fixed writes it. `decimals` is taken
+// between 0 and 9.
+inline constexpr long double kComputedTieWindow = 1e-10L;
+QString format_computed(long double value, int decimals, QChar separator);
+void append_computed(std::string &out, long double value, int decimals, char separator);
+
 // General notation: at most 15 significant digits, no trailing zeros, no
 // fraction for whole numbers, the separator given.
 QString format_general(long double value, QChar separator);

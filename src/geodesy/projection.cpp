@@ -53,6 +53,16 @@ UnitPosition UnitPosition::of(double latitude, double longitude)
     return u;
 }
 
+PlanePoint AzimuthalProjection::antipodeOnRim(double sinDlon, double cosDlon) const
+{
+    // From a pole, the limit along the point's meridian: azimuth 180 - dLambda
+    // from the north pole, dLambda from the south pole.
+    if (m_cosLat0 == 0)
+        return PlanePoint{kRimRadiusKm * sinDlon, -m_sinLat0 * kRimRadiusKm * cosDlon};
+    // Elsewhere over the nearer pole.
+    return PlanePoint{0, m_lat0 < 0 ? -kRimRadiusKm : kRimRadiusKm};
+}
+
 PlanePoint AzimuthalProjection::forward(const UnitPosition &p) const
 {
     const double sinD = p.sinLon * m_cosLon0 - p.cosLon * m_sinLon0;
@@ -62,7 +72,7 @@ PlanePoint AzimuthalProjection::forward(const UnitPosition &p) const
     const double up = m_sinLat0 * p.sinLat + m_cosLat0 * p.cosLat * cosD;
     const double sinArc = std::sqrt(east * east + north * north);
     if (sinArc == 0)
-        return up > 0 ? PlanePoint{0, 0} : PlanePoint{0, kRimRadiusKm};
+        return up > 0 ? PlanePoint{0, 0} : antipodeOnRim(sinD, cosD);
     const double scale = kSphereRadiusKm * std::atan2(sinArc, up) / sinArc;
     return PlanePoint{scale * east, scale * north};
 }
@@ -105,7 +115,7 @@ PlanePoint AzimuthalProjection::forward(double latitude, double longitude) const
     const double arc = std::atan2(sinArc, up);  // 0..pi
     const double radius = kSphereRadiusKm * arc;
     if (sinArc == 0)
-        return up > 0 ? PlanePoint{0, 0} : PlanePoint{0, kRimRadiusKm};
+        return up > 0 ? PlanePoint{0, 0} : antipodeOnRim(sinDlon, cosDlon);
     return PlanePoint{radius * east / sinArc, radius * north / sinArc};
 }
 

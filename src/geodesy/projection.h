@@ -17,12 +17,19 @@
 //  * a pole is an ordinary point unless it is the centre. A centre at a pole
 //    is taken as the limit along its own meridian: that meridian points
 //    straight down from the north pole (up from the south pole), as a
-//    traveller arriving there along it would see it;
+//    traveller arriving there along it would see it, and a meridian dLambda
+//    east of it at 180 - dLambda from the north pole, dLambda from the south
+//    pole (GeographicLib's rule, and the beam's);
 //  * the antipode of the centre is the whole rim, the circle of radius
 //    pi * R = kRimRadiusKm around the centre. forward() maps a point near it
 //    to the rim at the azimuth of its great circle, and the antipode itself
-//    to the top of the rim (0, pi * R). inverse() maps every rim point to the
-//    antipode and refuses points outside the rim.
+//    (latitude exactly opposite, longitude exactly 180 degrees away) to the
+//    rim the way over the nearer pole: the top (0, pi * R) from a centre in
+//    the northern hemisphere or on the equator, the bottom (0, -pi * R) from
+//    one in the southern hemisphere; from a centre at a pole, the other pole
+//    goes to the rim where its meridian meets it, as above. The beam gives
+//    the same azimuth there. inverse() maps every rim point to the antipode
+//    and refuses points outside the rim.
 
 #include <optional>
 
@@ -71,6 +78,10 @@ public:
     static PlanePoint alongPath(double azimuth, double distanceKm);
 
 private:
+    // Where the antipode itself lies on the rim; the arguments are the sine
+    // and cosine of its longitude less the centre's.
+    PlanePoint antipodeOnRim(double sinDlon, double cosDlon) const;
+
     double m_lat0 = 0, m_lon0 = 0;
     double m_sinLat0 = 0, m_cosLat0 = 1, m_sinLon0 = 0, m_cosLon0 = 1;
 };

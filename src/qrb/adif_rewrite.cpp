@@ -204,9 +204,9 @@ private:
         if (!same_locator(ownText, dxText))
             beam = great_circle_beam(*own, *dx);
         m_distance.clear();
-        append_fixed(m_distance, beam.distance_km, 1, '.');
+        append_computed(m_distance, beam.distance_km, 1, '.');
         m_azimuth.clear();
-        append_fixed(m_azimuth, beam.azimuth, 1, '.');
+        append_computed(m_azimuth, beam.azimuth, 1, '.');
 
         // Fields already there are replaced where they stand; new ones go
         // just before <EOR>.

@@ -229,9 +229,9 @@ void append_beam(std::string &out, const BeamStyle &style, const Station &from, 
         append_json_locator(out, to);
         out += '}';
     } else {
-        append_fixed(out, beam.azimuth, 1, '.');
+        append_computed(out, beam.azimuth, 1, '.');
         out += ' ';
-        append_fixed(out, distance, 1, '.');
+        append_computed(out, distance, 1, '.');
         out += ' ';
         out += unit;
     }

@@ -3,8 +3,6 @@
 // compared with the extended-precision computation the program used before.
 
 #include "geodesy/beam.h"
-
-#include "geodesy/beam.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
@@ -14,6 +12,7 @@
 #include <cstdio>
 #include <numbers>
 #include <random>
+#include <string_view>
 
 using namespace quarbel;
 
@@ -96,15 +95,26 @@ void TestBeamDisplay::fixedCases_data()
     row("JN18EU to IO91WM, westward", centre("JN18EU"), centre("IO91WM"),
         "330.0 345.6 214.8 / 150.0 39657.6");
     row("same place", centre("JN18EU"), centre("JN18EU"), "0.0 0.0 0.0 / 180.0 40003.2");
-    // From the north pole every way is south; due north shows as 0.0, not 360.0.
-    row("from the north pole", at(90, 0), centre("JN18EU"), "180.0 4572.1 2841.6 / 0.0 35431.1");
-    row("from the south pole", at(-90, 0), centre("JN18EU"), "0.0 15429.5 9589.5 / 180.0 24573.7");
+    // At a pole the station's longitude names its meridian: from the north
+    // pole at 0 E, JN18EU (2.375 E) lies at 180 - 2.375, from the south pole
+    // at 2.375; due north shows as 0.0, not 360.0.
+    row("from the north pole", at(90, 0), centre("JN18EU"), "177.6 4572.1 2841.6 / 357.6 35431.1");
+    row("from the north pole along its meridian", at(90, 2.375L), centre("JN18EU"),
+        "180.0 4572.1 2841.6 / 0.0 35431.1");
+    row("from the south pole", at(-90, 0), centre("JN18EU"), "2.4 15429.5 9589.5 / 182.4 24573.7");
     row("to the north pole, westward", centre("JN18EU"), at(90, 0), "0.0 4572.1 2841.6 / 180.0 35431.1");
     row("to the south pole", centre("JN18EU"), at(-90, 0), "180.0 15429.5 9589.5 / 0.0 24573.7");
     row("pole to pole", at(90, 0), at(-90, 0), "180.0 20001.6 12431.1 / 0.0 20001.6");
-    row("antipode on the equator", at(0, 0), at(0, 180), "90.0 20001.6 12431.1 / 270.0 20001.6");
+    row("pole to pole, 50 degrees of longitude apart", at(90, 0), at(-90, 50),
+        "130.0 20001.6 12431.1 / 310.0 20001.6");
+    // The antipode: due north, where the map draws it.
+    row("antipode on the equator", at(0, 0), at(0, 180), "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("antipode of JN18EU", centre("JN18EU"), at(-48.854166666666666667L, -177.625L),
+        "0.0 20001.6 12431.1 / 180.0 20001.6");
+    row("antipode from the south, over the nearer pole", at(-10, 20), at(10, -160),
         "180.0 20001.6 12431.1 / 0.0 20001.6");
+    row("JN18EU to its antipodal locator", centre("JN18EU"), centre("AE11ED"),
+        "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("a millimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
         at(-48.854166666666656667L, -177.625L), "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("a centimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
@@ -114,6 +124,24 @@ void TestBeamDisplay::fixedCases_data()
     row("due west on the equator", at(0, 10), at(0, -30), "270.0 4444.8 2762.5 / 90.0 35558.4");
     row("over the pole, 180 degrees of longitude", at(60, 10), at(70, -170), "0.0 5556.0 3453.1 / 180.0 34447.2");
     row("over the pole the other way", at(60, -100), at(70, 80), "0.0 5556.0 3453.1 / 180.0 34447.2");
+    // Longitude differences of exactly 180 and 360 degrees: the bearing is
+    // exactly north or south, and north shows as 0.0 on either path.
+    row("LG50 to CM52, 180 degrees of longitude", *square_centre(std::string_view("LG50")),
+        *square_centre(std::string_view("CM52")), "0.0 19668.2 12223.9 / 180.0 20335.0");
+    row("due south, -360 degrees of longitude", at(-30.9L, 180), at(-39, -180),
+        "180.0 900.1 559.4 / 0.0 39103.1");
+    row("due south, 360 degrees of longitude", at(-30.9L, -180), at(-39, 180),
+        "180.0 900.1 559.4 / 0.0 39103.1");
+    row("due north, -360 degrees of longitude", at(-39, 180), at(-30.9L, -180),
+        "0.0 900.1 559.4 / 180.0 39103.1");
+    row("due north, 360 degrees of longitude", at(-39, -180), at(-30.9L, 180),
+        "0.0 900.1 559.4 / 180.0 39103.1");
+    row("over the south pole, -180 degrees of longitude", at(-30, 100), at(-40, -80),
+        "180.0 12223.2 7596.8 / 0.0 27780.0");
+    row("over the south pole, 180 degrees of longitude", at(-30, -80), at(-40, 100),
+        "180.0 12223.2 7596.8 / 0.0 27780.0");
+    row("over the north pole, -180 degrees of longitude", at(30, 100), at(40, -80),
+        "0.0 12223.2 7596.8 / 180.0 27780.0");
 }
 
 void TestBeamDisplay::fixedCases()

@@ -113,6 +113,8 @@ private slots:
     void parseDecimal();
     void dmsToDecimal_data();
     void dmsToDecimal();
+    void computedValueTies_data();
+    void computedValueTies();
     void roundHalfEven_data();
     void roundHalfEven();
 
@@ -144,6 +146,8 @@ private slots:
     void agreesWithGeographicLib();
     void agreesWithGeographicLibNearlyDueNorthOrSouth_data();
     void agreesWithGeographicLibNearlyDueNorthOrSouth();
+    void agreesWithGeographicLibAtAPoleAndTheAntipode_data();
+    void agreesWithGeographicLibAtAPoleAndTheAntipode();
 };
 
 // ---------------------------------------------------------------- degree text
@@ -881,15 +885,20 @@ void TestGeodesy::beamBetweenPositions_data()
     // north: 360 - (almost 0) is 0.
     QTest::newRow("north, a hair west of the meridian")
         << at(0, 0) << at(45, -1e-14L) << "0.0" << "5000.4";
-    // From a pole every way is the same: south from the north pole, north
-    // from the south pole, whichever side the DX station lies.
-    QTest::newRow("from the north pole, west") << at(90, 0) << at(10, -10) << "180.0" << "8889.6";
-    QTest::newRow("from the north pole, east") << at(90, 0) << at(10, 10) << "180.0" << "8889.6";
+    // At a pole the station's longitude names its meridian, which leaves
+    // due south from the north pole and due north from the south pole; the
+    // azimuth is the limit along that meridian, 180 - dLambda from the north
+    // pole and dLambda from the south pole.
+    QTest::newRow("from the north pole, west") << at(90, 0) << at(10, -10) << "190.0" << "8889.6";
+    QTest::newRow("from the north pole, east") << at(90, 0) << at(10, 10) << "170.0" << "8889.6";
     QTest::newRow("from the north pole, same meridian") << at(90, 0) << at(10, 0) << "180.0" << "8889.6";
-    QTest::newRow("from the south pole, west") << at(-90, 0) << at(10, -10) << "0.0" << "11112.0";
-    QTest::newRow("from the south pole, east") << at(-90, 0) << at(10, 10) << "0.0" << "11112.0";
-    QTest::newRow("antipodes on the equator") << at(0, 0) << at(0, 180) << "" << "20001.6";
-    QTest::newRow("antipodes off the equator") << at(10, 20) << at(-10, -160) << "" << "20001.6";
+    QTest::newRow("from the north pole, opposite meridian") << at(90, 0) << at(10, 180) << "0.0" << "8889.6";
+    QTest::newRow("from the south pole, west") << at(-90, 0) << at(10, -10) << "350.0" << "11112.0";
+    QTest::newRow("from the south pole, east") << at(-90, 0) << at(10, 10) << "10.0" << "11112.0";
+    QTest::newRow("from the south pole, same meridian") << at(-90, 30) << at(10, 30) << "0.0" << "11112.0";
+    // The antipode: due north, as the map draws it.
+    QTest::newRow("antipodes on the equator") << at(0, 0) << at(0, 180) << "0.0" << "20001.6";
+    QTest::newRow("antipodes off the equator") << at(10, 20) << at(-10, -160) << "0.0" << "20001.6";
 }
 
 void TestGeodesy::beamBetweenPositions()
@@ -1099,6 +1108,74 @@ void TestGeodesy::agreesWithGeographicLibNearlyDueNorthOrSouth_data()
         << 20.202499786812755 << -52.423071057186377 << -20.182655498847986 << 127.5769286977448;
     QTest::newRow("2 km from the antipode, nearly due south")
         << 31.48536168064706 << -73.257075220062831 << -31.496098036412736 << 106.7429244564529;
+}
+
+void TestGeodesy::computedValueTies_data()
+{
+    QTest::addColumn<long double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QChar>("separator");
+    QTest::addColumn<QString>("expected");
+
+    // 5/24 degree of a meridian, 23.15 km, as the computation may leave it.
+    const long double tie = 23.15L;
+    QTest::newRow("a hair below 23.15") << tie - 4e-12L << 1 << QChar(u'.') << "23.2";
+    QTest::newRow("a hair above 23.15") << tie + 4e-12L << 1 << QChar(u'.') << "23.2";
+    QTest::newRow("a hair above 69.45 to the even 69.4") << 69.45L + 4e-12L << 1 << QChar(u'.') << "69.4";
+    QTest::newRow("a hair below 1412.15") << 1412.15L - 3e-11L << 1 << QChar(u'.') << "1412.2";
+    QTest::newRow("long path 39980.05") << 39980.05L + 5e-11L << 1 << QChar(u'.') << "39980.0";
+    QTest::newRow("comma") << tie - 4e-12L << 1 << QChar(u',') << "23,2";
+    QTest::newRow("whole degrees, 2.5 to 2") << 2.5L + 1e-13L << 0 << QChar(u'.') << "2";
+    QTest::newRow("a tie at zero has no sign") << -0.05L << 1 << QChar(u'.') << "0.0";
+    // Farther from the half than the computation errs: rounded as it lies.
+    QTest::newRow("1e-9 below 23.15") << tie - 1e-9L << 1 << QChar(u'.') << "23.1";
+    QTest::newRow("1e-9 above 69.45") << 69.45L + 1e-9L << 1 << QChar(u'.') << "69.5";
+    QTest::newRow("no tie") << 5611.4839L << 1 << QChar(u'.') << "5611.5";
+}
+
+void TestGeodesy::computedValueTies()
+{
+    QFETCH(long double, value);
+    QFETCH(int, decimals);
+    QFETCH(QChar, separator);
+    QFETCH(QString, expected);
+    QCOMPARE(format_computed(value, decimals, separator), expected);
+    std::string bytes = "x";
+    append_computed(bytes, value, decimals, char(separator.unicode()));
+    QCOMPARE(QString::fromStdString(bytes), u'x' + expected);
+}
+
+void TestGeodesy::agreesWithGeographicLibAtAPoleAndTheAntipode_data()
+{
+    QTest::addColumn<double>("lat1");
+    QTest::addColumn<double>("lon1");
+    QTest::addColumn<double>("lat2");
+    QTest::addColumn<double>("lon2");
+
+    QTest::newRow("from the north pole") << 90.0 << 0.0 << 40.0 << -100.0;
+    QTest::newRow("from a hair off the north pole") << 89.9999999 << 0.0 << 40.0 << -100.0;
+    QTest::newRow("from the north pole at 170 W") << 90.0 << -170.0 << -20.0 << 100.0;
+    QTest::newRow("from the south pole") << -90.0 << 30.0 << 10.0 << 100.0;
+    QTest::newRow("from the south pole, westward") << -90.0 << 30.0 << 10.0 << -100.0;
+    QTest::newRow("from the south pole over the date line") << -90.0 << 170.0 << 60.0 << -170.0;
+    QTest::newRow("pole to pole") << 90.0 << 0.0 << -90.0 << 50.0;
+    QTest::newRow("south pole to north pole") << -90.0 << 0.0 << 90.0 << 50.0;
+    QTest::newRow("antipodes on the equator") << 0.0 << 0.0 << 0.0 << 180.0;
+    QTest::newRow("antipodes across the date line") << 10.0 << 20.0 << -10.0 << -160.0;
+    QTest::newRow("antipodes in the south") << -48.5 << -177.75 << 48.5 << 2.25;
+}
+
+// GeographicLib takes a pole as the limit along the meridian of its given
+// longitude, and the antipode as due north; so do the beam and the map.
+void TestGeodesy::agreesWithGeographicLibAtAPoleAndTheAntipode()
+{
+    QFETCH(double, lat1);
+    QFETCH(double, lon1);
+    QFETCH(double, lat2);
+    QFETCH(double, lon2);
+    const Disagreement d = compareWithReference(lat1, lon1, lat2, lon2, at(lat1, lon1), at(lat2, lon2));
+    QVERIFY2(d.azimuth <= kAzimuthTolerance, qPrintable(d.text));
+    QVERIFY2(d.distance <= kDistanceTolerance, qPrintable(d.text));
 }
 
 void TestGeodesy::agreesWithGeographicLibNearlyDueNorthOrSouth()

@@ -113,6 +113,8 @@ private slots:
     void rimAndBeyond();
     void pathPointsMatchTheBeam_data();
     void pathPointsMatchTheBeam();
+    void mapAndBeamAgreeAtAPoleAndTheAntipode_data();
+    void mapAndBeamAgreeAtAPoleAndTheAntipode();
     void randomPathPointsMatchTheBeam();
 
     void declination_data();
@@ -153,15 +155,16 @@ void TestProjection::specialPoints_data()
         {"Honolulu", 21.3069, -157.8583},
         {"near the north pole", 89.9, 10},
         {"south pole", -90, -60},
+        {"north pole", 90, 10},
     };
     for (const auto &c : centres) {
         const double antiLat = -c.lat, antiLon = c.lon > 0 ? c.lon - 180 : c.lon + 180;
         QTest::addRow("%s: centre", c.name) << c.lat << c.lon << c.lat << c.lon << false;
-        if (c.lat != -90)  // else the antipode itself: any rim point (see rimAndBeyond)
-            QTest::addRow("%s: north pole", c.name) << c.lat << c.lon << 90.0 << 0.0 << false;
+        QTest::addRow("%s: north pole", c.name) << c.lat << c.lon << 90.0 << 0.0 << false;
         QTest::addRow("%s: south pole", c.name) << c.lat << c.lon << -90.0 << 45.0 << false;
         QTest::addRow("%s: 1 m from the centre", c.name)
-            << c.lat << c.lon << c.lat + 1e-3 / 111.12 << c.lon << false;
+            << c.lat << c.lon << (c.lat == 90 ? c.lat - 1e-3 / 111.12 : c.lat + 1e-3 / 111.12) << c.lon
+            << false;
         for (double azimuth : {0.0, 37.0, 90.0, 180.0, 271.0}) {
             double lat = 0, lon = 0;
             sphere().Direct(antiLat, antiLon, azimuth, 1.0, lat, lon);
@@ -192,6 +195,10 @@ void TestProjection::rimAndBeyond()
     const PlanePoint antipode = paris.forward(-48.5, 2.25 - 180);
     QCOMPARE(antipode.x, 0.0);
     QCOMPARE(antipode.y, kRimRadiusKm);
+    // From the southern hemisphere the bottom, over the nearer pole.
+    const PlanePoint southern = AzimuthalProjection(-48.5, 2.25 - 180).forward(48.5, 2.25);
+    QCOMPARE(southern.x, 0.0);
+    QCOMPARE(southern.y, -kRimRadiusKm);
 
     // Every rim point is the antipode; past the rim is nowhere.
     for (double azimuth : {0.0, 100.0, 250.0}) {
@@ -243,6 +250,46 @@ void TestProjection::pathPointsMatchTheBeam()
         AzimuthalProjection::alongPath(double(longPath.azimuth), double(longPath.distance_km));
     QVERIFY2(std::hypot(longEnd.x - p.x, longEnd.y - p.y) < 1e-3,
              qPrintable(QString::asprintf("%.6f %.6f", longEnd.x, longEnd.y)));
+}
+
+void TestProjection::mapAndBeamAgreeAtAPoleAndTheAntipode_data()
+{
+    QTest::addColumn<double>("lat0");
+    QTest::addColumn<double>("lon0");
+    QTest::addColumn<double>("lat");
+    QTest::addColumn<double>("lon");
+    QTest::addColumn<QString>("azimuth");
+
+    QTest::newRow("from the north pole") << 90.0 << 0.0 << 40.0 << -100.0 << "280.0";
+    QTest::newRow("from the south pole") << -90.0 << 30.0 << 10.0 << 100.0 << "70.0";
+    QTest::newRow("pole to pole") << 90.0 << 0.0 << -90.0 << 50.0 << "130.0";
+    QTest::newRow("south pole to north pole") << -90.0 << 0.0 << 90.0 << 50.0 << "50.0";
+    QTest::newRow("antipodes on the equator") << 0.0 << 0.0 << 0.0 << 180.0 << "0.0";
+    QTest::newRow("antipodes, from the south") << -48.5 << -177.75 << 48.5 << 2.25 << "180.0";
+    const Coordinates paris = locator_to_position(u"JN18EU"), antipode = locator_to_position(u"AE11ED");
+    QTest::newRow("JN18EU to its antipodal locator")
+        << double(paris.signed_latitude()) << double(paris.signed_longitude())
+        << double(antipode.signed_latitude()) << double(antipode.signed_longitude()) << "0.0";
+}
+
+// Where every direction is as right, the map draws the path the way the beam
+// panel gives it.
+void TestProjection::mapAndBeamAgreeAtAPoleAndTheAntipode()
+{
+    QFETCH(double, lat0);
+    QFETCH(double, lon0);
+    QFETCH(double, lat);
+    QFETCH(double, lon);
+    const PlanePoint p = AzimuthalProjection(lat0, lon0).forward(lat, lon);
+    const double drawn = std::fmod(std::atan2(p.x, p.y) * 180 / kPi + 360, 360);
+    QTEST(QString::number(drawn, 'f', 1), "azimuth");
+    const BeamResult beam = great_circle_beam(Coordinates::from_signed(lat0, lon0), Coordinates::from_signed(lat, lon));
+    QTEST(QString::number(double(beam.azimuth), 'f', 1), "azimuth");
+    // The same line as the long path drawn from the beam's azimuth.
+    const PlanePoint rim = AzimuthalProjection::alongPath(double(beam.azimuth), kRimRadiusKm);
+    const PlanePoint drawnRim = AzimuthalProjection::alongPath(drawn, kRimRadiusKm);
+    QVERIFY2(std::hypot(rim.x - drawnRim.x, rim.y - drawnRim.y) < 1e-3,
+             qPrintable(QString::asprintf("%.6f %.6f", rim.x, rim.y)));
 }
 
 void TestProjection::randomPathPointsMatchTheBeam()

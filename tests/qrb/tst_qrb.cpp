@@ -133,6 +133,26 @@ void TestQrb::beam_data()
     QTest::newRow("same four-character square") << QStringList{"JN18", "jn18"} << "0.0 0.0 km\n";
     QTest::newRow("negative position after --")
         << QStringList{"--long", "--", "-33.9,151.2", "JN18EU"} << "132.4 23053.9 km\n";
+    // Longitude differences of exactly 180 and 360 degrees: due north is 0.0.
+    QTest::newRow("due north over the pole") << QStringList{"LG50", "CM52"} << "0.0 19668.2 km\n";
+    QTest::newRow("due south across the date line, long path")
+        << QStringList{"--long", "--", "-30.9,180", "-39,-180"} << "0.0 39103.1 km\n";
+    // At a pole the station's longitude names its meridian: the same way
+    // as from a hair away from the pole.
+    QTest::newRow("from the north pole") << QStringList{"90,0", "40,-100"} << "280.0 5556.0 km\n";
+    QTest::newRow("from near the north pole") << QStringList{"89.99,0", "40,-100"} << "280.0 5556.2 km\n";
+    QTest::newRow("from the south pole") << QStringList{"--", "-90,30", "10,100"} << "70.0 11112.0 km\n";
+    QTest::newRow("pole to pole") << QStringList{"--", "90,0", "-90,50"} << "130.0 20001.6 km\n";
+    // The antipode: due north, where the map draws it.
+    QTest::newRow("antipode") << QStringList{"0,0", "0,180"} << "0.0 20001.6 km\n";
+    QTest::newRow("antipode of a locator") << QStringList{"JN18EU", "AE11ED"} << "0.0 20001.6 km\n";
+    // Exact ties at the shown decimal go to the even digit wherever they lie
+    // (5/24 degree of a meridian is 23.15 km).
+    QTest::newRow("tie 23.15 going south") << QStringList{"JN18EU", "JN18EP"} << "180.0 23.2 km\n";
+    QTest::newRow("tie 23.15 going north") << QStringList{"JJ00AA", "JJ00AF"} << "0.0 23.2 km\n";
+    QTest::newRow("tie 1412.15") << QStringList{"MO98GT", "MQ91GM"} << "0.0 1412.2 km\n";
+    QTest::newRow("tie 69.45 to the even 69.4") << QStringList{"JN18EA", "JN18EP"} << "0.0 69.4 km\n";
+    QTest::newRow("tie on the long path") << QStringList{"--long", "JN18EU", "JN18EP"} << "0.0 39980.0 km\n";
 }
 
 void TestQrb::beam()
