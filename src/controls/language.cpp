@@ -19,6 +19,9 @@ LanguageTexts make_english()
     t.file_open_error = QStringLiteral("Can't open file");
     t.dde_busy = QStringLiteral(
         "A DDE conversation is in progress ! Please, close the client conversation before quitting !");
+    t.other_copy_serves = QStringLiteral(
+        "Another copy of %1 already serves the azimuth at %2. This copy runs without the azimuth "
+        "server.");
     t.converter_caption = QStringLiteral("Convert Deg/Min/Sec => Decimal");
     t.converter_heading = QStringLiteral("Degree   Min     Sec     msec");
     t.converter_result = QStringLiteral("Decimal deg.");
@@ -65,6 +68,9 @@ LanguageTexts make_french()
     t.file_open_error = QStringLiteral("Ne peut ouvrir le fichier");
     t.dde_busy = QStringLiteral(
         "Une conversation DDE est en cours ! SVP, fermez la conversation client avant de quitter !");
+    t.other_copy_serves = QString::fromUtf8(
+        "Une autre copie de %1 sert déjà l'azimut à %2. Cette copie fonctionne sans le serveur "
+        "d'azimut.");
     t.converter_caption = QStringLiteral("Convertir Deg/Min/Sec => Decimal");
     t.converter_heading = QString::fromUtf8("Degrés   Min     Sec    msec");
     t.converter_result = QString::fromUtf8("Deg. décimaux");

@@ -10,6 +10,8 @@ namespace quarbel {
 struct LanguageTexts {
     QString quit, my_lists, time, unit, language, azimuth_label, about, help;
     QString save_error, file_open_error, dde_busy;
+    // Another copy serves the azimuth already (%1 the service, %2 its socket).
+    QString other_copy_serves;
     QString converter_caption, converter_heading, converter_result;
     QString close_question, convert_degrees;
     QString pivotrak_button, pivotrak_hint, pivotrak_download, pivotrak_path;

@@ -28,6 +28,11 @@ struct ModuleState {
     QString local_locator;
     Coordinates local_position;   // 0 north, 0 east
     QString pivotrak_path;
+    // The rotator program found beside this one at start-up (empty: none),
+    // taken as pivotrak_path when the settings name no path; and whether
+    // they named one (an empty one included).
+    QString pivotrak_companion;
+    bool pivotrak_path_named = false;
     QString list_paths[4];        // 1 to 3 used
 
     // DX station

@@ -99,11 +99,11 @@ QString RotatorLauncher::already_running_text() const
 QString RotatorLauncher::start_failed_text() const
 {
     if (m_state.language == QLatin1String("F"))
-        return QString::fromUtf8("Une erreur est survenue à l'ouverture d'Pivotrak.\n"
-                                 "SVP, vérifiez qu'Pivotrak.exe est dans le même répertoire "
-                                 "qu'Mundaris.exe");
+        return QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
+                                 "Veuillez vérifier que Pivotrak est dans le même dossier "
+                                 "que Quarbel.");
     return QStringLiteral("An error occured when running Pivotrak.\n"
-                          "Please verify that Pivotrak.exe is in the same directory as Mundaris.exe");
+                          "Please verify that Pivotrak is in the same folder as Quarbel.");
 }
 
 void RotatorLauncher::MenuPivotrakClick() { start_command(false); }
@@ -131,7 +131,10 @@ void RotatorLauncher::start_command(bool from_button)
     // The program's own path, started directly: no shell reads it, no
     // arguments go with it.
     if (m_platform.start_program(m_state.pivotrak_path)) {
-        if (publish_current_azimuth)
+        // The rotator program turns to what it reads at once: before any beam
+        // or azimuth given by hand there is nothing to send it (every beam
+        // and every entry is published, so a published text means one).
+        if (publish_current_azimuth && !m_state.published_azimuth.isEmpty())
             publish_current_azimuth();
         return;
     }

@@ -94,6 +94,7 @@ void read_configuration(const QStringList &lines, ModuleState &state, QChar sepa
             state.local_locator = value.toUpper();
         } else if (key == u"PIVOTRAKPATH=") {
             state.pivotrak_path = value;
+            state.pivotrak_path_named = true;
         } else if (key == u"LATTITUDE=") {
             read_degree_line(value, state.local_position.latitude, state.local_position.north, u'N',
                              u'S', 90, state, separator, actions);
@@ -140,8 +141,16 @@ QStringList configuration_lines(const ModuleState &state, const ConfigurationCho
         return !path.isEmpty() && !path.contains(u'\r') && !path.contains(u'\n')
                && !path.contains(QChar(0));
     };
-    if (storable(state.pivotrak_path))
+    // The companion beside the program, taken because the settings named no
+    // path, is found there again: it is not written. A path emptied where a
+    // companion lies is written empty, so that it stays empty.
+    if (state.pivotrak_path.isEmpty()) {
+        if (!state.pivotrak_companion.isEmpty())
+            lines << QStringLiteral("PIVOTRAKPATH=");
+    } else if (storable(state.pivotrak_path)
+               && (state.pivotrak_path_named || state.pivotrak_path != state.pivotrak_companion)) {
         lines << QStringLiteral("PIVOTRAKPATH=") + state.pivotrak_path;
+    }
     for (int n = 1; n <= 3; ++n)
         if (storable(state.list_paths[n]))
             lines << QStringLiteral("PERSO%1_PATHNAME=").arg(n) + state.list_paths[n];
@@ -195,6 +204,14 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
 QString refused_configuration_message(const QString &path, int error, QString &backup)
 {
     return refused_settings_message(path, error, maximumFileSize, QStringLiteral("Quarbel"), backup);
+}
+
+QString companion_rotator_program(const QString &programDirectory)
+{
+    if (programDirectory.isEmpty())
+        return {};
+    const QFileInfo program(QDir(programDirectory).filePath(QStringLiteral("Pivotrak")));
+    return program.isFile() && program.isExecutable() ? program.absoluteFilePath() : QString();
 }
 
 void remove_stale_temporary_file(const ModuleState &state)

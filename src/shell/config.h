@@ -81,6 +81,10 @@ bool save_configuration_file(ModuleState &state, const QStringList &lines, TextE
 // written (a copy installed in a system folder).
 void init_configuration_paths(ModuleState &state, const QString &programDirectory);
 
+// The rotator program installed or built beside this one (Pivotrak in the
+// program's own folder), when it is there and may be run; else empty.
+QString companion_rotator_program(const QString &programDirectory);
+
 // Removes the temporary file a save left behind when the program was killed
 // in the middle of it (the configuration file itself is whole either way).
 void remove_stale_temporary_file(const ModuleState &state);

@@ -71,15 +71,11 @@ int main(int argc, char **argv)
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
     imageFormats.wait();
-    quarbel::close_on_termination(window);
+    quarbel::on_termination(window, [&window](int count) { window.termination_signalled(count); });
     window.show();
     // Said from the event loop, so that an end of session while the box is
     // open still closes the program.
     if (!started.listening())
-        QTimer::singleShot(0, &window, [&platform, &window, started] {
-            const bool french = window.state().language != QLatin1String("E");
-            platform.message(&window, Platform::MessageKind::Warning,
-                             start_message(started, french ? french_link_texts() : english_link_texts()));
-        });
+        QTimer::singleShot(0, &window, [&window] { window.tell_link_start(); });
     return app.exec();
 }

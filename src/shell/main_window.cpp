@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <cstdio>
 
 namespace quarbel {
 
@@ -500,6 +501,11 @@ void TForm1::FormCreate()
         actions.load_list = [this](int n) { m_directory->load_list_file(n); };
         read_configuration(file.lines, m_state, decimal_separator(), actions);
     }
+    // The rotator program comes with this one: where the settings name no
+    // path, the one beside it is taken.
+    m_state.pivotrak_companion = companion_rotator_program(m_state.program_directory);
+    if (!m_state.pivotrak_path_named)
+        m_state.pivotrak_path = m_state.pivotrak_companion;
 
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
@@ -586,12 +592,15 @@ void TForm1::update_status_line()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (m_state.dde_conversation_open) {
-        m_platform.message(this, Platform::MessageKind::Warning, m_state.dde_busy_text);
-        event->ignore();
-        return;
+    // A termination has saved already and overrides the guard.
+    if (!m_ending) {
+        if (m_state.dde_conversation_open) {
+            warn_conversation_open();
+            event->ignore();
+            return;
+        }
+        save_configuration();
     }
-    save_configuration();
     event->accept();
     // The dialogs go with the main window.
     m_init->hide();
@@ -603,15 +612,76 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_info->hide();
 }
 
-void TForm1::save_configuration()
+void TForm1::warn_conversation_open()
+{
+    if (m_guardShown)
+        return;
+    m_guardShown = true;
+    m_platform.message(this, Platform::MessageKind::Warning, m_state.dde_busy_text);
+    m_guardShown = false;
+}
+
+bool TForm1::write_settings()
 {
     ConfigurationChoices choices;
-    choices.french = MenuFrancais->isChecked();
+    // The language letter, which the menu shows from the first activation
+    // on: a window ended before it keeps the language it was started in.
+    choices.french = m_state.language == QLatin1String("F");
     choices.mile = MenuMile->isChecked();
     choices.utc = MenuTimeUTC->isChecked();
     const QStringList lines = configuration_lines(m_state, choices, decimal_separator());
-    if (!save_configuration_file(m_state, lines, m_configurationEncoding))
+    return save_configuration_file(m_state, lines, m_configurationEncoding);
+}
+
+void TForm1::save_configuration()
+{
+    if (!write_settings())
         m_platform.message(this, Platform::MessageKind::Error, m_state.save_error_text);
+}
+
+void TForm1::termination_signalled(int count)
+{
+    // A box open at this moment (the close guard's, a failed save's) holds
+    // no signal back: a later one still ends the program.
+    const bool guardShown = m_guardShown;
+    m_terminations += count;
+    // First, whatever follows: the session kills what is still running a
+    // few seconds from now.
+    const bool saved = write_settings();
+    if (!m_state.dde_conversation_open || m_terminations > 1 || guardShown) {
+        if (!saved)
+            std::fprintf(stderr, "Quarbel: %s (%s)\n", qPrintable(m_state.save_error_text),
+                         qPrintable(QDir::toNativeSeparators(m_state.configuration_path)));
+        m_ending = true;
+        close();
+        QCoreApplication::exit(0);  // leaves every event loop, a message box's too
+        return;
+    }
+    // A client is still connected: the guard says so, as for a close. Its
+    // box is opened from the event loop, so that the next signal is heard
+    // while it is open.
+    QTimer::singleShot(0, this, [this, saved] {
+        if (!saved)
+            m_platform.message(this, Platform::MessageKind::Error, m_state.save_error_text);
+        if (!m_ending)
+            warn_conversation_open();
+    });
+}
+
+void TForm1::tell_link_start()
+{
+    if (!m_link || m_link->start_result().listening())
+        return;
+    const LinkStart &started = m_link->start_result();
+    // In the language the window was started in; the server's other reasons
+    // come as the server words them.
+    const bool french = m_state.language == QLatin1String("F");
+    QString text = start_message(started, french ? french_link_texts() : english_link_texts());
+    if (started.outcome == LinkStart::Outcome::OtherCopy) {
+        const LanguageTexts &t = french ? french_texts() : english_texts();
+        text = t.other_copy_serves.arg(m_link->description().service, started.address);
+    }
+    m_platform.message(this, Platform::MessageKind::Warning, text);
 }
 
 void TForm1::MenuQuitterClick() { close(); }

@@ -77,6 +77,13 @@ public:
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
+    // Says why the azimuth server is not serving; nothing when it serves.
+    void tell_link_start();
+    // A termination signal (the end of the session, a kill): `count` of them
+    // since the last call. The settings are saved at once; the program then
+    // ends, unless a client holds a conversation and this is the first
+    // signal, which the close guard answers as it answers a close.
+    void termination_signalled(int count);
 
     QAction *MenuQuitter, *MenuInit, *MenuListe1, *Menuliste2, *MenuListe3, *MenuTimeLocal,
         *MenuTimeUTC, *MenuKm, *MenuMile, *MenuPivotrak, *MenuEnglish, *MenuFrancais, *MenuAide,
@@ -103,6 +110,10 @@ private:
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(const LanguageTexts &texts, bool french);
+    // Writes the settings file; false when it could not be written.
+    bool write_settings();
+    // The close guard's warning; one box at a time.
+    void warn_conversation_open();
 
     Platform &m_platform;
     LinkServer *m_link = nullptr;
@@ -125,6 +136,11 @@ private:
     const LanguageTexts *m_texts = nullptr;
     bool m_french = false;
     bool m_shown = false;
+    // Termination signals heard so far; the window then closes without the
+    // guard or another save.
+    int m_terminations = 0;
+    bool m_ending = false;
+    bool m_guardShown = false;
 };
 
 } // namespace quarbel

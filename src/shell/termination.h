@@ -1,16 +1,16 @@
 #pragma once
 
-// The end of a session, a `kill` or Ctrl+C in the terminal close the main
-// window as the Quit command does, so that the settings are saved rather
-// than lost. The signal only writes a byte into a pipe; the window is closed
-// from the event loop, where closing is safe. A signal that comes before the
-// loop runs waits in the pipe until it does.
+// The end of a session, a `kill` or Ctrl+C in the terminal end the program
+// with its settings saved. The signal only writes a byte into a pipe; the
+// program acts on it from the event loop, where saving and closing are safe.
+// A signal that comes before the loop runs waits in the pipe until it does.
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QWidget>
+#include <QObject>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,23 +38,23 @@ inline void catch_termination_signals()
         ::sigaction(signal, &action, nullptr);
 }
 
-// Each termination signal from now on closes the window once. A close the
-// window refuses (a client is still connected) leaves the program running.
-// A message box open at that moment goes too: the program ends rather than
-// wait for an answer no one will give.
-inline void close_on_termination(QWidget &window)
+// From now on each termination signal is handed to `handler`, from the
+// event loop, with the number of signals that came since it last ran. The
+// handler must not wait in an event loop of its own (a message box): while
+// it runs, no further signal is heard.
+inline void on_termination(QObject &context, std::function<void(int count)> handler)
 {
     if (termination_pipe[0] < 0)
         return;
-    auto *notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, &window);
-    QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    auto *notifier = new QSocketNotifier(termination_pipe[0], QSocketNotifier::Read, &context);
+    QObject::connect(notifier, &QSocketNotifier::activated, &context, [handler] {
         char bytes[64];
-        while (::read(termination_pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        window.close();
-        if (window.isVisible())
-            return;
-        QCoreApplication::exit(0);  // leaves every event loop, a message box's too
+        int count = 0;
+        ssize_t n;
+        while ((n = ::read(termination_pipe[0], bytes, sizeof bytes)) > 0)
+            count += int(n);
+        if (count > 0)
+            handler(count);
     });
 }
 

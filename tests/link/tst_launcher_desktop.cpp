@@ -31,7 +31,7 @@ struct DesktopPlatform : QtPlatform {
 
 const QString kStartFailed = QStringLiteral(
     "An error occured when running Pivotrak.\n"
-    "Please verify that Pivotrak.exe is in the same directory as Mundaris.exe");
+    "Please verify that Pivotrak is in the same folder as Quarbel.");
 
 bool write_file(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
 {
@@ -91,8 +91,8 @@ private slots:
         qunsetenv("DISPLAY");
     }
 
-    // A script is a program like any other: started with no arguments; the
-    // start publishes the azimuth.
+    // A script is a program like any other: started with no arguments. With
+    // no beam and no azimuth given yet, the start publishes nothing.
     void script_started()
     {
         QTemporaryDir runtime;
@@ -119,7 +119,7 @@ private slots:
         QVERIFY(ran.open(QIODevice::ReadOnly));
         QCOMPARE(ran.readAll(), QByteArray("0\n"));
         QCOMPARE(window->state().pivotrak_path, script);
-        QCOMPARE(link.item_text(QStringLiteral("Azimuth")), QStringLiteral("0"));
+        QCOMPARE(link.item_text(QStringLiteral("Azimuth")), QString());
         QVERIFY(window->close());
     }
 

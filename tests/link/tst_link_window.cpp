@@ -4,6 +4,7 @@
 #include "link/clients.h"
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
+#include "beam/beam_panel.h"
 #include "controls/edit.h"
 #include "controls/updown.h"
 #include "support/harness.h"
@@ -30,7 +31,7 @@ const QString kAlreadyRunning = QStringLiteral(
     "Caution ! Pivotrak is already open. To use it please check the server Quarbel in its Server menu");
 const QString kStartFailed = QStringLiteral(
     "An error occured when running Pivotrak.\n"
-    "Please verify that Pivotrak.exe is in the same directory as Mundaris.exe");
+    "Please verify that Pivotrak is in the same folder as Quarbel.");
 
 } // namespace
 
@@ -196,6 +197,71 @@ private slots:
         QVERIFY(saved());
     }
 
+    // A termination signal saves at once. With a client connected the close
+    // guard answers the first one and keeps the window; the next one closes
+    // it, without another box or save.
+    void termination_with_a_client()
+    {
+        start();
+        LineClient client;
+        connect_client(client, false);
+        m_h->window->MenuMile->trigger();
+        QVERIFY(m_h->window->MenuMile->isChecked());
+        const QByteArray shown = "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                 "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=MILE\r\n";
+        auto saved = [this] {
+            QFile f(m_h->path(QStringLiteral("Quarbel.ini")));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QCOMPARE(saved(), settings());
+
+        m_h->window->termination_signalled(1);
+        QCOMPARE(saved(), shown);
+        QVERIFY(m_h->window->isVisible());
+        QTRY_COMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].kind, Platform::MessageKind::Warning);
+        QCOMPARE(m_h->platform.messages[0].text,
+                 QStringLiteral("A DDE conversation is in progress ! Please, close the client "
+                                "conversation before quitting !"));
+
+        m_h->window->termination_signalled(1);
+        QVERIFY(!m_h->window->isVisible());
+        QCOMPARE(saved(), shown);
+        QTest::qWait(50);
+        QCOMPARE(m_h->platform.messages.size(), 1);
+    }
+
+    // A copy started while another serves says so in its interface's language.
+    void other_copy_told_in_the_language_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << QByteArray("LANGUAGE=ENGLISH\r\n")
+            << QStringLiteral("Another copy of Quarbel already serves the azimuth at %1. This copy runs "
+                              "without the azimuth server.");
+        QTest::newRow("French") << QByteArray("LANGUAGE=FRENCH\r\n")
+            << QString::fromUtf8("Une autre copie de Quarbel sert déjà l'azimut à %1. Cette copie "
+                                 "fonctionne sans le serveur d'azimut.");
+    }
+    void other_copy_told_in_the_language()
+    {
+        QFETCH(QByteArray, language);
+        QFETCH(QString, text);
+        LinkServer second({QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}},
+                          m_runtime->path());
+        QCOMPARE(second.start().outcome, LinkStart::Outcome::OtherCopy);
+        m_h = std::make_unique<Harness>();
+        m_h->link = &second;
+        const QByteArray file = settings(language);
+        m_h->start(&file);
+        QVERIFY(m_h->platform.messages.isEmpty());
+        m_h->window->tell_link_start();
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].kind, Platform::MessageKind::Warning);
+        QCOMPARE(m_h->platform.messages[0].text, text.arg(address()));
+        m_h.reset();
+    }
+
     // The start commands of the rotator program.
     void first_start_asks_for_the_path()
     {
@@ -226,6 +292,47 @@ private slots:
         QVERIFY(!m_h->window->state().pivotrak_start_pending);
         // The successful start publishes the azimuth again, unchanged.
         QCOMPARE(watcher.line(), QByteArray("DATA Azimuth 292\r\n"));
+        QVERIFY(m_h->platform.messages.isEmpty());
+    }
+
+    // The start hands the rotator program the azimuth only once one has been
+    // computed or given by hand: from no data it gets nothing to turn to.
+    void start_publishes_only_a_given_azimuth_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("published");
+        QTest::addColumn<QByteArray>("served");
+        QTest::newRow("nothing given") << "" << QStringList {} << QByteArray("DATA Azimuth\r\n");
+        QTest::newRow("DX station typed") << "locator" << QStringList {QStringLiteral("292")}
+                                          << QByteArray("DATA Azimuth 292\r\n");
+        QTest::newRow("azimuth stepped by hand") << "hand" << QStringList {QStringLiteral("359")}
+                                                 << QByteArray("DATA Azimuth 359\r\n");
+    }
+    void start_publishes_only_a_given_azimuth()
+    {
+        QFETCH(QString, given);
+        QFETCH(QStringList, published);
+        QFETCH(QByteArray, served);
+        start("PIVOTRAKPATH=/opt/rotator/run\r\n");
+        if (given == u"locator") {
+            type_dx_locator(QStringLiteral("FN42AA"));
+        } else if (given == u"hand") {
+            m_h->activate_main();
+            auto *updown = m_h->find<UpDown>("UpDownAzimut");
+            QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")),
+                              Qt::LeftButton);
+        }
+        QCOMPARE(m_h->window->state().published_azimuth.isEmpty(), given.isEmpty());
+        QSignalSpy publications(m_h->window->beam_panel(), &BeamPanel::azimuth_published);
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run")});
+        QStringList texts;
+        for (const QList<QVariant> &p : std::as_const(publications))
+            texts << p.at(0).toString();
+        QCOMPARE(texts, published);
+        LineClient client;
+        connect_client(client, false);
+        QCOMPARE(client.ask("REQUEST Azimuth"), served);
         QVERIFY(m_h->platform.messages.isEmpty());
     }
 
@@ -334,6 +441,92 @@ private slots:
         QVERIFY(launcher()->isVisible());
     }
 
+    // Where the settings name no rotator program, the one beside Quarbel is
+    // taken, and not written into the settings (it is found there again);
+    // a path the settings give, or give empty, stays as it is.
+    void companion_beside_the_program_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("companion");   // 0 none, 1 a program, 2 a file that is no program
+        QTest::addColumn<QString>("path");    // "@": the companion's own path
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("none named, one beside") << QByteArray() << 1 << "@" << QByteArray();
+        QTest::newRow("none named, none beside") << QByteArray() << 0 << "" << QByteArray();
+        QTest::newRow("none named, a file beside") << QByteArray() << 2 << "" << QByteArray();
+        QTest::newRow("a path named") << QByteArray("PIVOTRAKPATH=/opt/p\r\n") << 1 << "/opt/p"
+                                      << QByteArray("PIVOTRAKPATH=/opt/p\r\n");
+        QTest::newRow("named empty") << QByteArray("PIVOTRAKPATH=\r\n") << 1 << ""
+                                     << QByteArray("PIVOTRAKPATH=\r\n");
+        QTest::newRow("named empty, none beside") << QByteArray("PIVOTRAKPATH=\r\n") << 0 << ""
+                                                  << QByteArray();
+    }
+    void companion_beside_the_program()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, companion);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, saved);
+        m_h = std::make_unique<Harness>();
+        m_h->link = m_server.get();
+        const QString beside = m_h->path(QStringLiteral("Pivotrak"));
+        if (companion > 0) {
+            m_h->write_file(QStringLiteral("Pivotrak"), "#!/bin/sh\n");
+            QVERIFY(QFile::setPermissions(beside, companion == 1 ? QFile::ReadOwner | QFile::ExeOwner
+                                                                 : QFile::ReadOwner));
+        }
+        const QByteArray file = settings(line);
+        m_h->start(&file);
+        if (path == u"@")
+            path = beside;
+        QCOMPARE(m_h->window->state().pivotrak_path, path);
+
+        m_h->window->save_configuration();
+        QFile ini(m_h->path(QStringLiteral("Quarbel.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\n" + saved + "UNIT=KM\r\n");
+
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.started, path.isEmpty() ? QStringList {} : QStringList {path});
+        QCOMPARE(launcher()->isVisible(), path.isEmpty());
+    }
+
+    // The companion that fails to start is forgotten for good: the next run
+    // asks for the path instead of trying it again.
+    void failed_companion_stays_forgotten()
+    {
+        m_h = std::make_unique<Harness>();
+        m_h->link = m_server.get();
+        m_h->write_file(QStringLiteral("Pivotrak"), "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(m_h->path(QStringLiteral("Pivotrak")),
+                                      QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray file = settings();
+        m_h->start(&file);
+        QCOMPARE(m_h->window->state().pivotrak_path, m_h->path(QStringLiteral("Pivotrak")));
+        m_h->platform.start_result = false;
+        click("BitBtnPivotrak");
+        QCOMPARE(m_h->platform.messages.size(), 1);
+        QCOMPARE(m_h->platform.messages[0].text, kStartFailed);
+        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        QVERIFY(m_h->window->close());
+        QFile ini(m_h->path(QStringLiteral("Quarbel.ini")));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), QByteArray("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                           "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nPIVOTRAKPATH=\r\n"
+                                           "UNIT=KM\r\n"));
+        ini.close();
+
+        // The next run, in the same folder.
+        m_h->window.reset();
+        m_h->platform.messages.clear();
+        m_h->platform.started.clear();
+        m_h->start();
+        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        click("BitBtnPivotrak");
+        QVERIFY(m_h->platform.started.isEmpty());
+        QVERIFY(launcher()->isVisible());
+    }
+
     // Checks of a start command with a stored path, in both languages.
     void start_checks_data()
     {
@@ -386,9 +579,9 @@ private slots:
         m_h->window->MenuPivotrak->trigger();
         QCOMPARE(m_h->platform.messages.size(), 1);
         QCOMPARE(m_h->platform.messages[0].text,
-                 QString::fromUtf8("Une erreur est survenue à l'ouverture d'Pivotrak.\n"
-                                   "SVP, vérifiez qu'Pivotrak.exe est dans le même répertoire "
-                                   "qu'Mundaris.exe"));
+                 QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
+                                   "Veuillez vérifier que Pivotrak est dans le même dossier "
+                                   "que Quarbel."));
         QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
         QVERIFY(!launcher()->isVisible());
         m_h->window->MenuPivotrak->trigger();

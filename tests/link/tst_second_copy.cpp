@@ -3,6 +3,7 @@
 // session still ends it while it says so.
 #include "link/clients.h"
 #include "link/link_server.h"
+#include "link/program_process.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,22 +13,6 @@
 #include <csignal>
 
 using namespace quarbel;
-
-namespace {
-
-// Whether the process catches SIGTERM yet (bit 15 of the caught-signal mask).
-bool catches_termination(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
-    return false;
-}
-
-} // namespace
 
 class TestSecondCopy : public QObject {
     Q_OBJECT
