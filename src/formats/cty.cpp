@@ -634,7 +634,14 @@ CtyLookup CountryFile::lookup(QStringView typed) const
         const qsizetype location = kept[1].size() < kept[0].size() ? 1 : 0;
         if (auto hit = longest_prefix(kept[location]))
             return *hit;
-        // No place of the file and no mark (W1AW/C): the home call's entity.
+        // Letters that are no place of the file (W1AW/C): the home call's
+        // entity. With a digit (VP2/AA7V) it is a prefix the file does not
+        // know, and the operator is not at home: no entity.
+        if (std::any_of(kept[location].begin(), kept[location].end(), is_digit)) {
+            result.status = CtyStatus::NoEntity;
+            result.searched = kept[location];
+            return result;
+        }
         kept.removeAt(location);
     }
     searched = kept[0];

@@ -101,9 +101,10 @@ public:
     //  3. Two parts left: the shorter one is the location (VP8/G4ABC,
     //     KH6/W1AW, W1AW/KH6, DL1ABC/OE: VP8, KH6, KH6, OE), the first one on
     //     a tie, and its longest matching prefix gives the place; exact calls
-    //     do not apply to it. A location that no prefix matches (W1AW/C,
-    //     GM/S) is dropped: the other part counts as in step 4. More than
-    //     two parts: not a call.
+    //     do not apply to it. A location of letters only that no prefix
+    //     matches (W1AW/C, GM/S) is dropped: the other part counts as in
+    //     step 4; one with a digit (VP2/AA7V) is a prefix the file does not
+    //     know: no entity. More than two parts: not a call.
     //  4. One part left: with no area digit it is looked up among the exact
     //     calls (4U1UN/P is 4U1UN), then, like the call with its new area, by
     //     its longest matching prefix.

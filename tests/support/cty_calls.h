@@ -83,6 +83,7 @@ inline void add_cty_call_rows()
     // No entity.
     QTest::newRow("W1AW/MM") << "W1AW/MM" << CtyStatus::MaritimeMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("G4ABC/AM") << "G4ABC/AM" << CtyStatus::AeronauticalMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("VP2/AA7V: a prefix the file does not know") << "VP2/AA7V" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("QQ1ABC/C") << "QQ1ABC/C" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("QQ1ABC") << "QQ1ABC" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("W1AW//P") << "W1AW//P" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
