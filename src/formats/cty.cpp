@@ -1,5 +1,7 @@
 #include "formats/cty.h"
 
+#include "formats/dx_line.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -467,13 +469,112 @@ CtyLookup CountryFile::found(const Item &item, QString matched, QString searched
     return result;
 }
 
+namespace {
+
+// KG4 followed by anything but two letters: a call of the USA, not of
+// Guantanamo Bay, as loggers read it.
+bool is_kg4_of_the_usa(QStringView text, QByteArrayView key)
+{
+    if (key != QByteArrayView("KG4") || text.size() == 3)
+        return false;
+    return !(text.size() == 5 && is_letter(text[3]) && is_letter(text[4]));
+}
+
+// The call's own prefix: up to its first digit after a letter (VK6 of
+// VK6ABC, 3D2 of 3D2AG); empty when there is none (OE).
+QString own_prefix(QStringView text)
+{
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (is_digit(text[i]) && is_letter(text[i - 1]))
+            return text.left(i + 1).toString();
+    }
+    return QString();
+}
+
+// "NOVA SCOTIA" -> "Nova Scotia": the directory writes its places in capitals.
+QString place_case(QStringView text)
+{
+    QString out;
+    bool start = true;
+    for (QChar c : text) {
+        out += start ? c.toUpper() : c.toLower();
+        start = c == u' ';
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<CtyLookup> CountryFile::longest_prefix(const QString &text) const
 {
     for (qsizetype length = std::min(text.size(), m_longest_prefix); length > 0; --length) {
-        if (const Item *item = find(m_prefixes, QStringView(text).left(length)))
-            return found(*item, text.left(length), text);
+        const Item *item = find(m_prefixes, QStringView(text).left(length));
+        if (!item || is_kg4_of_the_usa(text, key_of(*item)))
+            continue;
+        CtyLookup result = found(*item, text.left(length), text);
+        // A prefix with its own position in the file already says where.
+        if (item->position < 0 || !m_positions[size_t(item->position)].latitude)
+            take_call_area(result);
+        return result;
     }
     return std::nullopt;
+}
+
+void CountryFile::use_call_areas(const QStringList &directory_rows)
+{
+    m_area_rows.clear();
+    for (const QString &row : directory_rows) {
+        const DxLineReading reading = read_dx_line(row, u'.');
+        if (!reading.ok())
+            continue;
+        const DxEntry &entry = reading.entry;
+        QString name = entry.name.trimmed();
+        // The continent in brackets at the end: "Australia ADELAIDE(Oc)".
+        if (name.endsWith(u')')) {
+            const qsizetype open = name.lastIndexOf(u'(');
+            if (open > 0)
+                name = name.left(open).trimmed();
+        }
+        bool ok_latitude = false, ok_longitude = false;
+        const double latitude = entry.latitude_text.toDouble(&ok_latitude);
+        const double longitude = entry.longitude_text.toDouble(&ok_longitude);
+        if (!ok_latitude || !ok_longitude || name.isEmpty())
+            continue;
+        m_area_rows[entry.prefix].append(
+            AreaRow{name, entry.north ? latitude : -latitude, entry.east ? longitude : -longitude});
+    }
+}
+
+void CountryFile::take_call_area(CtyLookup &result) const
+{
+    if (m_area_rows.isEmpty() || result.place.prefix == u"K")
+        return;
+    const QString prefix = own_prefix(result.searched);
+    const auto rows = m_area_rows.constFind(prefix);
+    if (prefix.isEmpty() || rows == m_area_rows.constEnd())
+        return;
+    const QString entity = result.place.name + u' ';
+    const AreaRow *taken = nullptr;
+    for (const AreaRow &row : *rows) {
+        if (row.name.size() <= entity.size() || !row.name.startsWith(entity, Qt::CaseInsensitive))
+            continue;
+        // The directory writes a call area's place in capitals after the
+        // country ("Canada NOVA SCOTIA"); other words after an entity's name
+        // are more of its name ("Guam & Mariana Is", "Crete - Kriti").
+        const QStringView place = QStringView(row.name).mid(entity.size());
+        if (!std::all_of(place.begin(), place.end(), [](QChar c) { return is_letter(c) || c == u' '; }))
+            continue;
+        // Two places of the entity under one prefix: the prefix names neither.
+        if (taken)
+            return;
+        taken = &row;
+    }
+    if (!taken)
+        return;
+    result.place.latitude = taken->latitude;
+    result.place.longitude = taken->longitude;
+    result.area = prefix;
+    result.area_place = place_case(QStringView(taken->name).mid(entity.size()));
 }
 
 CtyLookup CountryFile::lookup(QStringView typed) const
@@ -517,6 +618,8 @@ CtyLookup CountryFile::lookup(QStringView typed) const
                                           QStringLiteral("R"), QStringLiteral("QRP"), QStringLiteral("QRPP"), QStringLiteral("LH")};
         if (marks.contains(part))
             continue;
+        if (part.size() >= 4 && std::all_of(part.begin(), part.end(), is_letter))
+            continue;
         if (std::all_of(part.begin(), part.end(), is_digit)) {
             area = part;
             continue;
@@ -528,31 +631,48 @@ CtyLookup CountryFile::lookup(QStringView typed) const
 
     QString searched;
     if (kept.size() == 2) {
-        searched = kept[1].size() < kept[0].size() ? kept[1] : kept[0];
-    } else {
-        searched = kept[0];
-        if (area.isEmpty()) {
-            if (searched != call) {
-                if (const Item *item = find(m_exact, searched))
-                    return found(*item, u'=' + searched, searched);
-            }
-        } else {
-            // The digits in front of the call's final letters are its area.
-            qsizetype letters = searched.size();
-            while (letters > 0 && is_letter(searched[letters - 1]))
-                --letters;
-            qsizetype digits = letters;
-            while (digits > 0 && is_digit(searched[digits - 1]))
-                --digits;
-            if (digits < letters)
-                searched = searched.left(digits) + area + searched.mid(letters);
+        const qsizetype location = kept[1].size() < kept[0].size() ? 1 : 0;
+        if (auto hit = longest_prefix(kept[location]))
+            return *hit;
+        // Letters that are no place of the file (W1AW/C): the home call's
+        // entity. With a digit (VP2/AA7V) it is a prefix the file does not
+        // know, and the operator is not at home: no entity.
+        if (std::any_of(kept[location].begin(), kept[location].end(), is_digit)) {
+            result.status = CtyStatus::NoEntity;
+            result.searched = kept[location];
+            return result;
         }
+        kept.removeAt(location);
+    }
+    searched = kept[0];
+    if (area.isEmpty()) {
+        if (searched != call) {
+            if (const Item *item = find(m_exact, searched))
+                return found(*item, u'=' + searched, searched);
+        }
+    } else {
+        // The digits in front of the call's final letters are its area.
+        qsizetype letters = searched.size();
+        while (letters > 0 && is_letter(searched[letters - 1]))
+            --letters;
+        qsizetype digits = letters;
+        while (digits > 0 && is_digit(searched[digits - 1]))
+            --digits;
+        if (digits < letters)
+            searched = searched.left(digits) + area + searched.mid(letters);
     }
     if (auto hit = longest_prefix(searched))
         return *hit;
     result.status = CtyStatus::NoEntity;
     result.searched = searched;
     return result;
+}
+
+QString entity_text(const CtyLookup &result)
+{
+    if (!result.area.isEmpty())
+        return QStringLiteral("%1 (%2, %3)").arg(result.place.name, result.area, result.area_place);
+    return QStringLiteral("%1 (%2)").arg(result.place.name, result.place.prefix);
 }
 
 QStringList country_file_locations()

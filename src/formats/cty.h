@@ -68,6 +68,10 @@ struct CtyLookup {
     CtyPlace place;        // the entity with the overrides of the matching item
     QString matched;       // what decided: "=KH6/W1AW" for an exact call, else the prefix
     QString searched;      // the text the prefixes were matched against
+    // The call area whose own row of the built-in directory gave the
+    // position ("VK6", "Perth"); empty where the position is the file's.
+    QString area;
+    QString area_place;
 };
 
 class CountryFile {
@@ -91,16 +95,41 @@ public:
     //     "LH" are operating marks and are dropped; a part of digits only is a
     //     call area (W1AW/4, JA1ABC/6, UA9ABC/1): it replaces the last digit
     //     before the call's final letters (W4AW, JA6ABC, UA1ABC).
+    //     A later part of four letters or more and no digit (YOTA, JOTA) is
+    //     a word, never a place, and is dropped too: no prefix of the file
+    //     is such a word.
     //  3. Two parts left: the shorter one is the location (VP8/G4ABC,
     //     KH6/W1AW, W1AW/KH6, DL1ABC/OE: VP8, KH6, KH6, OE), the first one on
     //     a tie, and its longest matching prefix gives the place; exact calls
-    //     do not apply to it. More than two parts: not a call.
+    //     do not apply to it. A location of letters only that no prefix
+    //     matches (W1AW/C, GM/S) is dropped: the other part counts as in
+    //     step 4; one with a digit (VP2/AA7V) is a prefix the file does not
+    //     know: no entity. More than two parts: not a call.
     //  4. One part left: with no area digit it is looked up among the exact
     //     calls (4U1UN/P is 4U1UN), then, like the call with its new area, by
     //     its longest matching prefix.
     // A call or prefix listed under two entities belongs to the one marked
     // '*' (its place lies inside the other one), else to the first listing.
+    // The prefix KG4 is Guantanamo Bay only for the bare prefix and for KG4
+    // with a two-letter suffix (KG4AB); KG4A and KG4ABC are calls of the USA
+    // and are read by the next shorter prefix.
+    //
+    // With call areas (use_call_areas), a call found by a prefix that
+    // carries no position of its own takes the position of its call area's
+    // row: the call's own prefix is the text matched up to its first digit
+    // after a letter (VK6 of VK6ABC, of VK2ABC/6, of VK6/DL1ABC); where
+    // exactly one row of that prefix is named after the call's entity
+    // followed by a place in capitals ("VK6  Australia PERTH"; not "Guam &
+    // Mariana Is", not the UA1 row of Franz Josef Land, not the two UA9
+    // rows), its position is taken and
+    // `area`, `area_place` say so ("VK6", "Perth"). Name, zones, continent
+    // and offset stay the file's. Calls of the USA keep the entity's
+    // position: a call there keeps its digit when its holder moves.
     CtyLookup lookup(QStringView call) const;
+
+    // The rows of the built-in directory (prefix TAB name TAB latitude TAB
+    // longitude ...) whose call-area places lookup() may take.
+    void use_call_areas(const QStringList &directory_rows);
 
 private:
     // An item of the lists, 16 bytes: the file of 2023 holds 27,000 of them,
@@ -123,7 +152,14 @@ private:
         std::vector<quint32> cells;
         qsizetype used = 0;
     };
+    // A call-area row of the directory: its name without the continent
+    // ("Australia PERTH") and its position.
+    struct AreaRow {
+        QString name;
+        double latitude = 0, longitude = 0;
+    };
     CtyLookup found(const Item &item, QString matched, QString searched) const;
+    void take_call_area(CtyLookup &result) const;
     std::optional<CtyLookup> longest_prefix(const QString &text) const;
     const Item *find(const Table &table, QStringView key) const;
     const Item *find(const Table &table, QByteArrayView key) const;
@@ -140,6 +176,7 @@ private:
     Table m_exact;
     Table m_prefixes;
     qsizetype m_longest_prefix = 0;
+    QHash<QString, QVector<AreaRow>> m_area_rows;  // by the row's prefix
 };
 
 // Where the country file is looked for, in order: the user's own copy in the
@@ -161,6 +198,10 @@ CountryFileChoice choose_country_file(const QStringList &locations);
 // One line on the outcome of a lookup that found nothing, for the user:
 // "W1AW/MM: maritime mobile, in no entity".
 QString describe_failure(const CtyLookup &result, QStringView call);
+
+// The entity of a found call as the window and qrb show it: "Hawaii (KH6)",
+// "Australia (VK6, Perth)" where a call area gave the position.
+QString entity_text(const CtyLookup &result);
 
 // The place as a directory row: prefix TAB "name (continent)" TAB latitude
 // TAB longitude TAB UTC offset, with '.' as decimal mark and the directory's

@@ -58,8 +58,14 @@ from true north.
              UTC offset from the country file cty.dat, then the beam to it.
              Exact calls of the file first, then the longest prefix;
              KH6/W1AW and W1AW/KH6 are in Hawaii, W1AW/4 is in call area 4,
-             /P /M /A /B /J /R /QRP /QRPP /LH are dropped, /MM (maritime
-             mobile) and /AM (aeronautical mobile) are in no entity.
+             /P /M /A /B /J /R /QRP /QRPP /LH and words of four letters or
+             more (/YOTA) are dropped, other letters that are no prefix
+             (W1AW/C) leave the home call's entity, /MM (maritime mobile)
+             and /AM (aeronautical mobile) are in no entity; KG4 is
+             Guantanamo Bay with a two-letter suffix only (KG4ABC: USA).
+             Where the built-in directory has the call area's own row
+             (VK1-VK8, VE1-VE9, VO1-VO2, VY1-VY2), its place is taken:
+               VK Australia (VK6, Perth): -31.95,115.85 UTC+10 CQ 29 ITU 58 OC
              Two lines, "PREFIX NAME: LAT,LON UTC CQ ZONE ITU ZONE CONTINENT"
              (north and east positive) and the beam line:
                $ qrb --call KH6/W1AW JN18EU
@@ -69,7 +75,9 @@ from true north.
              (false for a place the file marks '*'), continent, cq_zone,
              itu_zone, latitude, longitude, utc_offset (hours to add to
              UTC), utc, matched (the prefix or "=CALL" that decided),
-             country_file, and the beam's fields.
+             area and area_place (the call area whose row gave the place,
+             "VK6" and "Perth", else null), country_file, and the beam's
+             fields.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead

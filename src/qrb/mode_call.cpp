@@ -2,6 +2,7 @@
 
 #include "qrb/modes.h"
 
+#include "directory/builtin_directory.h"
 #include "formats/cty.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
@@ -45,6 +46,9 @@ int run_call(const Options &o, Output &out)
     }
     if (!choice.file)
         throw BadInput{choice.error};
+    // The window's rule: a call area with its own row in the built-in
+    // directory gives that row's place.
+    choice.file->use_call_areas(builtin_directory_rows());
 
     const CtyLookup found = choice.file->lookup(call);
     if (found.status != CtyStatus::Found)
@@ -74,6 +78,8 @@ int run_call(const Options &o, Output &out)
             {"utc_offset", place.utc_offset},
             {"utc", utc},
             {"matched", found.matched},
+            {"area", found.area.isEmpty() ? QJsonValue() : QJsonValue(found.area)},
+            {"area_place", found.area.isEmpty() ? QJsonValue() : QJsonValue(found.area_place)},
             {"country_file", choice.path},
         };
         // One object: the entity's fields, then the beam's.
@@ -85,8 +91,12 @@ int run_call(const Options &o, Output &out)
         return 0;
     }
     auto number = [](double value) { return QString::number(value, 'g', 15); };
+    // "VK Australia (VK6, Perth): ..." where a call area gave the place.
+    const QString name = found.area.isEmpty()
+                             ? place.name
+                             : QStringLiteral("%1 (%2, %3)").arg(place.name, found.area, found.area_place);
     out.line(QStringLiteral("%1 %2: %3,%4 %5 CQ %6 ITU %7 %8")
-                 .arg(place.prefix, place.name, number(place.latitude), number(place.longitude), utc)
+                 .arg(place.prefix, name, number(place.latitude), number(place.longitude), utc)
                  .arg(place.cq_zone)
                  .arg(place.itu_zone)
                  .arg(place.continent)

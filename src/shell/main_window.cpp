@@ -2,6 +2,7 @@
 
 #include "beam/beam_panel.h"
 #include "beam/dial.h"
+#include "directory/builtin_directory.h"
 #include "directory/directory_panel.h"
 #include "station/converter_dialog.h"
 #include "geodesy/degrees.h"
@@ -511,6 +512,10 @@ void TForm1::FormCreate()
     m_directory->select_first_rows();
 
     CountryFileChoice countries = m_platform.country_file();
+    // A call takes the place of its call area where the built-in directory
+    // has that area's own row (VK6: Perth).
+    if (countries.file)
+        countries.file->use_call_areas(builtin_directory_rows());
     m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
 
     // A six-character locator decides the local position: the centre of its

@@ -2,6 +2,8 @@
 
 #include "controls/platform.h"
 
+#include <algorithm>
+
 namespace quarbel {
 
 CallField::CallField(QWidget *parent) : QWidget(parent), m_texts(&english_texts())
@@ -10,6 +12,9 @@ CallField::CallField(QWidget *parent) : QWidget(parent), m_texts(&english_texts(
     LabelCall = new QLabel(m_texts->call_label, this);
     LabelCall->setObjectName(QStringLiteral("LabelCall"));
     LabelCall->setGeometry(8, 6, 120, 14);
+    LabelCallEntity = new QLabel(this);
+    LabelCallEntity->setObjectName(QStringLiteral("LabelCallEntity"));
+    LabelCallEntity->setGeometry(60, 6, 140, 14);
     EditCall = new ChangeEdit(this);
     EditCall->setObjectName(QStringLiteral("EditCall"));
     EditCall->setGeometry(8, 21, 170, 24);
@@ -17,7 +22,23 @@ CallField::CallField(QWidget *parent) : QWidget(parent), m_texts(&english_texts(
     EditCall->setMaxLength(32);
     EditCall->setEnabled(false);
     connect(EditCall, &ChangeEdit::changed, this, &CallField::EditCallChange);
+    place_labels();
     show_tool_tip();
+}
+
+void CallField::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    place_labels();
+    show_tool_tip();
+}
+
+void CallField::place_labels()
+{
+    const int label = LabelCall->sizeHint().width();
+    LabelCall->resize(label, LabelCall->height());
+    const int left = LabelCall->x() + label + 8;
+    LabelCallEntity->setGeometry(left, LabelCall->y(), std::max(0, width() - 4 - left), LabelCall->height());
 }
 
 void CallField::set_country_file(std::optional<CountryFile> file, const QString &path, const QString &why)
@@ -34,6 +55,7 @@ void CallField::set_texts(const LanguageTexts &texts)
 {
     m_texts = &texts;
     LabelCall->setText(texts.call_label);
+    place_labels();
     show_tool_tip();
 }
 
@@ -43,12 +65,15 @@ void CallField::show_tool_tip()
     QString tip = m_file             ? m_texts->country_file_used.arg(m_path)
                   : m_path.isEmpty() ? m_texts->country_file_missing.arg(m_why)
                                      : m_texts->country_file_unreadable.arg(m_why);
+    QString outcome;
     if (m_last) {
         const QString call = m_lastCall.trimmed();
-        tip += u'\n' + (m_last->status == CtyStatus::Found
-                            ? QStringLiteral("%1: %2 (%3)").arg(call, m_last->place.name, m_last->place.prefix)
-                            : failure_text(*m_last, call));
+        outcome = m_last->status == CtyStatus::Found ? entity_text(*m_last) : failure_text(*m_last, call);
+        tip += u'\n' + (m_last->status == CtyStatus::Found ? call + QStringLiteral(": ") + outcome : outcome);
     }
+    LabelCallEntity->setText(LabelCallEntity->fontMetrics().elidedText(outcome, Qt::ElideRight,
+                                                                       LabelCallEntity->width()));
+    LabelCallEntity->setToolTip(outcome);
     EditCall->setToolTip(tip);
     // A disabled field shows no tool tip of its own; its label does.
     LabelCall->setToolTip(m_file ? QString() : tip);

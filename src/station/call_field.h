@@ -39,11 +39,20 @@ signals:
     // as with a locator not yet complete.
     void call_not_found();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void show_tool_tip();
+    // The label's width follows its text (the French one is longer); the
+    // entity takes the rest of the row.
+    void place_labels();
     QString failure_text(const CtyLookup &result, const QString &call) const;
 
     QLabel *LabelCall;
+    // The outcome of the last call beside the label: "Australia (VK6,
+    // Perth)", or why there is none; cut with an ellipsis, whole in its tip.
+    QLabel *LabelCallEntity;
     ChangeEdit *EditCall;
     std::optional<CountryFile> m_file;
     QString m_path;

@@ -1,3 +1,4 @@
+#include "directory/builtin_directory.h"
 #include "formats/cty.h"
 #include "support/cty_calls.h"
 
@@ -34,6 +35,9 @@ private slots:
     void calls();
     void rows_data();
     void rows();
+    void call_areas_data();
+    void call_areas();
+    void call_areas_of_the_directory();
     void overrides_and_duplicates();
     void damaged_data();
     void damaged();
@@ -113,6 +117,90 @@ void TestCty::rows()
     const CtyLookup result = m_file->lookup(call);
     QCOMPARE(result.status, CtyStatus::Found);
     QCOMPARE(cty_dx_row(result.place), row);
+}
+
+void TestCty::call_areas_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("entity");     // as shown
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<double>("offset");      // always the file's
+    // The call's own prefix names a call-area row of its entity.
+    QTest::newRow("VK6ABC") << "VK6ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
+    QTest::newRow("area after the slash") << "VK2ABC/6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
+    QTest::newRow("location before") << "VK6/DL1ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
+    QTest::newRow("location after, lower case") << "dl1abc/vk6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
+    QTest::newRow("with a mark") << "VK6ABC/P" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
+    QTest::newRow("W1AW/VE3") << "W1AW/VE3" << "Canada (VE3, Ontario)" << 43.65 << -79.38 << -5.0;
+    QTest::newRow("VE7ABC") << "VE7ABC" << "Canada (VE7, Columbia)" << 48.43 << -123.37 << -5.0;
+    QTest::newRow("VY2ABC, two words") << "VY2ABC" << "Canada (VY2, Prince Edward)" << 46.24 << -63.13 << -5.0;
+    // The entity's own position stays.
+    QTest::newRow("USA: the area is no place") << "K2ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0;
+    QTest::newRow("UA9: two rows, Novosibirsk and Omsk") << "UA9ABC" << "Asiatic Russia (UA9)" << 55.88 << 84.08 << 7.0;
+    QTest::newRow("UA1: the row of another entity") << "UA1ABC" << "European Russia (UA)" << 53.65 << 41.37 << 4.0;
+    QTest::newRow("UA2: the entity's own row") << "UA2ABC" << "Kaliningrad (UA2)" << 54.72 << 20.52 << 3.0;
+    QTest::newRow("KG4ABC: the row is Guantanamo") << "KG4ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0;
+    QTest::newRow("no row VK9") << "VK9XX" << "Christmas Island (VK9X)" << -10.48 << 105.63 << 7.0;
+    QTest::newRow("exact call") << "4U1UN" << "United Nations HQ (4U1U)" << 40.75 << -73.97 << -5.0;
+    QTest::newRow("no area digit") << "DL1ABC/OE" << "Austria (OE)" << 47.33 << 13.33 << 1.0;
+}
+
+// With the rows of the built-in directory, a call takes the position of its
+// call area's own row where that row belongs to the call's entity; the
+// entity, zones and offset stay the file's.
+void TestCty::call_areas()
+{
+    QFETCH(QString, call);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(double, offset);
+    const CtyLookup plain = m_file->lookup(call);
+    QCOMPARE(plain.status, CtyStatus::Found);
+    QCOMPARE(plain.area, QString());
+
+    CountryFile file = *m_file;
+    const QStringList rows = builtin_directory_rows();
+    QCOMPARE(rows.size(), 542);
+    file.use_call_areas(rows);
+    const CtyLookup result = file.lookup(call);
+    QCOMPARE(result.status, CtyStatus::Found);
+    QTEST(entity_text(result), "entity");
+    QVERIFY2(result.place.latitude == latitude, qPrintable(QString::number(result.place.latitude)));
+    QVERIFY2(result.place.longitude == longitude, qPrintable(QString::number(result.place.longitude)));
+    QVERIFY2(result.place.utc_offset == offset, qPrintable(QString::number(result.place.utc_offset)));
+    QCOMPARE(result.place.name, plain.place.name);
+    QCOMPARE(result.place.prefix, plain.place.prefix);
+    QCOMPARE(result.place.cq_zone, plain.place.cq_zone);
+    QCOMPARE(result.place.itu_zone, plain.place.itu_zone);
+    QCOMPARE(result.place.continent, plain.place.continent);
+    QCOMPARE(result.matched, plain.matched);
+    QCOMPARE(result.area.isEmpty(), !entity_text(result).contains(u','));
+}
+
+// Every row of the built-in directory whose prefix ends in its area digit,
+// as a call: only the call areas of Australia and Canada are places of
+// their own.
+void TestCty::call_areas_of_the_directory()
+{
+    CountryFile file = *m_file;
+    const QStringList rows = builtin_directory_rows();
+    file.use_call_areas(rows);
+    QStringList taken;
+    for (const QString &row : rows) {
+        const QString prefix = row.section(u'\t', 0, 0);
+        if (prefix.size() < 2 || !prefix.back().isDigit() || !prefix[prefix.size() - 2].isLetter())
+            continue;
+        const CtyLookup result = file.lookup(prefix + QStringLiteral("XYZ"));
+        if (!result.area.isEmpty())
+            taken << result.area + u' ' + result.area_place;
+    }
+    QCOMPARE(taken.join(u'|'),
+             QStringLiteral("VE1 Nova Scotia|VE2 Quebec|VE3 Ontario|VE4 Manitoba|VE5 Saskatchewan|"
+                            "VE6 Alberta|VE7 Columbia|VE8 Northwest|VE9 New Brunswick|"
+                            "VK1 Canberra|VK2 Sydney|VK3 Melbourne|VK4 Brisbane|VK5 Adelaide|"
+                            "VK6 Perth|VK7 Tasmania|VK8 Darwin|VO1 Newfoundland|VO2 Labrador|"
+                            "VY1 Yukon|VY2 Prince Edward"));
 }
 
 void TestCty::overrides_and_duplicates()

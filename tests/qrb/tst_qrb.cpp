@@ -477,14 +477,22 @@ void TestQrb::call()
     QTEST(o["cq_zone"].toInt(), "cq");
     QTEST(o["itu_zone"].toInt(), "itu");
     QTEST(o["continent"].toString(), "continent");
-    QTEST(o["latitude"].toDouble(), "latitude");
-    QTEST(o["longitude"].toDouble(), "longitude");
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    // A call area with its own row in the built-in directory: that row's place.
+    const std::optional<CallAreaPosition> area = call_area_of(call);
+    if (area) {
+        latitude = area->latitude;
+        longitude = area->longitude;
+    }
+    QCOMPARE(o["latitude"].toDouble(), latitude);
+    QCOMPARE(o["longitude"].toDouble(), longitude);
+    QCOMPARE(o["area"], area ? QJsonValue(area->area) : QJsonValue(QJsonValue::Null));
+    QCOMPARE(o["area_place"], area ? QJsonValue(area->place) : QJsonValue(QJsonValue::Null));
     QTEST(o["utc_offset"].toDouble(), "offset");
     QTEST(o["matched"].toString(), "matched");
     QCOMPARE(o["country_file"].toString(), kSystemCountryFilePath);
 
-    QFETCH(double, latitude);
-    QFETCH(double, longitude);
     const BeamResult expected = great_circle_beam(centre("JN18EU"), at(latitude, longitude));
     const double azimuth = o["azimuth_deg"].toDouble(-1);
     const double km = o["distance_km"].toDouble(-1);
@@ -509,6 +517,12 @@ void TestQrb::callLines()
     QCOMPARE(run.exitCode, 0);
     const Run longBeam = qrb({"--long", "--miles", "JN18EU", "27.7,85.33"});
     QCOMPARE(run.out, "9N Nepal: 27.7,85.33 UTC+5h45 CQ 22 ITU 42 AS\n" + longBeam.out);
+
+    // A call area with its own row in the built-in directory: Perth, not
+    // the centre of Australia, and the line says so.
+    run = qrb({"--call", "VK6ABC", "JN18EU"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, "VK Australia (VK6, Perth): -31.95,115.85 UTC+10 CQ 29 ITU 58 OC\n96.9 14265.7 km\n");
 
     // The user's copy in the configuration folder comes first.
     QTemporaryDir config;

@@ -1,4 +1,5 @@
 #include "controls/language.h"
+#include "directory/builtin_directory.h"
 #include "directory/directory_panel.h"
 #include "formats/cty.h"
 #include "station/call_field.h"
@@ -95,6 +96,8 @@ private slots:
     void call_is_the_pick_of_its_row();
     void shown_values_data();
     void shown_values();
+    void entity_shown_data();
+    void entity_shown();
     void pole_is_out_of_range();
     void long_path_goes_off();
     void emptying_changes_nothing_else();
@@ -105,6 +108,7 @@ private slots:
     void without_a_country_file();
     void users_copy_first();
     void french_texts();
+    void place_in_the_group_data();
     void place_in_the_group();
 };
 
@@ -130,8 +134,9 @@ void TestCallWindow::call_is_the_pick_of_its_row()
     QFETCH(QLocale, locale);
     QLocale::setDefault(locale);
 
-    const std::optional<CountryFile> file = CountryFile::load(kSystemFile, nullptr);
+    std::optional<CountryFile> file = CountryFile::load(kSystemFile, nullptr);
     QVERIFY(file);
+    file->use_call_areas(builtin_directory_rows());
     const CtyLookup found = file->lookup(call);
     QCOMPARE(found.status, CtyStatus::Found);
     const QString row = cty_dx_row(found.place);
@@ -177,7 +182,8 @@ void TestCallWindow::shown_values_data()
     QTest::addColumn<bool>("east");
     QTest::addColumn<QString>("utc");
     QTest::newRow("W6XYZ") << "W6XYZ" << "37.6" << true << "91.87" << false << "UTC-5";
-    QTest::newRow("VK6ABC") << "VK6ABC" << "23.7" << false << "132.33" << true << "UTC+10";
+    // Perth, the directory's row of the call area VK6; the offset stays the file's.
+    QTest::newRow("VK6ABC") << "VK6ABC" << "31.95" << false << "115.85" << true << "UTC+10";
     QTest::newRow("KH6/W1AW") << "KH6/W1AW" << "21.12" << true << "157.48" << false << "UTC-10";
     QTest::newRow("ZL7ABC") << "ZL7ABC" << "43.85" << false << "176.48" << false << "UTC+12h45";
 }
@@ -200,6 +206,50 @@ void TestCallWindow::shown_values()
     QCOMPARE(w.text("EditDXLocator").size(), 6);
     // The beam is shown: a number after the titles.
     QVERIFY2(w.text("EditDistance").trimmed() != QStringLiteral("range"), qPrintable(w.text("EditDistance")));
+}
+
+void TestCallWindow::entity_shown_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("entity") << "KH6/W1AW" << false << "Hawaii (KH6)";
+    QTest::newRow("call area") << "VK6ABC" << false << "Australia (VK6, Perth)";
+    QTest::newRow("long name") << "W1AW" << false << "United States of America (K)";
+    QTest::newRow("French") << "VK6ABC" << true << "Australia (VK6, Perth)";
+    QTest::newRow("no entity") << "W1AW/MM" << false << "W1AW/MM: maritime mobile, in no entity";
+    QTest::newRow("no entity, French") << "W1AW/MM" << true
+                                       << QString::fromUtf8("W1AW/MM : mobile maritime, dans aucune entité");
+    QTest::newRow("half typed") << "KH6/" << false << "\"KH6/\" is not a callsign";
+}
+
+// The outcome of the call shows beside the field's label, cut with an
+// ellipsis where it does not fit, and whole in the tool tip.
+void TestCallWindow::entity_shown()
+{
+    QFETCH(QString, call);
+    QFETCH(bool, french);
+    QFETCH(QString, shown);
+    Window w;
+    w.open();
+    if (french)
+        w.window->MenuFrancais->trigger();
+    QLabel *entity = w.find<QLabel>("LabelCallEntity");
+    QCOMPARE(entity->text(), QString());
+    w.type_into(w.call(), call);
+    QCOMPARE(entity->toolTip(), shown);
+    const QString elided = entity->fontMetrics().elidedText(shown, Qt::ElideRight, entity->width());
+    QCOMPARE(entity->text(), elided);
+    QVERIFY(entity->isVisible());
+    // Emptied, the field says nothing any more; another entry empties it too.
+    QTest::keyClick(w.call(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w.call(), Qt::Key_Backspace);
+    QCOMPARE(entity->text(), QString());
+    QCOMPARE(entity->toolTip(), QString());
+    w.type_into(w.call(), call);
+    QCOMPARE(entity->toolTip(), shown);
+    w.type_into(w.find<ChangeEdit>("EditDXCC"), QStringLiteral("F"));
+    QCOMPARE(entity->text(), QString());
 }
 
 // Antarctica lies at 90 S in the file: shown as an out-of-range row is, with
@@ -389,13 +439,29 @@ void TestCallWindow::french_texts()
     QCOMPARE(f.call()->toolTip(), "Country file: " + kSystemFile + "\nW1AW/MM: maritime mobile, in no entity");
 }
 
-// The field and its label lie inside the DX group and cover no other control.
+void TestCallWindow::place_in_the_group_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::newRow("English") << false;
+    QTest::newRow("French") << true;
+}
+
+// The field, its label and the entity beside it lie inside the DX group and
+// cover no other control nor each other.
 void TestCallWindow::place_in_the_group()
 {
+    QFETCH(bool, french);
     Window w;
     w.open();
+    if (french)
+        w.window->MenuFrancais->trigger();
     QGroupBox *group = w.window->GroupBoxDX;
-    const QList<QWidget *> mine = {w.call(), w.find<QLabel>("LabelCall")};
+    auto *label = w.find<QLabel>("LabelCall");
+    auto *entity = w.find<QLabel>("LabelCallEntity");
+    // The label's whole text shows.
+    QVERIFY(label->width() >= label->sizeHint().width());
+    QVERIFY2(entity->width() >= 100, qPrintable(QString::number(entity->width())));
+    const QList<QWidget *> mine = {w.call(), label, entity};
     for (QWidget *m : mine) {
         QVERIFY(m->isVisible());
         const QRect r(m->mapTo(group, QPoint(0, 0)), m->size());
@@ -403,7 +469,7 @@ void TestCallWindow::place_in_the_group()
         const QList<QWidget *> all = group->findChildren<QWidget *>();
         for (QWidget *other : all) {
             // Only leaf controls: the panels themselves cover the group.
-            if (mine.contains(other) || !other->isVisible() || !other->findChildren<QWidget *>().isEmpty()
+            if (other == m || !other->isVisible() || !other->findChildren<QWidget *>().isEmpty()
                 || other->parentWidget() == m)
                 continue;
             const QRect o(other->mapTo(group, QPoint(0, 0)), other->size());

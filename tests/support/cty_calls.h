@@ -7,6 +7,7 @@
 #include "formats/cty.h"
 
 #include <QTest>
+#include <optional>
 
 Q_DECLARE_METATYPE(quarbel::CtyStatus)
 
@@ -64,12 +65,45 @@ inline void add_cty_call_rows()
     QTest::newRow("W1AW/4") << "W1AW/4" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "W";
     QTest::newRow("UA9ABC/3") << "UA9ABC/3" << F << "European Russia" << "UA" << 16 << 29 << "EU" << 53.65 << 41.37 << 4.0 << "U";
     QTest::newRow("UA3ABC/9") << "UA3ABC/9" << F << "Asiatic Russia" << "UA9" << 17 << 30 << "AS" << 55.88 << 84.08 << 7.0 << "UA9";
+    // KG4 is Guantanamo Bay with a two-letter suffix only; with one, three or
+    // four letters the call is one of the USA. The bare prefix stays a place.
+    QTest::newRow("KG4XY") << "KG4XY" << F << "Guantanamo Bay" << "KG4" << 8 << 11 << "NA" << 20.00 << -75.00 << -5.0 << "KG4";
+    QTest::newRow("KG4A") << "KG4A" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "K";
+    QTest::newRow("KG4ABC") << "KG4ABC" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "K";
+    QTest::newRow("KG4ABCD") << "KG4ABCD" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "K";
+    QTest::newRow("KG4ABC/P") << "KG4ABC/P" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "K";
+    QTest::newRow("KG4/W1AW") << "KG4/W1AW" << F << "Guantanamo Bay" << "KG4" << 8 << 11 << "NA" << 20.00 << -75.00 << -5.0 << "KG4";
+    // A part that is no prefix of the file and no mark leaves the home
+    // call's entity; a word of four letters or more is never a place
+    // (YOTA would otherwise be read as YO, Romania).
+    QTest::newRow("W1AW/C") << "W1AW/C" << F << usa << "K" << 5 << 8 << "NA" << 37.60 << -91.87 << -5.0 << "W";
+    QTest::newRow("GM/s") << "GM/s" << F << "Scotland" << "GM" << 14 << 27 << "EU" << 56.82 << -4.18 << 0.0 << "GM";
+    QTest::newRow("DL1ABC/YOTA") << "DL1ABC/YOTA" << F << "Fed. Rep. of Germany" << "DL" << 14 << 28 << "EU" << 51.00 << 10.00 << 1.0 << "DL";
+    QTest::newRow("C/4U1UN") << "C/4U1UN" << F << "United Nations HQ" << "4U1U" << 5 << 8 << "NA" << 40.75 << -73.97 << -5.0 << "=4U1UN";
     // No entity.
     QTest::newRow("W1AW/MM") << "W1AW/MM" << CtyStatus::MaritimeMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("G4ABC/AM") << "G4ABC/AM" << CtyStatus::AeronauticalMobile << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("VP2/AA7V: a prefix the file does not know") << "VP2/AA7V" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+    QTest::newRow("QQ1ABC/C") << "QQ1ABC/C" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("QQ1ABC") << "QQ1ABC" << CtyStatus::NoEntity << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("W1AW//P") << "W1AW//P" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("ligature ff") << "\uFB00" "1ABC" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("W1A?") << "W1A?" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
     QTest::newRow("three places") << "VP8/G4ABC/KH6" << CtyStatus::NotACall << "" << "" << 0 << 0 << "" << 0.0 << 0.0 << 0.0 << "";
+}
+
+// The calls of the table above whose call area has its own row in the
+// built-in directory: the window and qrb, which read that directory too,
+// take the row's position there (the country file alone gives the entity's).
+struct CallAreaPosition {
+    QString area, place;
+    double latitude, longitude;
+};
+inline std::optional<CallAreaPosition> call_area_of(const QString &call)
+{
+    if (call == u"VK6ABC")
+        return CallAreaPosition{QStringLiteral("VK6"), QStringLiteral("Perth"), -31.95, 115.85};
+    if (call == u"W1AW/VE3")
+        return CallAreaPosition{QStringLiteral("VE3"), QStringLiteral("Ontario"), 43.65, -79.38};
+    return std::nullopt;
 }
