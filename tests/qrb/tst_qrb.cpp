@@ -41,8 +41,13 @@ Run qrb(const QStringList &args, const QStringList &extraEnvironment = {},
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &assignment : extraEnvironment)
-        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    // "NAME=value" sets a variable, "NAME" alone removes it.
+    for (const QString &assignment : extraEnvironment) {
+        if (assignment.contains(u'='))
+            env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        else
+            env.remove(assignment);
+    }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QRB_PATH), args);
     Run run;
@@ -586,10 +591,11 @@ void TestQrb::map_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("size");   // the --size arguments, if any
     QTest::addColumn<int>("pixels");
-    QTest::newRow("PNG, default size") << "map.png" << QStringList{} << 800;
-    QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301;
-    QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500;
-    QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400;
+    QTest::addColumn<bool>("runtimeFolder");  // XDG_RUNTIME_DIR set, as in a desktop session
+    QTest::newRow("PNG, default size") << "map.png" << QStringList{} << 800 << true;
+    QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301 << false;
+    QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500 << false;
+    QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400 << false;
 }
 
 void TestQrb::map()
@@ -597,16 +603,22 @@ void TestQrb::map()
     QFETCH(QString, name);
     QFETCH(QStringList, size);
     QFETCH(int, pixels);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir dir, temp, runtime;
+    QVERIFY(dir.isValid() && temp.isValid() && runtime.isValid());
     const QString file = dir.filePath(name);
     // No display and no platform chosen: qrb picks the offscreen one itself.
-    const Run run = qrb(QStringList{"--map", file, "--from", "jn18eu"} + size,
-                        {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
-                         QStringLiteral("WAYLAND_DISPLAY=")});
+    // Without a session's runtime folder (cron, ssh) it says nothing about
+    // it and leaves no folder of its own behind in the temporary folder.
+    QStringList environment{QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
+                            QStringLiteral("WAYLAND_DISPLAY="), "TMPDIR=" + temp.path()};
+    environment << (runtimeFolder ? "XDG_RUNTIME_DIR=" + runtime.path() : QStringLiteral("XDG_RUNTIME_DIR"));
+    const Run run = qrb(QStringList{"--map", file, "--from", "jn18eu"} + size, environment);
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     QImage image;
     if (name.endsWith(u".svg")) {
