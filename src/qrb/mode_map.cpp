@@ -66,8 +66,13 @@ int run_map(const Options &o, Output &)
     content.cornerText = mapCornerText(content.centreLabel, now);
     MapPainter painter;
     QString error;
-    if (!writeMapFile(file, size, painter, content, &error))
+    if (!writeMapFile(file, size, painter, content, &error)) {
+        // The writer names the file first, as given; shown as qrb shows
+        // its arguments.
+        if (error.startsWith(file))
+            throw Failure{shortened(file) + error.mid(file.size())};
         throw Failure{error};
+    }
     return 0;
 }
 
