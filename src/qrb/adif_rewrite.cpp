@@ -25,17 +25,22 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-// What a grid square's data gives a beam.
+// What a grid square's data gives a beam: the centre of a locator of 4, 6
+// or 8 characters, or why none.
 enum class Square { Locator, Field, NoLocator };
+struct Judged {
+    Square kind = Square::NoLocator;
+    std::optional<Coordinates> centre;
+};
 
-Square judge(std::string_view text)
+Judged judge(std::string_view text)
 {
-    if (square_centre(text))
-        return Square::Locator;
+    if (const std::optional<Coordinates> centre = square_centre(text))
+        return {Square::Locator, centre};
     // A field alone (ADIF allows it) is a locator, but no place to aim at.
     if (text.size() == 2 && square_character_ok(1, char16_t(text[0])) && square_character_ok(2, char16_t(text[1])))
-        return Square::Field;
-    return Square::NoLocator;
+        return {Square::Field, std::nullopt};
+    return {};
 }
 
 // Two locators alike but for the case of their letters.
@@ -206,14 +211,14 @@ private:
         const bool hasOwnGrid = fields.ownGrid && !blank(fields.ownGrid);
         const std::string_view dxText = hasGrid ? trimmed(data(*fields.grid)) : std::string_view();
         const std::string_view ownGridText = hasOwnGrid ? trimmed(data(*fields.ownGrid)) : std::string_view();
-        const Square dxSquare = hasGrid ? judge(dxText) : Square::NoLocator;
-        const Square ownSquare = hasOwnGrid ? judge(ownGridText) : Square::NoLocator;
-        if (hasGrid && dxSquare == Square::NoLocator) {
+        const Judged dxSquare = hasGrid ? judge(dxText) : Judged{};
+        const Judged ownSquare = hasOwnGrid ? judge(ownGridText) : Judged{};
+        if (hasGrid && dxSquare.kind == Square::NoLocator) {
             ++m_counts.badLocator;
             tell(AdifFault::Kind::NotALocator, "GRIDSQUARE", dxText);
             return;
         }
-        if (hasOwnGrid && ownSquare == Square::NoLocator) {
+        if (hasOwnGrid && ownSquare.kind == Square::NoLocator) {
             ++m_counts.badLocator;
             tell(AdifFault::Kind::NotALocator, "MY_GRIDSQUARE", ownGridText);
             return;
@@ -232,13 +237,13 @@ private:
             ++m_counts.noOwnGrid;
             return;
         }
-        if (dxSquare == Square::Field || (hasOwnGrid && ownSquare == Square::Field)) {
+        if (dxSquare.kind == Square::Field || (hasOwnGrid && ownSquare.kind == Square::Field)) {
             ++m_counts.coarseGrid;
             return;
         }
-        const std::optional<Coordinates> dx = square_centre(dxText);
+        const std::optional<Coordinates> dx = dxSquare.centre;
         const std::string_view ownText = hasOwnGrid ? ownGridText : std::string_view(m_fromText);
-        const std::optional<Coordinates> own = hasOwnGrid ? square_centre(ownGridText) : m_from->position;
+        const std::optional<Coordinates> own = hasOwnGrid ? ownSquare.centre : m_from->position;
 
         // The beam panel shows 0 and 0 when both ends are the same locator.
         BeamResult beam;
