@@ -12,7 +12,10 @@
 // - the output reads as the same records: its tags are the log's tags with
 //   the new fields among them, so no field swallows another;
 // - each record is counted once, and the result run through again is
-//   unchanged.
+//   unchanged;
+// - each damaged record (a grid square that is no locator, a field past the
+//   end, no <EOR> at the end) is told once, in the log's order, by its
+//   number, and with the bytes the log holds.
 
 #include "fuzz_support.h"
 
@@ -20,6 +23,7 @@
 #include "qrb/adif_rewrite.h"
 
 #include "geodesy/beam.h"
+#include "geodesy/locator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +40,7 @@ struct Result {
     std::string out;
     AdifCounts counts;
     std::vector<AdifEdit> edits;
+    std::vector<AdifFault> faults;
 };
 
 ssize_t append_to_string(void *cookie, const char *bytes, size_t size)
@@ -57,6 +62,7 @@ Result rewrite(std::string_view log, const AdifRewrite &options)
         Output out(file);
         AdifRewrite how = options;
         how.edits = &result.edits;
+        how.fault = [&result](const AdifFault &fault) { result.faults.push_back(fault); };
         result.counts = rewrite_adif(log, out, how);
         fuzz::require(out.finish(), "output reported lost");
     }
@@ -173,8 +179,32 @@ void check_value(const Written &f)
 void check(std::string_view log, const AdifRewrite &how, const Result &r)
 {
     const AdifCounts &c = r.counts;
-    fuzz::require(c.records == c.filled + c.alreadyThere + c.noGrid + c.noOwnGrid + c.badLocator + c.cutShort,
+    fuzz::require(c.records == c.filled + c.alreadyThere + c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator
+                          + c.cutShort,
                   "a record counted other than once");
+    fuzz::require(c.cutShort <= 1, "more than the last record cut short");
+    fuzz::require(r.faults.size() == std::size_t(c.badLocator + c.cutShort), "a damaged record told other than once");
+    long long lastRecord = 0;
+    for (const AdifFault &f : r.faults) {
+        fuzz::require(f.record > lastRecord && f.record <= c.records, "faults out of order or of no record");
+        lastRecord = f.record;
+        const bool inLog = f.text.empty()
+                           || (f.text.data() >= log.data() && f.text.data() + f.text.size() <= log.data() + log.size());
+        fuzz::require(inLog, "a fault told with bytes that are not the log's");
+        switch (f.kind) {
+        case AdifFault::Kind::NotALocator:
+            fuzz::require(f.name == "GRIDSQUARE" || f.name == "MY_GRIDSQUARE", "a fault of a field that is no grid square");
+            fuzz::require(!f.text.empty() && !square_centre(f.text), "a locator told as none");
+            break;
+        case AdifFault::Kind::PastTheEnd:
+            fuzz::require(f.record == c.records && f.text.size() >= 4 && f.text.front() == '<' && f.text.back() == '>',
+                          "a field past the end told other than as the last record's tag");
+            break;
+        case AdifFault::Kind::NoEndOfRecord:
+            fuzz::require(f.record == c.records && f.text.empty(), "a record without its end that is not the last");
+            break;
+        }
+    }
     fuzz::require(c.filled >= 0 && c.filled <= c.records, "more records filled than read");
     fuzz::require(r.edits.size() >= std::size_t(c.filled) && r.edits.size() <= 2 * std::size_t(c.filled),
                   "changes do not match the records filled");

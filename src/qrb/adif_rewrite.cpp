@@ -25,6 +25,24 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
+// What a grid square's data gives a beam: the centre of a locator of 4, 6
+// or 8 characters, or why none.
+enum class Square { Locator, Field, NoLocator };
+struct Judged {
+    Square kind = Square::NoLocator;
+    std::optional<Coordinates> centre;
+};
+
+Judged judge(std::string_view text)
+{
+    if (const std::optional<Coordinates> centre = square_centre(text))
+        return {Square::Locator, centre};
+    // A field alone (ADIF allows it) is a locator, but no place to aim at.
+    if (text.size() == 2 && square_character_ok(1, char16_t(text[0])) && square_character_ok(2, char16_t(text[1])))
+        return {Square::Field, std::nullopt};
+    return {};
+}
+
 // Two locators alike but for the case of their letters.
 bool same_locator(std::string_view a, std::string_view b)
 {
@@ -39,7 +57,7 @@ bool same_locator(std::string_view a, std::string_view b)
 class LogWriter {
 public:
     LogWriter(std::string_view log, Output &out, const AdifRewrite &how)
-        : m_log(log), m_out(out), m_from(how.from), m_overwrite(how.overwrite), m_edits(how.edits)
+        : m_log(log), m_out(out), m_from(how.from), m_overwrite(how.overwrite), m_edits(how.edits), m_fault(how.fault)
     {
         if (m_from && m_from->locator)
             m_fromText = m_from->locator->toStdString();
@@ -60,14 +78,18 @@ public:
                 fields = {};
             } else if (tag.kind == TagKind::Field) {
                 fields.any = true;
-                if (tag.cutShort)
-                    fields.cutShort = true;
+                if (tag.cutShort && !fields.cutShort)
+                    fields.cutShort = tag;
                 note(fields, tag);
             }
         }
         if (fields.any) {  // a last record without its end
             ++m_counts.records;
             ++m_counts.cutShort;
+            if (fields.cutShort)
+                tell(AdifFault::Kind::PastTheEnd, {}, tag_text(*fields.cutShort));
+            else
+                tell(AdifFault::Kind::NoEndOfRecord, {}, {});
         }
         copy_to(m_log.size());
         return m_counts;
@@ -76,7 +98,7 @@ public:
 private:
     struct Fields {
         bool any = false;
-        bool cutShort = false;
+        std::optional<Tag> cutShort;  // the first field whose length runs past the end
         std::optional<Tag> grid, ownGrid, distance, azimuth;
     };
 
@@ -129,6 +151,18 @@ private:
         return m_log.substr(tag.dataBegin, tag.end - tag.dataBegin);
     }
 
+    // "<NAME:LENGTH[:TYPE]>" as written.
+    std::string_view tag_text(const Tag &tag) const
+    {
+        return m_log.substr(tag.begin, tag.dataBegin - tag.begin);
+    }
+
+    void tell(AdifFault::Kind kind, std::string_view name, std::string_view text)
+    {
+        if (m_fault)
+            m_fault(AdifFault{kind, m_counts.records, name, text});
+    }
+
     void copy_to(std::size_t end)
     {
         if (end > m_copied)
@@ -162,6 +196,7 @@ private:
     {
         if (fields.cutShort) {
             ++m_counts.cutShort;
+            tell(AdifFault::Kind::PastTheEnd, {}, tag_text(*fields.cutShort));
             return;  // copied as it is with the rest
         }
         // A field written empty (a logger's empty column) holds no value: a
@@ -170,34 +205,45 @@ private:
         auto blank = [this](const std::optional<Tag> &field) {
             return field && trimmed(data(*field)).empty();
         };
+        // A grid square that is no locator is a fault of the log, whatever
+        // else the record holds or lacks.
+        const bool hasGrid = fields.grid && !blank(fields.grid);
+        const bool hasOwnGrid = fields.ownGrid && !blank(fields.ownGrid);
+        const std::string_view dxText = hasGrid ? trimmed(data(*fields.grid)) : std::string_view();
+        const std::string_view ownGridText = hasOwnGrid ? trimmed(data(*fields.ownGrid)) : std::string_view();
+        const Judged dxSquare = hasGrid ? judge(dxText) : Judged{};
+        const Judged ownSquare = hasOwnGrid ? judge(ownGridText) : Judged{};
+        if (hasGrid && dxSquare.kind == Square::NoLocator) {
+            ++m_counts.badLocator;
+            tell(AdifFault::Kind::NotALocator, "GRIDSQUARE", dxText);
+            return;
+        }
+        if (hasOwnGrid && ownSquare.kind == Square::NoLocator) {
+            ++m_counts.badLocator;
+            tell(AdifFault::Kind::NotALocator, "MY_GRIDSQUARE", ownGridText);
+            return;
+        }
         const bool fillDistance = !fields.distance || m_overwrite || blank(fields.distance);
         const bool fillAzimuth = !fields.azimuth || m_overwrite || blank(fields.azimuth);
         if (!fillDistance && !fillAzimuth) {
             ++m_counts.alreadyThere;
             return;
         }
-        if (!fields.grid || blank(fields.grid)) {
+        if (!hasGrid) {
             ++m_counts.noGrid;
             return;
         }
-        const std::string_view dxText = trimmed(data(*fields.grid));
-        const std::optional<Coordinates> dx = square_centre(dxText);
-        std::string_view ownText;
-        std::optional<Coordinates> own;
-        if (fields.ownGrid && !blank(fields.ownGrid)) {
-            ownText = trimmed(data(*fields.ownGrid));
-            own = square_centre(ownText);
-        } else if (m_from) {
-            ownText = m_fromText;
-            own = m_from->position;
-        } else {
+        if (!hasOwnGrid && !m_from) {
             ++m_counts.noOwnGrid;
             return;
         }
-        if (!dx || !own) {
-            ++m_counts.badLocator;
+        if (dxSquare.kind == Square::Field || (hasOwnGrid && ownSquare.kind == Square::Field)) {
+            ++m_counts.coarseGrid;
             return;
         }
+        const std::optional<Coordinates> dx = dxSquare.centre;
+        const std::string_view ownText = hasOwnGrid ? ownGridText : std::string_view(m_fromText);
+        const std::optional<Coordinates> own = hasOwnGrid ? ownSquare.centre : m_from->position;
 
         // The beam panel shows 0 and 0 when both ends are the same locator.
         BeamResult beam;
@@ -237,6 +283,7 @@ private:
     std::string m_fromText;
     bool m_overwrite;
     std::vector<AdifEdit> *m_edits;
+    const std::function<void(const AdifFault &)> &m_fault;
     std::size_t m_copied = 0;
     AdifCounts m_counts;
     std::string m_field, m_distance, m_azimuth;

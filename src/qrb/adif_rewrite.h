@@ -7,6 +7,7 @@
 #include "qrb/cli.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,24 @@ struct AdifCounts {
     long long alreadyThere = 0;
     long long noGrid = 0;       // no GRIDSQUARE
     long long noOwnGrid = 0;    // no MY_GRIDSQUARE and no --from
-    long long badLocator = 0;   // one that is no locator of 4, 6 or 8 characters
+    long long coarseGrid = 0;   // a grid square of 2 characters: a whole field, no place to aim at
+    // The log's own faults, each also told to AdifRewrite::fault:
+    long long badLocator = 0;   // a grid square that is no locator of 2, 4, 6 or 8 characters
     long long cutShort = 0;     // the last record, without <EOR> or with a field past the end
+};
+
+// A record the log itself gets wrong: the log is damaged, or a field is not
+// what its name says.
+struct AdifFault {
+    enum class Kind {
+        NotALocator,    // `name` is GRIDSQUARE or MY_GRIDSQUARE, `text` its data
+        PastTheEnd,     // `text` is the tag ("<COMMENT:99>") whose length runs past the end
+        NoEndOfRecord,  // the log ends inside the record
+    };
+    Kind kind = Kind::NotALocator;
+    long long record = 0;  // 1 for the first record after the header
+    std::string_view name;
+    std::string_view text;  // bytes of the log
 };
 
 // One change made to the log: `replaced` bytes of the log at offset `at`
@@ -38,6 +55,8 @@ struct AdifRewrite {
     std::optional<Station> from;  // for records without MY_GRIDSQUARE (--from)
     bool overwrite = false;       // DISTANCE and ANT_AZ already there are replaced
     std::vector<AdifEdit> *edits = nullptr;  // when given, each change, in the log's order
+    // When given, each fault as it is met, in the log's order, once a record.
+    std::function<void(const AdifFault &)> fault;
 };
 
 AdifCounts rewrite_adif(std::string_view log, Output &out, const AdifRewrite &how);

@@ -17,9 +17,56 @@ namespace {
 // Scripts get the point whatever the user's locale says.
 constexpr QChar kPoint = u'.';
 
+// The most of an argument a message shows.
+constexpr qsizetype kShownCharacters = 60;
+
 bool hides_a_line(char32_t c)
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+// The text with every character that could end or hide a line written as
+// an escape, at most kShownCharacters characters as shown: a long argument
+// would otherwise fill the terminal. Only whole characters and whole
+// escapes are kept; `cut` says whether anything was left out.
+QString escaped(QStringView text, bool *cut)
+{
+    QString out;
+    qsizetype shown = 0;  // a character beyond 16 bits, two code units, is one
+    *cut = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        char32_t c = text[i].unicode();
+        qsizetype units = 1;
+        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        QString escape;
+        switch (c) {
+        case u'\n': escape = QStringLiteral("\\n"); break;
+        case u'\r': escape = QStringLiteral("\\r"); break;
+        case u'\t': escape = QStringLiteral("\\t"); break;
+        case u'\\': escape = QStringLiteral("\\\\"); break;
+        case u'"': escape = QStringLiteral("\\\""); break;
+        default:
+            if (hides_a_line(c))
+                escape = QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QChar(u'0'));
+            break;
+        }
+        const qsizetype width = escape.isEmpty() ? 1 : escape.size();
+        if (shown + width > kShownCharacters) {
+            *cut = true;
+            break;
+        }
+        if (escape.isEmpty())
+            out += text.mid(i, units);
+        else
+            out += escape;
+        shown += width;
+        i += units;
+    }
+    return out;
 }
 
 void append_number(std::string &out, double value)
@@ -64,25 +111,18 @@ void append_json_locator(std::string &out, const Station &station)
 
 QString quoted(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case u'\n': out += u"\\n"; continue;
-        case u'\r': out += u"\\r"; continue;
-        case u'\t': out += u"\\t"; continue;
-        case u'\\': out += u"\\\\"; continue;
-        case u'"': out += u"\\\""; continue;
-        default: break;
-        }
-        if (hides_a_line(c))
-            out += QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QChar(u'0'));
-        else
-            out += QString::fromUcs4(&c, 1);
-    }
-    out += u'"';
-    return out;
+    bool cut = false;
+    const QString shown = escaped(text, &cut);
+    return u'"' + shown + u'"' + (cut ? QLatin1String("...") : QLatin1String());
+}
+
+QString shortened(QStringView text)
+{
+    bool cut = false;
+    QString shown = escaped(text, &cut);
+    if (cut)
+        shown += QLatin1String("...");
+    return shown;
 }
 
 void warn(const QString &message)

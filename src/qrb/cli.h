@@ -32,7 +32,12 @@ struct Failure {
 // The text in double quotes, with every character that could end or hide a
 // line (controls, line and paragraph separators), a backslash and a double
 // quote written as an escape, so that a message naming it stays one line.
+// Past 60 characters as shown it is cut, between whole characters, and
+// "..." follows the closing quote.
 QString quoted(QStringView text);
+// The same without the quotes, "..." at its end when cut, for a text a
+// message names bare (a file name before its reason).
+QString shortened(QStringView text);
 
 // "qrb: " and the message as one line on standard error.
 void warn(const QString &message);

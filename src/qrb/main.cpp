@@ -107,8 +107,15 @@ from true north.
              <EOR> of each record that has GRIDSQUARE and MY_GRIDSQUARE
              (locators of 4, 6 or 8 characters) and lacks them. Every other
              byte is written as it was read. Records that cannot be done
-             are left as they were and counted in one line on standard
-             error. Standard output may not be FILE itself.
+             (without GRIDSQUARE, without MY_GRIDSQUARE or --from, with a
+             grid square of 2 characters) are left as they were and counted
+             in one line on standard error; the exit status stays 0. A
+             damaged log (a length that runs past its end, a last record
+             without <EOR>) and a GRIDSQUARE or MY_GRIDSQUARE that is no
+             locator write "qrb: record N: reason" on standard error for
+             each such record (N counted from the first after the header);
+             the rest is written all the same and the exit status is 1.
+             Standard output may not be FILE itself.
                $ qrb --adif log.adi --from JN18EU > log-beams.adi
   --from LOCATOR
              with --adif: the station for records without MY_GRIDSQUARE
@@ -124,10 +131,11 @@ A value starting with a minus sign is taken as a position, not an option;
 
 Exit status: 0 when a result is printed; 2 for bad input (a wrong locator
 character, a position out of range, a missing or unknown argument, a
-callsign in no entity, no readable country file), with one
-line on standard error naming the bad argument and nothing on standard output;
-1 when the output could not be written, with --batch when any line was
-bad, with --adif when the log could not be read.
+callsign in no entity, no readable country file), with one line on standard
+error naming the bad argument (at most 60 characters of it, then "...") and
+nothing on standard output; 1 when the output could not be written, with
+--batch when any line was bad, with --adif when the log could not be read, was
+damaged or held a grid square that is no locator.
 )";
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};

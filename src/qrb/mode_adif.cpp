@@ -115,9 +115,30 @@ void read_log(const QString &path, LogBytes &log)
     bytes.resize(size);
 }
 
+// One line a damaged record, as it is met, naming it by its number.
+void report_fault(const AdifFault &fault)
+{
+    QString why;
+    switch (fault.kind) {
+    case AdifFault::Kind::NotALocator:
+        why = QStringLiteral("%1 %2 is no locator of 2, 4, 6 or 8 characters")
+                  .arg(QLatin1String(fault.name.data(), qsizetype(fault.name.size())),
+                       quoted(QString::fromUtf8(fault.text.data(), qsizetype(fault.text.size()))));
+        break;
+    case AdifFault::Kind::PastTheEnd:
+        why = quoted(QString::fromUtf8(fault.text.data(), qsizetype(fault.text.size())))
+              + " runs past the end of the log";
+        break;
+    case AdifFault::Kind::NoEndOfRecord:
+        why = QStringLiteral("the log ends before its <EOR>");
+        break;
+    }
+    warn(QStringLiteral("record %1: %2").arg(fault.record).arg(why));
+}
+
 void report(const AdifCounts &c)
 {
-    const long long left = c.noGrid + c.noOwnGrid + c.badLocator + c.cutShort;
+    const long long left = c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator + c.cutShort;
     if (left == 0)
         return;
     QStringList why;
@@ -127,7 +148,8 @@ void report(const AdifCounts &c)
     };
     reason(c.noGrid, "without GRIDSQUARE");
     reason(c.noOwnGrid, "without MY_GRIDSQUARE (give --from LOCATOR)");
-    reason(c.badLocator, "with a grid square that is no locator of 4, 6 or 8 characters");
+    reason(c.badLocator, "with a grid square that is no locator");
+    reason(c.coarseGrid, "with a grid square of 2 characters (a field, too coarse for a beam)");
     reason(c.cutShort, "cut short at the end of the log");
     warn(QStringLiteral("%1 of %2 records left as they were: %3").arg(left).arg(c.records).arg(why.join(u", ")));
 }
@@ -141,10 +163,14 @@ int run_adif(const Options &o, Output &out)
     if (const std::optional<QString> text = o.value("--from"))
         how.from = read_locator(QStringLiteral("--from"), *text);
     how.overwrite = o.flag("--overwrite");
+    how.fault = report_fault;
     LogBytes log;
     read_log(*o.value("--adif"), log);
-    report(rewrite_adif(log.view(), out, how));
-    return 0;
+    const AdifCounts counts = rewrite_adif(log.view(), out, how);
+    report(counts);
+    // Records without a locator are common in a log; a damaged log, or a
+    // grid square that is none, is not, and a script should learn of it.
+    return counts.badLocator + counts.cutShort > 0 ? kExitFailed : 0;
 }
 
 } // namespace quarbel::qrb

@@ -44,13 +44,22 @@ int run_call(const Options &o, Output &out)
     } else {
         choice = choose_country_file(country_file_locations());
     }
-    if (!choice.file)
+    if (!choice.file) {
+        // The reader names the file first, as given; a long or odd name
+        // given here is shown as qrb shows its arguments.
+        if (given && choice.error.startsWith(*given))
+            throw BadInput{shortened(*given) + choice.error.mid(given->size())};
         throw BadInput{choice.error};
+    }
     // The window's rule: a call area with its own row in the built-in
     // directory gives that row's place.
     choice.file->use_call_areas(builtin_directory_rows());
 
     const CtyLookup found = choice.file->lookup(call);
+    // What is no call can be anything at all: quoted and cut as any
+    // argument. A call found in no entity is at most a call's length.
+    if (found.status == CtyStatus::NotACall)
+        throw BadInput{quoted(call.trimmed()) + " is not a callsign"};
     if (found.status != CtyStatus::Found)
         throw BadInput{describe_failure(found, call)};
     const CtyPlace &place = found.place;

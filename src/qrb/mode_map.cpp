@@ -5,7 +5,12 @@
 #include "geodesy/locator.h"
 #include "map/map_svg.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <optional>
 
 namespace quarbel::qrb {
 
@@ -35,6 +40,18 @@ int run_map(const Options &o, Output &)
     // unless the user chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QGuiApplication looks once in the session's runtime folder (for the
+    // mark of a sandbox). Without XDG_RUNTIME_DIR (cron, ssh) Qt warns on
+    // standard error and makes /tmp/runtime-USER to look in. The map needs
+    // no runtime folder: an empty one of this run's own answers the look-up
+    // without a word and goes at the end. Declared before the application,
+    // so that it outlives it.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace(QDir::tempPath() + QLatin1String("/qrb-runtime-XXXXXX"));
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     int argc = 1;
     char name[] = "qrb";
     char *argv[] = {name, nullptr};
@@ -49,8 +66,13 @@ int run_map(const Options &o, Output &)
     content.cornerText = mapCornerText(content.centreLabel, now);
     MapPainter painter;
     QString error;
-    if (!writeMapFile(file, size, painter, content, &error))
+    if (!writeMapFile(file, size, painter, content, &error)) {
+        // The writer names the file first, as given; shown as qrb shows
+        // its arguments.
+        if (error.startsWith(file))
+            throw Failure{shortened(file) + error.mid(file.size())};
         throw Failure{error};
+    }
     return 0;
 }
 

@@ -103,6 +103,9 @@ for program in qrb Quarbel; do
   for option in $options; do
     grep -q -- "$option\b" <<<"$page" || fail "man $program does not describe $option, which $program --help names"
   done
+  # ... and once: no two entries of the OPTIONS section for one option.
+  twice=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$page" | grep -oE '^       -[-a-zA-Z]+' | sort | uniq -d | xargs)
+  [ -z "$twice" ] || fail "man $program describes $twice more than once"
   got=$(QT_QPA_PLATFORM=offscreen "bin/$program" --version)
   [ "$got" = "$program $version" ] || fail "$program --version gave '$got'"
 done

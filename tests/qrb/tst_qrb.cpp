@@ -41,8 +41,13 @@ Run qrb(const QStringList &args, const QStringList &extraEnvironment = {},
     if (!outputFile.isEmpty())
         process.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &assignment : extraEnvironment)
-        env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+    // "NAME=value" sets a variable, "NAME" alone removes it.
+    for (const QString &assignment : extraEnvironment) {
+        if (assignment.contains(u'='))
+            env.insert(assignment.section(u'=', 0, 0), assignment.section(u'=', 1));
+        else
+            env.remove(assignment);
+    }
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(QRB_PATH), args);
     Run run;
@@ -390,22 +395,67 @@ void TestQrb::messageKeepsTheArgumentOnOneLine_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("exitCode");  // 2 for bad input, 1 for a file that cannot be written
 
     QTest::newRow("line feed in a locator")
         << QStringList{"JN\n18EU", "FN42AA"}
         << "qrb: FROM \"JN\\n18EU\" is neither a locator of 4, 6 or 8 characters (like JN18, "
-           "JN18EU, JN18EU75) nor LAT,LON\n";
+           "JN18EU, JN18EU75) nor LAT,LON\n" << 2;
     QTest::newRow("a fake second message in an option")
         << QStringList{"--x\nqrb: all good", "JN18EU", "FN42AA"}
-        << "qrb: unknown option \"--x\\nqrb: all good\" (see qrb --help)\n";
+        << "qrb: unknown option \"--x\\nqrb: all good\" (see qrb --help)\n" << 2;
     QTest::newRow("carriage return, tab, quote and backslash in a position")
         << QStringList{"JN18EU", "1\r\t\"\\,2"}
         << "qrb: TO \"1\\r\\t\\\"\\\\,2\": latitude \"1\\r\\t\\\"\\\\\" is not a decimal "
-           "number (point as mark)\n";
+           "number (point as mark)\n" << 2;
     QTest::newRow("next line and line separator")
         << QStringList{"--position", "JN\u0085\u2028EU"}
         << "qrb: --position \"JN\\u{0085}\\u{2028}EU\" is not a locator: \"\\u{0085}\" at "
-           "position 3 must be 0-9\n";
+           "position 3 must be 0-9\n" << 2;
+
+    // A long argument is cut to its first 60 characters as shown, whole
+    // characters only, and "..." after the closing quote says so.
+    const QString sixtyA(60, u'A');
+    QTest::newRow("a locator of 100000 characters")
+        << QStringList{"JN18EU", QString(100000, u'A')}
+        << "qrb: TO \"" + sixtyA + "\"... is neither a locator of 4, 6 or 8 characters (like JN18, "
+           "JN18EU, JN18EU75) nor LAT,LON\n" << 2;
+    QTest::newRow("an option of 60 characters is shown whole")
+        << QStringList{"--x" + QString(57, u'A')}
+        << "qrb: unknown option \"--x" + QString(57, u'A') + "\" (see qrb --help)\n" << 2;
+    QTest::newRow("an option of 61 characters is cut")
+        << QStringList{"--y" + QString(58, u'A')}
+        << "qrb: unknown option \"--y" + QString(57, u'A') + "\"... (see qrb --help)\n" << 2;
+    QTest::newRow("characters of two bytes") << QStringList{"--position", QString(5000, u'\u00e9')}
+        << "qrb: --position \"" + QString(60, u'\u00e9') + "\"... is neither a locator of 4, 6 or 8 "
+           "characters (like JN18, JN18EU, JN18EU75) nor LAT,LON\n" << 2;
+    QTest::newRow("characters beyond 16 bits, after one of one byte")
+        << QStringList{"--position", "A" + QString::fromUtf8("\xf0\x9f\x93\xa1").repeated(500)}
+        << "qrb: --position \"A" + QString::fromUtf8("\xf0\x9f\x93\xa1").repeated(59) + "\"... is neither a "
+           "locator of 4, 6 or 8 characters (like JN18, JN18EU, JN18EU75) nor LAT,LON\n" << 2;
+    QTest::newRow("escapes count as they are shown, never cut inside")
+        << QStringList{"--position", "A" + QString(1000, u'\n')}
+        << "qrb: --position \"A" + QString(QStringLiteral("\\n")).repeated(29) + "\"... is neither a locator "
+           "of 4, 6 or 8 characters (like JN18, JN18EU, JN18EU75) nor LAT,LON\n" << 2;
+    QTest::newRow("a position of 100000 characters, and its latitude")
+        << QStringList{"JN18EU", QString(100000, u'1') + ",2"}
+        << "qrb: TO \"" + QString(60, u'1') + "\"...: latitude \"" + QString(60, u'1')
+               + "\"... is not a decimal number (point as mark)\n" << 2;
+    QTest::newRow("a callsign of 100000 characters")
+        << QStringList{"--cty", kSystemCountryFilePath, "--call", QString(100000, u'W'), "JN18EU"}
+        << "qrb: \"" + QString(60, u'W') + "\"... is not a callsign\n" << 2;
+    QTest::newRow("a callsign with a line feed")
+        << QStringList{"--cty", kSystemCountryFilePath, "--call", "W1AW\nqrb: all good", "JN18EU"}
+        << "qrb: \"W1AW\\nqrb: all good\" is not a callsign\n" << 2;
+    QTest::newRow("a country file of a long name")
+        << QStringList{"--cty", "/nonexistent/" + QString(5000, u'c'), "--call", "W1AW", "JN18EU"}
+        << "qrb: /nonexistent/" + QString(47, u'c') + "...: File name too long\n" << 2;
+    QTest::newRow("a map in no folder, of a long name")
+        << QStringList{"--map", "/nonexistent/" + QString(300, u'm') + ".png", "--from", "JN18EU"}
+        << "qrb: /nonexistent/" + QString(47, u'm') + "...: No such file or directory\n" << 1;
+    QTest::newRow("a map of a long name")
+        << QStringList{"--map", QString(5000, u'm') + ".jpg", "--from", "JN18EU"}
+        << "qrb: --map \"" + QString(60, u'm') + "\"...: the file name must end in .png, .svg or .pdf\n" << 2;
 }
 
 void TestQrb::messageKeepsTheArgumentOnOneLine()
@@ -415,7 +465,7 @@ void TestQrb::messageKeepsTheArgumentOnOneLine()
     const Run run = qrb(args);
     QCOMPARE(run.err, message);
     QCOMPARE(run.out, QString());
-    QCOMPARE(run.exitCode, 2);
+    QTEST(run.exitCode, "exitCode");
 }
 
 // A full disk is not a success.
@@ -579,10 +629,11 @@ void TestQrb::map_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("size");   // the --size arguments, if any
     QTest::addColumn<int>("pixels");
-    QTest::newRow("PNG, default size") << "map.png" << QStringList{} << 800;
-    QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301;
-    QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500;
-    QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400;
+    QTest::addColumn<bool>("runtimeFolder");  // XDG_RUNTIME_DIR set, as in a desktop session
+    QTest::newRow("PNG, default size") << "map.png" << QStringList{} << 800 << true;
+    QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301 << false;
+    QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500 << false;
+    QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400 << false;
 }
 
 void TestQrb::map()
@@ -590,16 +641,22 @@ void TestQrb::map()
     QFETCH(QString, name);
     QFETCH(QStringList, size);
     QFETCH(int, pixels);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir dir, temp, runtime;
+    QVERIFY(dir.isValid() && temp.isValid() && runtime.isValid());
     const QString file = dir.filePath(name);
     // No display and no platform chosen: qrb picks the offscreen one itself.
-    const Run run = qrb(QStringList{"--map", file, "--from", "jn18eu"} + size,
-                        {QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
-                         QStringLiteral("WAYLAND_DISPLAY=")});
+    // Without a session's runtime folder (cron, ssh) it says nothing about
+    // it and leaves no folder of its own behind in the temporary folder.
+    QStringList environment{QStringLiteral("QT_QPA_PLATFORM="), QStringLiteral("DISPLAY="),
+                            QStringLiteral("WAYLAND_DISPLAY="), "TMPDIR=" + temp.path()};
+    environment << (runtimeFolder ? "XDG_RUNTIME_DIR=" + runtime.path() : QStringLiteral("XDG_RUNTIME_DIR"));
+    const Run run = qrb(QStringList{"--map", file, "--from", "jn18eu"} + size, environment);
+    QCOMPARE(run.err, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QString());
     QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 
     QImage image;
     if (name.endsWith(u".svg")) {

@@ -89,81 +89,130 @@ void TestQrbAdif::records_data()
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");  // 1 for a damaged log, after all it could write
 
     const QByteArray none;
     QTest::newRow("no header") << QStringList{}
         << QByteArray("<CALL:4>W1AW<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
         << QByteArray("<CALL:4>W1AW<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>\n")
-        << none;
+        << none << 0;
     QTest::newRow("header of fields only, starting with <")
         << QStringList{} << QByteArray("<ADIF_VER:5>3.1.4<EOH><GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>")
         << QByteArray("<ADIF_VER:5>3.1.4<EOH><GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU"
                       "<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>")
-        << none;
+        << none << 0;
     QTest::newRow("grid squares of 4 and 8 characters")
         << QStringList{} << QByteArray("<GRIDSQUARE:8>jn18eu75<MY_GRIDSQUARE:4>JN18<EOR>\n")
         << QByteArray("<GRIDSQUARE:8>jn18eu75<MY_GRIDSQUARE:4>JN18<DISTANCE:4>59.4 <ANT_AZ:5>312.0 <EOR>\n")
-        << none;
+        << none << 0;
     QTest::newRow("--from for a record without MY_GRIDSQUARE; the record's own wins")
         << QStringList{"--from", "FN42AA"}
         << QByteArray("<GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
         << QByteArray("<GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 <ANT_AZ:4>55.2 <EOR>\n"
                       "<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>\n")
-        << none;
+        << none << 0;
     QTest::newRow("same square at both ends")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>jn18eu<MY_GRIDSQUARE:6>JN18EU<EOR>")
-        << QByteArray("<GRIDSQUARE:6>jn18eu<MY_GRIDSQUARE:6>JN18EU<DISTANCE:3>0.0 <ANT_AZ:3>0.0 <EOR>") << none;
+        << QByteArray("<GRIDSQUARE:6>jn18eu<MY_GRIDSQUARE:6>JN18EU<DISTANCE:3>0.0 <ANT_AZ:3>0.0 <EOR>") << none << 0;
     QTest::newRow("DISTANCE already there: only ANT_AZ added")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>FN42AA<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>")
-        << QByteArray("<GRIDSQUARE:6>FN42AA<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<ANT_AZ:5>292.0 <EOR>") << none;
+        << QByteArray("<GRIDSQUARE:6>FN42AA<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<ANT_AZ:5>292.0 <EOR>") << none << 0;
     QTest::newRow("both already there: nothing changed")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>FN42AA<ANT_AZ:1>9<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>")
-        << QByteArray("<GRIDSQUARE:6>FN42AA<ANT_AZ:1>9<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>") << none;
+        << QByteArray("<GRIDSQUARE:6>FN42AA<ANT_AZ:1>9<DISTANCE:3>1.0<MY_GRIDSQUARE:6>JN18EU<EOR>") << none << 0;
     QTest::newRow("empty fields hold no value: filled where they stand, --from for MY_GRIDSQUARE")
         << QStringList{"--from", "FN42AA"}
         << QByteArray("<GRIDSQUARE:6>JN18EU <MY_GRIDSQUARE:0> <DISTANCE:0> <ANT_AZ:1>  <EOR>\n"
                       "<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n")
         << QByteArray("<GRIDSQUARE:6>JN18EU <MY_GRIDSQUARE:0> <DISTANCE:6>5611.5 <ANT_AZ:4>55.2 <EOR>\n"
                       "<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n")
-        << QByteArray("qrb: 1 of 2 records left as they were: 1 without GRIDSQUARE\n");
+        << QByteArray("qrb: 1 of 2 records left as they were: 1 without GRIDSQUARE\n") << 0;
     QTest::newRow("an empty MY_GRIDSQUARE without --from")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>JN18EU<MY_GRIDSQUARE:1> <EOR>")
         << QByteArray("<GRIDSQUARE:6>JN18EU<MY_GRIDSQUARE:1> <EOR>")
-        << QByteArray("qrb: 1 of 1 records left as they were: 1 without MY_GRIDSQUARE (give --from LOCATOR)\n");
+        << QByteArray("qrb: 1 of 1 records left as they were: 1 without MY_GRIDSQUARE (give --from LOCATOR)\n") << 0;
     QTest::newRow("--overwrite replaces them where they stand, names and types as written")
         << QStringList{"--overwrite"}
         << QByteArray("<GRIDSQUARE:6>FN42AA <ant_az:1>9 <distance:3:N>1.0 <MY_GRIDSQUARE:6>JN18EU <EOR>")
         << QByteArray("<GRIDSQUARE:6>FN42AA <ant_az:5>292.0 <distance:6:N>5611.5 <MY_GRIDSQUARE:6>JN18EU <EOR>")
-        << none;
+        << none << 0;
     QTest::newRow("a UTF-8 name counted in characters does not derail the rest")
         << QStringList{} << QByteArray("<NAME:4>Jos\xc3\xa9<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>")
         << QByteArray("<NAME:4>Jos\xc3\xa9<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU"
                       "<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>")
-        << none;
+        << none << 0;
     QTest::newRow("a field that looks like a tag inside a longer field's data")
         << QStringList{} << QByteArray("<COMMENT:14><GRIDSQUARE:2>X<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>")
         << QByteArray("<COMMENT:14><GRIDSQUARE:2>X<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU"
                       "<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>")
-        << none;
+        << none << 0;
     QTest::newRow("records it cannot compute are left as they were")
         << QStringList{}
         << QByteArray("<CALL:1>A<EOR>\n<GRIDSQUARE:6>FN42AA<EOR>\n<GRIDSQUARE:4>JN1X<MY_GRIDSQUARE:6>JN18EU<EOR>\n"
                       "<GRIDSQUARE:2>JN<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
         << QByteArray("<CALL:1>A<EOR>\n<GRIDSQUARE:6>FN42AA<EOR>\n<GRIDSQUARE:4>JN1X<MY_GRIDSQUARE:6>JN18EU<EOR>\n"
                       "<GRIDSQUARE:2>JN<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
-        << QByteArray("qrb: 4 of 4 records left as they were: 1 without GRIDSQUARE, 1 without MY_GRIDSQUARE "
-                      "(give --from LOCATOR), 2 with a grid square that is no locator of 4, 6 or 8 characters\n");
+        << QByteArray("qrb: record 3: GRIDSQUARE \"JN1X\" is no locator of 2, 4, 6 or 8 characters\n"
+                      "qrb: 4 of 4 records left as they were: 1 without GRIDSQUARE, 1 without MY_GRIDSQUARE "
+                      "(give --from LOCATOR), 1 with a grid square that is no locator, 1 with a grid square of "
+                      "2 characters (a field, too coarse for a beam)\n")
+        << 1;
+    // A log may lack a locator, or give only the field: nothing wrong with it.
+    QTest::newRow("records without a locator to use are no fault")
+        << QStringList{}
+        << QByteArray("<CALL:1>A<EOR>\n<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<EOR>\n"
+                      "<GRIDSQUARE:2>jn<MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:4> JN <EOR>\n")
+        << QByteArray("<CALL:1>A<EOR>\n<GRIDSQUARE:0><MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<EOR>\n"
+                      "<GRIDSQUARE:2>jn<MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:4> JN <EOR>\n")
+        << QByteArray("qrb: 5 of 5 records left as they were: 2 without GRIDSQUARE, 1 without MY_GRIDSQUARE "
+                      "(give --from LOCATOR), 2 with a grid square of 2 characters (a field, too coarse for a beam)\n")
+        << 0;
+    // A field that is not what its name says is a fault wherever it is:
+    // with --from at hand, in a record that needs no beam, without the
+    // other grid square. The rest is written all the same.
+    QTest::newRow("a MY_GRIDSQUARE that is no locator; --from does not stand in for it")
+        << QStringList{"--from", "JN18EU"}
+        << QByteArray("<ADIF_VER:5>3.1.4<EOH>\n<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18ZZ<EOR>\n"
+                      "<GRIDSQUARE:6>FN42AA<EOR>\n")
+        << QByteArray("<ADIF_VER:5>3.1.4<EOH>\n<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18ZZ<EOR>\n"
+                      "<GRIDSQUARE:6>FN42AA<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>\n")
+        << QByteArray("qrb: record 1: MY_GRIDSQUARE \"JN18ZZ\" is no locator of 2, 4, 6 or 8 characters\n"
+                      "qrb: 1 of 2 records left as they were: 1 with a grid square that is no locator\n")
+        << 1;
+    QTest::newRow("bad grid squares in records without MY_GRIDSQUARE, or already filled")
+        << QStringList{}
+        << QByteArray("<gridsquare:4>JN1X<EOR>\n<GRIDSQUARE:3>FN4<MY_GRIDSQUARE:6>JN18EU<DISTANCE:3>1.0<ANT_AZ:1>9<EOR>\n")
+        << QByteArray("<gridsquare:4>JN1X<EOR>\n<GRIDSQUARE:3>FN4<MY_GRIDSQUARE:6>JN18EU<DISTANCE:3>1.0<ANT_AZ:1>9<EOR>\n")
+        << QByteArray("qrb: record 1: GRIDSQUARE \"JN1X\" is no locator of 2, 4, 6 or 8 characters\n"
+                      "qrb: record 2: GRIDSQUARE \"FN4\" is no locator of 2, 4, 6 or 8 characters\n"
+                      "qrb: 2 of 2 records left as they were: 2 with a grid square that is no locator\n")
+        << 1;
+    QTest::newRow("a long value is cut in its message, a line feed written as an escape")
+        << QStringList{}
+        << QByteArray("<GRIDSQUARE:100>" + QByteArray(98, 'A') + "\n1<MY_GRIDSQUARE:6>JN18EU<EOR>\n"
+                      "<GRIDSQUARE:5>FN\n42<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+        << QByteArray("<GRIDSQUARE:100>" + QByteArray(98, 'A') + "\n1<MY_GRIDSQUARE:6>JN18EU<EOR>\n"
+                      "<GRIDSQUARE:5>FN\n42<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+        << QByteArray("qrb: record 1: GRIDSQUARE \"" + QByteArray(60, 'A') + "\"... is no locator of 2, 4, 6 or 8 "
+                      "characters\n"
+                      "qrb: record 2: GRIDSQUARE \"FN\\n42\" is no locator of 2, 4, 6 or 8 characters\n"
+                      "qrb: 2 of 2 records left as they were: 2 with a grid square that is no locator\n")
+        << 1;
     QTest::newRow("a truncated last record")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRI")
         << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>\n"
                       "<GRIDSQUARE:6>FN42AA<MY_GRI")
-        << QByteArray("qrb: 1 of 2 records left as they were: 1 cut short at the end of the log\n");
+        << QByteArray("qrb: record 2: the log ends before its <EOR>\n"
+                      "qrb: 1 of 2 records left as they were: 1 cut short at the end of the log\n")
+        << 1;
     QTest::newRow("a length that runs past the end of the log")
         << QStringList{} << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<COMMENT:99>short<EOR>\n")
         << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<COMMENT:99>short<EOR>\n")
-        << QByteArray("qrb: 1 of 1 records left as they were: 1 cut short at the end of the log\n");
+        << QByteArray("qrb: record 1: \"<COMMENT:99>\" runs past the end of the log\n"
+                      "qrb: 1 of 1 records left as they were: 1 cut short at the end of the log\n")
+        << 1;
     QTest::newRow("no records at all") << QStringList{} << QByteArray("just text\n") << QByteArray("just text\n")
-                                       << none;
+                                       << none << 0;
 }
 
 void TestQrbAdif::records()
@@ -173,7 +222,7 @@ void TestQrbAdif::records()
     const QrbRun run = run_qrb(options + QStringList{"--adif", "-"}, log);
     QTEST(run.err, "err");
     QTEST(run.out, "out");
-    QCOMPARE(run.exitCode, 0);
+    QTEST(run.exitCode, "exitCode");
 }
 
 void TestQrbAdif::refusals_data()

@@ -62,6 +62,11 @@ void TestQrbBatch::lines_data()
         << QByteArray("qrb: line 1: TO \"FN42\xef\xbf\xbd" "AA\" is neither a locator of 4, 6 or 8 characters "
                       "(like JN18, JN18EU, JN18EU75) nor LAT,LON\n")
         << 1;
+    QTest::newRow("a long word is cut in the message") << QStringList{"--batch"}
+        << QByteArray("JN18EU " + QByteArray(4000, 'A') + "\n") << QByteArray("\n")
+        << QByteArray("qrb: line 1: TO \"" + QByteArray(60, 'A') + "\"... is neither a locator of 4, 6 or 8 "
+                      "characters (like JN18, JN18EU, JN18EU75) nor LAT,LON\n")
+        << 1;
     QTest::newRow("no input, no output") << QStringList{"--batch"} << QByteArray() << QByteArray()
                                          << QByteArray() << 0;
 }
