@@ -553,7 +553,8 @@ private slots:
         const quint16 port = free_tcp_port();
         QVERIFY(port);
         QProcess rotctld;
-        rotctld.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+        // -vvvv: rotctld logs each command it carries out.
+        rotctld.start("rotctld", {"-m", "1", "-vvvv", "-T", "127.0.0.1", "-t", QString::number(port)});
         QVERIFY2(rotctld.waitForStarted(5000), "rotctld (Debian libhamlib-utils) is needed");
         auto cleanup = qScopeGuard([&] {
             ::kill(pid_t(rotctld.processId()), SIGCONT);
@@ -591,6 +592,12 @@ private slots:
         QTRY_COMPARE(headings.size(), 1);
         QCOMPARE(headings.at(0).at(0).toInt(), 24);
         QCOMPARE(p.text("LabelMessage"), QString());
+        // One turn for the one target, however often the position was read.
+        QStringList turns;
+        for (const QByteArray &line : rotctld.readAllStandardError().split('\n'))
+            if (line.startsWith("rot_set_position called"))
+                turns << QString::fromLatin1(line.trimmed());
+        QCOMPARE(turns, QStringList{"rot_set_position called az=24.00 el=0.00"});
 
         // rotctld frozen; a new target comes in meanwhile.
         QCOMPARE(::kill(pid_t(rotctld.processId()), SIGSTOP), 0);
