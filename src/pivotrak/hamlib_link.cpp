@@ -1,5 +1,7 @@
 #include "pivotrak/hamlib_link.h"
 
+#include "pivotrak/rotctld_client.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,6 +116,8 @@ void load_hamlib_models(QObject *context, std::function<void(const QList<HamlibM
     thread->start();
 }
 
+HamlibWorker::HamlibWorker(const HamlibSettings &settings) : m_settings(settings) {}
+
 HamlibWorker::~HamlibWorker()
 {
     close();
@@ -121,6 +125,7 @@ HamlibWorker::~HamlibWorker()
 
 void HamlibWorker::close()
 {
+    m_rotctld.reset();
     if (!m_rot)
         return;
     rot_close(m_rot);
@@ -150,6 +155,22 @@ bool HamlibWorker::open(HamlibResult &result)
     if (network && m_settings.port.trimmed().isEmpty()) {
         result.error = QStringLiteral("No host:port is set for the rotator.");
         return false;
+    }
+    const QString model_name = QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name).trimmed(),
+                                                           QString::fromLatin1(caps->model_name).trimmed());
+    if (m_settings.model == hamlib_network_model) {
+        // Hamlib's own timeout for this model, for each request whole.
+        const int timeout = caps->timeout > 0 ? caps->timeout : 2000;
+        lock.unlock();
+        auto client = std::make_unique<RotctldClient>(timeout);
+        if (!client->open(m_settings.port, &result.error))
+            return false;
+        result.min_az = client->min_az();
+        result.max_az = client->max_az();
+        result.can_stop = result.can_park = true;
+        result.model_name = model_name;
+        m_rotctld = std::move(client);
+        return true;
     }
     m_rot = rot_init(rot_model_t(m_settings.model));
     lock.unlock();
@@ -183,8 +204,21 @@ bool HamlibWorker::open(HamlibResult &result)
     result.max_az = m_rot->state.max_az;
     result.can_stop = caps->stop != nullptr;
     result.can_park = caps->park != nullptr;
-    result.model_name = QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name).trimmed(),
-                                                    QString::fromLatin1(caps->model_name).trimmed());
+    result.model_name = model_name;
+    return true;
+}
+
+bool HamlibWorker::check_position(HamlibResult &result, double min_az, double max_az)
+{
+    if (!std::isfinite(result.azimuth)) {
+        result.error = QStringLiteral("The rotator reports no number as its position.");
+        return false;
+    }
+    if (result.azimuth < min_az || result.azimuth > max_az) {
+        result.error = QStringLiteral("The rotator reports %1°, outside its range of %2° to %3°.")
+                           .arg(result.azimuth).arg(min_az).arg(max_az);
+        return false;
+    }
     return true;
 }
 
@@ -192,7 +226,7 @@ void HamlibWorker::execute(int operation, double azimuth)
 {
     HamlibResult result;
     result.operation = HamlibResult::Operation(operation);
-    if (!m_rot) {
+    if (!m_rot && !m_rotctld) {
         if (!open(result)) {
             // Reported as a failed open whatever was asked, so that the link
             // knows it must ask again.
@@ -207,6 +241,31 @@ void HamlibWorker::execute(int operation, double azimuth)
             opened.more = true;
             emit finished(opened);
         }
+    }
+    if (m_rotctld) {
+        RotctldClient &c = *m_rotctld;
+        switch (result.operation) {
+        case HamlibResult::Open:
+            result.ok = true;
+            break;
+        case HamlibResult::Position:
+            result.ok = c.position(&result.azimuth, &result.error);
+            break;
+        case HamlibResult::Turn:
+            result.azimuth = azimuth;
+            result.ok = c.turn(azimuth, &result.error);
+            break;
+        case HamlibResult::Stop:
+            result.ok = c.stop(&result.error);
+            break;
+        case HamlibResult::Park:
+            result.ok = c.park(&result.error);
+            break;
+        }
+        if (!result.ok)
+            close();
+        emit finished(result);
+        return;
     }
     int code = RIG_OK;
     switch (result.operation) {
@@ -231,8 +290,11 @@ void HamlibWorker::execute(int operation, double azimuth)
         break;
     }
     result.ok = code == RIG_OK;
-    if (!result.ok) {
+    if (!result.ok)
         result.error = QStringLiteral("The rotator does not answer: %1.").arg(hamlib_error(code));
+    else if (result.operation == HamlibResult::Position)
+        result.ok = check_position(result, m_rot->state.min_az, m_rot->state.max_az);
+    if (!result.ok) {
         // A fresh connection after a failure: a network peer that answers
         // late would otherwise hand the next request an old reply.
         close();
@@ -293,6 +355,7 @@ void HamlibLink::name_model(const QList<HamlibModel> &models)
 void HamlibLink::stop()
 {
     m_want_stop = true;
+    m_halted = true;
     m_want_turn.reset();
     m_turning_to.reset();
     forget_sent();
@@ -302,6 +365,7 @@ void HamlibLink::stop()
 void HamlibLink::park()
 {
     m_want_park = true;
+    m_halted = true;
     m_want_turn.reset();
     m_turning_to.reset();
     forget_sent();
@@ -310,6 +374,8 @@ void HamlibLink::park()
 
 void HamlibLink::poll()
 {
+    if (!m_opened && !m_reopen_at.hasExpired())
+        return;  // a rotator that keeps failing is not asked at every tick
     m_want_poll = true;
     if (!m_opened)
         m_want_open = true;
@@ -318,6 +384,7 @@ void HamlibLink::poll()
 
 bool HamlibLink::send_target(int azimuth)
 {
+    m_halted = false;
     if (!m_opened)
         return false;  // sent once the rotator answers
     const std::optional<double> value = fit_azimuth(azimuth, m_min_az, m_max_az);
@@ -348,7 +415,7 @@ void HamlibLink::dispatch()
     } else if (m_want_park) {
         operation = HamlibResult::Park;
         m_want_park = false;
-    } else if (m_want_turn) {
+    } else if (m_want_turn && m_answered) {
         operation = HamlibResult::Turn;
         value = *m_want_turn;
         m_want_turn.reset();
@@ -368,31 +435,40 @@ void HamlibLink::on_finished(const HamlibResult &result)
 {
     if (result.operation == HamlibResult::Open && result.ok) {
         m_opened = true;
+        m_answered = false;
         m_min_az = result.min_az;
         m_max_az = result.max_az;
         m_can_stop = result.can_stop;
         m_can_park = result.can_park;
         m_model_name = result.model_name;
-        set_status(LinkStatus::Connected);
+        // The state stays as it was (connecting, or the last error) until
+        // the rotator has answered; its position is asked first.
+        emit status_changed(status());  // the buttons follow what it can do
+        m_want_poll = true;
         if (!result.more)
             m_busy = false;
-        resend_pending();
         dispatch();
         return;
     }
     m_busy = false;
     if (!result.ok) {
-        // The worker has let the rotator go; the next poll opens it again, so
+        // The worker has let the rotator go; a later poll opens it again, so
         // the link comes back by itself.
         m_opened = false;
+        m_answered = false;
         m_want_poll = false;
         m_want_turn.reset();
         m_turning_to.reset();
         m_last_position.reset();
         forget_sent();
+        m_failures = std::min(m_failures + 1, 4);
+        m_reopen_at.setRemainingTime(1000 << (m_failures - 1));
         set_status(LinkStatus::Error, result.error);
         return;
     }
+    const bool first_answer = !m_answered;
+    m_answered = true;
+    m_failures = 0;
     switch (result.operation) {
     case HamlibResult::Turn:
         m_turning_to = result.azimuth;
@@ -410,8 +486,9 @@ void HamlibLink::on_finished(const HamlibResult &result)
         const bool turned = m_last_position && std::abs(result.azimuth - *m_last_position) > 0.05;
         m_last_position = result.azimuth;
         const bool moving = on_the_way || turned;
-        set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
+        // The reading first: the state that follows is about a live position.
         emit position_reported(shown);
+        set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
         break;
     }
     case HamlibResult::Stop:
@@ -421,6 +498,10 @@ void HamlibLink::on_finished(const HamlibResult &result)
     case HamlibResult::Open:
         break;
     }
+    // A target that did not go out (or whose answer was lost) goes now that
+    // the rotator has shown it answers, once.
+    if (first_answer && result.operation == HamlibResult::Position && !m_halted)
+        resend_pending();
     dispatch();
 }
 

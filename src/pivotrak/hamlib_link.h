@@ -2,17 +2,21 @@
 
 #include "pivotrak/rotator_link.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QStringList>
 #include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QThread;
 struct s_rot;  // Hamlib's rotator handle
 
 namespace quarbel {
+
+class RotctldClient;
 
 // A rotator model as Hamlib lists it.
 struct HamlibModel {
@@ -63,7 +67,7 @@ struct HamlibResult {
 class HamlibWorker : public QObject {
     Q_OBJECT
 public:
-    explicit HamlibWorker(const HamlibSettings &settings) : m_settings(settings) {}
+    explicit HamlibWorker(const HamlibSettings &settings);
     ~HamlibWorker() override;
 
     void execute(int operation, double azimuth);
@@ -74,9 +78,15 @@ signals:
 private:
     bool open(HamlibResult &result);
     void close();
+    // A position that is a number within the rotator's range; otherwise the
+    // error says what came.
+    static bool check_position(HamlibResult &result, double min_az, double max_az);
 
     HamlibSettings m_settings;
     ::s_rot *m_rot = nullptr;
+    // The network model: rotctld's protocol spoken here, so that each reply
+    // is checked before it is believed.
+    std::unique_ptr<RotctldClient> m_rotctld;
 };
 
 // A rotator driven through Hamlib: a serial rotator, or rotctld over the network.
@@ -109,6 +119,16 @@ private:
     HamlibWorker *m_worker = nullptr;
     bool m_busy = false;
     bool m_opened = false;
+    // The rotator has answered a request well since it was opened; until
+    // then no turn goes out.
+    bool m_answered = false;
+    // Stop or Park pressed: the target is not taken up again by itself,
+    // only a new one turns the rotator.
+    bool m_halted = false;
+    // Failures in a row, and when the rotator may be opened again: the wait
+    // doubles from 1 s to at most 8 s while it keeps failing.
+    int m_failures = 0;
+    QDeadlineTimer m_reopen_at{0};
     bool m_want_open = true;
     bool m_want_stop = false, m_want_park = false, m_want_poll = false;
     std::optional<double> m_want_turn;

@@ -254,7 +254,13 @@ void PivotrakWindow::make_link()
     connect(m_link.get(), &RotatorLink::status_changed, this, &PivotrakWindow::show_link);
     connect(m_link.get(), &RotatorLink::position_reported, this, &PivotrakWindow::position_reported);
     name_link_model();
+    m_last_read.reset();
     m_dial->set_heading(std::nullopt);
+    // The heading of the old link is no reading of the new one.
+    if (m_published_heading) {
+        m_published_heading.reset();
+        m_heading_server.publish_text(heading_item, QString());
+    }
     m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
                                                    : QStringLiteral("not reported by this link"));
     if (m_client.value())
@@ -303,6 +309,7 @@ void PivotrakWindow::show_link()
     switch (s.state) {
     case LinkStatus::Connecting:
         m_link_state->setText(QStringLiteral("connecting"));
+        show_stale_position();
         break;
     case LinkStatus::Connected:
         m_link_state->setText(QStringLiteral("connected"));
@@ -310,8 +317,12 @@ void PivotrakWindow::show_link()
     case LinkStatus::Moving:
         m_link_state->setText(QStringLiteral("moving"));
         break;
+    case LinkStatus::Sending:
+        m_link_state->setText(QStringLiteral("sending"));
+        break;
     case LinkStatus::Error:
         m_link_state->setText(QStringLiteral("error: ") + s.error);
+        show_stale_position();
         break;
     }
     m_stop->setEnabled(m_link->can_stop());
@@ -326,8 +337,23 @@ void PivotrakWindow::target_received(int azimuth)
         m_link->set_target(azimuth);
 }
 
+void PivotrakWindow::show_stale_position()
+{
+    if (!m_last_read)
+        return;  // "not read yet" stays
+    m_position->setText(QStringLiteral("%1, last read %2")
+                            .arg(degrees(*m_last_read, 1), m_last_read_time.toString(QStringLiteral("HH:mm:ss"))));
+    m_dial->set_heading(std::nullopt);
+    if (m_published_heading) {
+        m_published_heading.reset();
+        m_heading_server.publish_text(heading_item, QString());
+    }
+}
+
 void PivotrakWindow::position_reported(double azimuth)
 {
+    m_last_read = azimuth;
+    m_last_read_time = QTime::currentTime();
     m_position->setText(degrees(azimuth, 1));
     m_dial->set_heading(azimuth);
     // Published when the rotator reports a new heading, not at every poll.

@@ -6,6 +6,7 @@
 #include "pivotrak/settings.h"
 
 #include <QMainWindow>
+#include <QTime>
 #include <QTimer>
 #include <memory>
 
@@ -58,12 +59,17 @@ private:
     void show_link();
     void target_received(int azimuth);
     void position_reported(double azimuth);
+    // While the link is down: the last reading shown as old, none served.
+    void show_stale_position();
 
     SettingsLocation m_location;
     PivotrakSettings m_settings;
     AzimuthClient m_client;
     LinkServer m_heading_server;
     std::optional<double> m_published_heading;
+    // The rotator's position as last read on this link, and when.
+    std::optional<double> m_last_read;
+    QTime m_last_read_time;
     QString m_server_message;  // why the heading is not served, empty when it is
     QString m_settings_message;  // why the settings were not read or saved, empty when they were
     QString m_backup_path;       // where the refused settings file goes at the first save

@@ -8,7 +8,9 @@ namespace quarbel {
 
 // Where a rotator link stands, shown in the window.
 struct LinkStatus {
-    enum State { Connecting, Connected, Moving, Error };
+    // Sending: a link that cannot hear back sends; whether anyone receives
+    // is not known.
+    enum State { Connecting, Connected, Moving, Sending, Error };
     State state = Connecting;
     QString error;  // Error: what went wrong, as a sentence
 

@@ -63,7 +63,7 @@ void UdpLink::resolved(const QHostAddress &address)
     // A connected socket learns of a port nobody listens on (the next send
     // reports it), which a plain sendto never would.
     m_socket.connectToHost(address, m_port);
-    set_status(LinkStatus::Connected);
+    set_status(LinkStatus::Sending);
     resend_pending();
 }
 
@@ -88,7 +88,7 @@ bool UdpLink::send_target(int azimuth)
             on_error(m_socket.error());
         return false;
     }
-    set_status(LinkStatus::Connected);
+    set_status(LinkStatus::Sending);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "pivotrak/heading_dial.h"
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
+#include "scripted_rotator.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <QTime>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -256,6 +258,9 @@ private slots:
         p.settings(s);
         p.start();
         QCOMPARE(p.text("LabelLink"), QString("PstRotator UDP to 127.0.0.1:12000"));
+        // A datagram link cannot know whether anyone receives.
+        QCOMPARE(p.text("LabelLinkState"), QString("sending"));
+        QCOMPARE(p.text("LabelPosition"), QString("not reported by this link"));
         SettingsDialog *dialog = p.open_settings();
         QVERIFY(dialog);
         auto *link = dialog->findChild<QComboBox *>("ComboLink");
@@ -509,6 +514,134 @@ private slots:
         QTRY_COMPARE(p.text("LabelLink"), link);
     }
 
+    // Each kind of answer from a rotator server: the state line, the
+    // position shown and the heading served. Rows "from the start" answer so
+    // from the first command; the others first turn to 24° and read it back,
+    // then answer badly, so that the last reading shows as stale.
+    void rotatorAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<bool>("fromStart");
+        QTest::addColumn<QString>("state");
+        using R = ScriptedRotator;
+        const QString silent = "error: The rotator does not answer: no reply within 2 s.";
+        QTest::newRow("silent from the start") << QByteArray("\\dump_state") << int(R::Silent) << QByteArray()
+                                               << true << silent;
+        QTest::newRow("range that is no number")
+            << QByteArray("\\dump_state") << int(R::Raw) << QByteArray("1\n2\nmin_az=nan\nmax_az=360\ndone\n")
+            << true << "error: The rotator's answer \"min_az=nan\" is not its range.";
+        QTest::newRow("garbage to the first position request")
+            << QByteArray("p") << int(R::Raw) << QByteArray("hello\nworld\n") << true
+            << "error: The rotator's answer \"hello\" is not a position.";
+        QTest::newRow("position request unanswered") << QByteArray("p") << int(R::Silent) << QByteArray() << false
+                                                     << silent;
+        QTest::newRow("position answered after 4 s") << QByteArray("p") << int(R::Late) << QByteArray() << false
+                                                     << silent;
+        QTest::newRow("garbage position") << QByteArray("p") << int(R::Raw) << QByteArray("hello\nworld\n")
+                                          << false << "error: The rotator's answer \"hello\" is not a position.";
+        QTest::newRow("nan") << QByteArray("p") << int(R::Raw) << QByteArray("nan\n0.00\n") << false
+                             << "error: The rotator's answer \"nan\" is not a position.";
+        QTest::newRow("inf") << QByteArray("p") << int(R::Raw) << QByteArray("inf\n0.00\n") << false
+                             << "error: The rotator's answer \"inf\" is not a position.";
+        QTest::newRow("1e308") << QByteArray("p") << int(R::Raw) << QByteArray("1e308\n0.00\n") << false
+                               << "error: The rotator's answer \"1e308\" is not a position.";
+        QTest::newRow("garbage elevation") << QByteArray("p") << int(R::Raw) << QByteArray("24.00\nworld\n")
+                                           << false << "error: The rotator's answer \"world\" is not a position.";
+        QTest::newRow("outside the range") << QByteArray("p") << int(R::Raw) << QByteArray("500.00\n0.00\n")
+                                           << false
+                                           << "error: The rotator reports 500°, outside its range of -180° to 450°.";
+        QTest::newRow("position refused") << QByteArray("p") << int(R::Raw) << QByteArray("RPRT -1\n") << false
+                                          << "error: The rotator refused to report its position: Invalid parameter.";
+        QTest::newRow("turn answered RPRT banana") << QByteArray("P") << int(R::Raw) << QByteArray("RPRT banana\n")
+                                                   << false
+                                                   << "error: The rotator's answer \"RPRT banana\" is not a status.";
+        QTest::newRow("turn refused") << QByteArray("P") << int(R::Raw) << QByteArray("RPRT -1\n") << false
+                                      << "error: The rotator refused to turn to 30°: Invalid parameter.";
+        QTest::newRow("turn unanswered") << QByteArray("P") << int(R::Silent) << QByteArray() << false << silent;
+    }
+    void rotatorAnswers()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(int, kind);
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, fromStart);
+        QFETCH(QString, state);
+        ScriptedRotator rotator;
+        QVERIFY(rotator.listen());
+        rotator.azimuth = 10;
+        const ScriptedRotator::Answer bad{ScriptedRotator::Kind(kind), raw, 4000, -1};
+        if (fromStart)
+            rotator.script.insert(command, bad);
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.0L);
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotator.address(), 9600};
+        p.settings(s);
+        const QTime started = QTime::currentTime();
+        p.start();
+        auto served = [&p] { return p.window->heading_server().item_text(PivotrakWindow::heading_item); };
+        if (!fromStart) {
+            QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("24.0°"), 10000);
+            QTRY_COMPARE(p.text("LabelLinkState"), QString("connected"));
+            QCOMPARE(served(), QString("24"));
+            QCOMPARE(p.find<HeadingDial>("Dial")->heading(), std::optional<double>(24));
+            rotator.script.insert(command, bad);
+            if (command == "P")
+                quarbel.publish(30.0L);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), state, 10000);
+        if (fromStart) {
+            QCOMPARE(p.text("LabelPosition"), QString("not read yet"));
+            // Nothing was read, so the rotator is never turned.
+            QTRY_VERIFY_WITH_TIMEOUT(rotator.connections() >= 2, 15000);
+            for (const QByteArray &line : rotator.log)
+                QVERIFY2(!line.startsWith("P "), line.constData());
+        } else {
+            const QString shown = p.text("LabelPosition");
+            QVERIFY2(shown.startsWith("24.0°, last read "), qPrintable(shown));
+            const QTime read = QTime::fromString(shown.mid(QString("24.0°, last read ").size()), "HH:mm:ss");
+            QVERIFY2(read.isValid() && shown.size() == QString("24.0°, last read 00:00:00").size(),
+                     qPrintable(shown));
+            QVERIFY(read >= started.addMSecs(-started.msec()) && read <= QTime::currentTime());
+        }
+        QCOMPARE(p.find<HeadingDial>("Dial")->heading(), std::nullopt);
+        QCOMPARE(served(), QString());
+    }
+
+    // A turn lost to a silent rotator is sent again only on a fresh
+    // connection, once the rotator has answered a position request there.
+    void resendsAfterAReading()
+    {
+        ScriptedRotator rotator;
+        QVERIFY(rotator.listen());
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.0L);
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotator.address(), 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("24.0°"), 10000);
+        rotator.script.insert("P", {ScriptedRotator::Silent, {}, 0, 1});
+        quarbel.publish(30.0L);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"),
+                                  QString("error: The rotator does not answer: no reply within 2 s."), 10000);
+        QVERIFY2(rotator.azimuth == 24.0, rotator.log.join(' ').constData());
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("30.0°"), 20000);
+        QTRY_COMPARE(p.text("LabelLinkState"), QString("connected"));
+        QCOMPARE(rotator.last_connection().mid(0, 3),
+                 (QList<QByteArray>{"\\dump_state", "p", "P 30.00 0.00"}));
+        QCOMPARE(rotator.log.count("P 30.00 0.00"), 2);
+        QCOMPARE(p.window->heading_server().item_text(PivotrakWindow::heading_item), QString("30"));
+    }
+
     // From a published azimuth to a turned rotator, with Hamlib's own rotctld
     // (its dummy rotator) at the far end; then a rotctld that stops answering
     // leaves the window responsive, is reported, and is followed again once
@@ -518,7 +651,8 @@ private slots:
         const quint16 port = free_tcp_port();
         QVERIFY(port);
         QProcess rotctld;
-        rotctld.start("rotctld", {"-m", "1", "-T", "127.0.0.1", "-t", QString::number(port)});
+        // -vvvv: rotctld logs each command it carries out.
+        rotctld.start("rotctld", {"-m", "1", "-vvvv", "-T", "127.0.0.1", "-t", QString::number(port)});
         QVERIFY2(rotctld.waitForStarted(5000), "rotctld (Debian libhamlib-utils) is needed");
         auto cleanup = qScopeGuard([&] {
             ::kill(pid_t(rotctld.processId()), SIGCONT);
@@ -556,6 +690,12 @@ private slots:
         QTRY_COMPARE(headings.size(), 1);
         QCOMPARE(headings.at(0).at(0).toInt(), 24);
         QCOMPARE(p.text("LabelMessage"), QString());
+        // One turn for the one target, however often the position was read.
+        QStringList turns;
+        for (const QByteArray &line : rotctld.readAllStandardError().split('\n'))
+            if (line.startsWith("rot_set_position called"))
+                turns << QString::fromLatin1(line.trimmed());
+        QCOMPARE(turns, QStringList{"rot_set_position called az=24.00 el=0.00"});
 
         // rotctld frozen; a new target comes in meanwhile.
         QCOMPARE(::kill(pid_t(rotctld.processId()), SIGSTOP), 0);

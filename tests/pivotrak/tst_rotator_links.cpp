@@ -94,7 +94,7 @@ private slots:
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         UdpLink link(UdpLink::Format(format), "127.0.0.1", receiver.localPort(), rotor);
-        QCOMPARE(link.status().state, LinkStatus::Connected);
+        QCOMPARE(link.status().state, LinkStatus::Sending);
         for (int t : targets)
             link.set_target(t);
         QList<QByteArray> got;
