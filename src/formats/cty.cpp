@@ -503,6 +503,31 @@ QString place_case(QStringView text)
     return out;
 }
 
+// The first offset of a directory row's UTC text, in hours to add to UTC:
+// 8 of "UTC+8", 9.5 of "UTC+9h30*", -5 of "UTC-5/-6*"; none when the text
+// does not begin that way.
+std::optional<double> first_offset(QStringView text)
+{
+    if (!text.startsWith(u"UTC") || text.size() < 5 || (text[3] != u'+' && text[3] != u'-'))
+        return std::nullopt;
+    qsizetype i = 4;
+    int hours = 0, minutes = 0;
+    const qsizetype start = i;
+    while (i < text.size() && is_digit(text[i]) && i - start < 2)
+        hours = hours * 10 + text[i++].digitValue();
+    if (i == start || hours > 14)
+        return std::nullopt;
+    if (i < text.size() && text[i] == u'h') {
+        if (i + 2 >= text.size() || !is_digit(text[i + 1]) || !is_digit(text[i + 2]))
+            return std::nullopt;
+        minutes = text[i + 1].digitValue() * 10 + text[i + 2].digitValue();
+        if (minutes >= 60)
+            return std::nullopt;
+    }
+    const double value = hours + minutes / 60.0;
+    return text[3] == u'-' ? -value : value;
+}
+
 } // namespace
 
 std::optional<CtyLookup> CountryFile::longest_prefix(const QString &text) const
@@ -540,8 +565,9 @@ void CountryFile::use_call_areas(const QStringList &directory_rows)
         const double longitude = entry.longitude_text.toDouble(&ok_longitude);
         if (!ok_latitude || !ok_longitude || name.isEmpty())
             continue;
-        m_area_rows[entry.prefix].append(
-            AreaRow{name, entry.north ? latitude : -latitude, entry.east ? longitude : -longitude});
+        m_area_rows[entry.prefix].append(AreaRow{name, entry.north ? latitude : -latitude,
+                                                 entry.east ? longitude : -longitude, entry.utc,
+                                                 first_offset(entry.utc)});
     }
 }
 
@@ -575,6 +601,11 @@ void CountryFile::take_call_area(CtyLookup &result) const
     result.place.longitude = taken->longitude;
     result.area = prefix;
     result.area_place = place_case(QStringView(taken->name).mid(entity.size()));
+    // The area's own time: Perth is UTC+8 where Australia's entry says +10.
+    if (taken->offset) {
+        result.place.utc_offset = *taken->offset;
+        result.area_utc = taken->utc;
+    }
 }
 
 CtyLookup CountryFile::lookup(QStringView typed) const
@@ -730,6 +761,19 @@ QString utc_offset_text(double hours)
     if (minutes % 60 != 0)
         text += u'h' + QStringLiteral("%1").arg(minutes % 60, 2, 10, QChar(u'0'));
     return text;
+}
+
+QString cty_dx_row(const CtyLookup &result)
+{
+    QString row = cty_dx_row(result.place);
+    if (!result.area_utc.isEmpty())
+        row = row.section(u'\t', 0, 3) + u'\t' + result.area_utc;
+    return row;
+}
+
+QString utc_text(const CtyLookup &result)
+{
+    return result.area_utc.isEmpty() ? utc_offset_text(result.place.utc_offset) : result.area_utc;
 }
 
 QString cty_dx_row(const CtyPlace &place)

@@ -72,6 +72,9 @@ struct CtyLookup {
     // position ("VK6", "Perth"); empty where the position is the file's.
     QString area;
     QString area_place;
+    // That row's own UTC offset text ("UTC+8", "UTC-5/-6*"), shown as a pick
+    // of the row shows it; place.utc_offset then holds its first offset.
+    QString area_utc;
 };
 
 class CountryFile {
@@ -157,6 +160,8 @@ private:
     struct AreaRow {
         QString name;
         double latitude = 0, longitude = 0;
+        QString utc;                   // the row's text, empty where none
+        std::optional<double> offset;  // its first offset in hours
     };
     CtyLookup found(const Item &item, QString matched, QString searched) const;
     void take_call_area(CtyLookup &result) const;
@@ -207,6 +212,10 @@ QString entity_text(const CtyLookup &result);
 // TAB longitude TAB UTC offset, with '.' as decimal mark and the directory's
 // forms: "KH6\tHawaii (OC)\t21.12N\t157.48W\tUTC-10", offsets "UTC+5h45".
 QString cty_dx_row(const CtyPlace &place);
+// The found call as that row; a call area's row gives its own UTC text.
+QString cty_dx_row(const CtyLookup &result);
+// The UTC text of a found call: the call area row's own, else the file's.
+QString utc_text(const CtyLookup &result);
 // "UTC+1", "UTC-10", "UTC+5h45", "UTC+0" for hours to add to UTC.
 QString utc_offset_text(double hours);
 

@@ -65,7 +65,7 @@ from true north.
              Guantanamo Bay with a two-letter suffix only (KG4ABC: USA).
              Where the built-in directory has the call area's own row
              (VK1-VK8, VE1-VE9, VO1-VO2, VY1-VY2), its place is taken:
-               VK Australia (VK6, Perth): -31.95,115.85 UTC+10 CQ 29 ITU 58 OC
+               VK Australia (VK6, Perth): -31.95,115.85 UTC+8 CQ 29 ITU 58 OC
              Two lines, "PREFIX NAME: LAT,LON UTC CQ ZONE ITU ZONE CONTINENT"
              (north and east positive) and the beam line:
                $ qrb --call KH6/W1AW JN18EU

@@ -72,7 +72,7 @@ int run_call(const Options &o, Output &out)
     const BeamStyle style{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
     std::string beam;
     append_beam(beam, style, from, to);
-    const QString utc = utc_offset_text(place.utc_offset);
+    const QString utc = utc_text(found);
     if (style.json) {
         const QJsonObject entity{
             {"call", call.trimmed()},

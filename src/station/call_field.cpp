@@ -123,11 +123,10 @@ void CallField::EditCallChange()
         emit call_not_found();
         return;
     }
-    const CtyPlace &place = result.place;
     m_last = result;
     m_lastCall = typed;
     show_tool_tip();
-    emit call_found(read_dx_line(cty_dx_row(place), decimal_separator()));
+    emit call_found(read_dx_line(cty_dx_row(result), decimal_separator()));
 }
 
 } // namespace quarbel

@@ -125,30 +125,31 @@ void TestCty::call_areas_data()
     QTest::addColumn<QString>("entity");     // as shown
     QTest::addColumn<double>("latitude");
     QTest::addColumn<double>("longitude");
-    QTest::addColumn<double>("offset");      // always the file's
+    QTest::addColumn<double>("offset");      // the area row's first one, else the file's
+    QTest::addColumn<QString>("utc");        // as the DX fields show it
     // The call's own prefix names a call-area row of its entity.
-    QTest::newRow("VK6ABC") << "VK6ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
-    QTest::newRow("area after the slash") << "VK2ABC/6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
-    QTest::newRow("location before") << "VK6/DL1ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
-    QTest::newRow("location after, lower case") << "dl1abc/vk6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
-    QTest::newRow("with a mark") << "VK6ABC/P" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 10.0;
-    QTest::newRow("W1AW/VE3") << "W1AW/VE3" << "Canada (VE3, Ontario)" << 43.65 << -79.38 << -5.0;
-    QTest::newRow("VE7ABC") << "VE7ABC" << "Canada (VE7, Columbia)" << 48.43 << -123.37 << -5.0;
-    QTest::newRow("VY2ABC, two words") << "VY2ABC" << "Canada (VY2, Prince Edward)" << 46.24 << -63.13 << -5.0;
+    QTest::newRow("VK6ABC") << "VK6ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 8.0 << "UTC+8";
+    QTest::newRow("area after the slash") << "VK2ABC/6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 8.0 << "UTC+8";
+    QTest::newRow("location before") << "VK6/DL1ABC" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 8.0 << "UTC+8";
+    QTest::newRow("location after, lower case") << "dl1abc/vk6" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 8.0 << "UTC+8";
+    QTest::newRow("with a mark") << "VK6ABC/P" << "Australia (VK6, Perth)" << -31.95 << 115.85 << 8.0 << "UTC+8";
+    QTest::newRow("W1AW/VE3") << "W1AW/VE3" << "Canada (VE3, Ontario)" << 43.65 << -79.38 << -5.0 << "UTC-5/-6*";
+    QTest::newRow("VE7ABC") << "VE7ABC" << "Canada (VE7, Columbia)" << 48.43 << -123.37 << -7.0 << "UTC-7/-8*";
+    QTest::newRow("VY2ABC, two words") << "VY2ABC" << "Canada (VY2, Prince Edward)" << 46.24 << -63.13 << -4.0 << "UTC-4*";
     // The entity's own position stays.
-    QTest::newRow("USA: the area is no place") << "K2ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0;
-    QTest::newRow("UA9: two rows, Novosibirsk and Omsk") << "UA9ABC" << "Asiatic Russia (UA9)" << 55.88 << 84.08 << 7.0;
-    QTest::newRow("UA1: the row of another entity") << "UA1ABC" << "European Russia (UA)" << 53.65 << 41.37 << 4.0;
-    QTest::newRow("UA2: the entity's own row") << "UA2ABC" << "Kaliningrad (UA2)" << 54.72 << 20.52 << 3.0;
-    QTest::newRow("KG4ABC: the row is Guantanamo") << "KG4ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0;
-    QTest::newRow("no row VK9") << "VK9XX" << "Christmas Island (VK9X)" << -10.48 << 105.63 << 7.0;
-    QTest::newRow("exact call") << "4U1UN" << "United Nations HQ (4U1U)" << 40.75 << -73.97 << -5.0;
-    QTest::newRow("no area digit") << "DL1ABC/OE" << "Austria (OE)" << 47.33 << 13.33 << 1.0;
+    QTest::newRow("USA: the area is no place") << "K2ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0 << "UTC-5";
+    QTest::newRow("UA9: two rows, Novosibirsk and Omsk") << "UA9ABC" << "Asiatic Russia (UA9)" << 55.88 << 84.08 << 7.0 << "UTC+7";
+    QTest::newRow("UA1: the row of another entity") << "UA1ABC" << "European Russia (UA)" << 53.65 << 41.37 << 4.0 << "UTC+4";
+    QTest::newRow("UA2: the entity's own row") << "UA2ABC" << "Kaliningrad (UA2)" << 54.72 << 20.52 << 3.0 << "UTC+3";
+    QTest::newRow("KG4ABC: the row is Guantanamo") << "KG4ABC" << "United States of America (K)" << 37.60 << -91.87 << -5.0 << "UTC-5";
+    QTest::newRow("no row VK9") << "VK9XX" << "Christmas Island (VK9X)" << -10.48 << 105.63 << 7.0 << "UTC+7";
+    QTest::newRow("exact call") << "4U1UN" << "United Nations HQ (4U1U)" << 40.75 << -73.97 << -5.0 << "UTC-5";
+    QTest::newRow("no area digit") << "DL1ABC/OE" << "Austria (OE)" << 47.33 << 13.33 << 1.0 << "UTC+1";
 }
 
 // With the rows of the built-in directory, a call takes the position of its
-// call area's own row where that row belongs to the call's entity; the
-// entity, zones and offset stay the file's.
+// call area's own row where that row belongs to the call's entity, and that
+// row's UTC offset; the entity and zones stay the file's.
 void TestCty::call_areas()
 {
     QFETCH(QString, call);
@@ -169,6 +170,8 @@ void TestCty::call_areas()
     QVERIFY2(result.place.latitude == latitude, qPrintable(QString::number(result.place.latitude)));
     QVERIFY2(result.place.longitude == longitude, qPrintable(QString::number(result.place.longitude)));
     QVERIFY2(result.place.utc_offset == offset, qPrintable(QString::number(result.place.utc_offset)));
+    QTEST(utc_text(result), "utc");
+    QCOMPARE(cty_dx_row(result).section(u'\t', 4), utc_text(result));
     QCOMPARE(result.place.name, plain.place.name);
     QCOMPARE(result.place.prefix, plain.place.prefix);
     QCOMPARE(result.place.cq_zone, plain.place.cq_zone);

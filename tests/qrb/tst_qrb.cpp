@@ -539,7 +539,8 @@ void TestQrb::call()
     QCOMPARE(o["longitude"].toDouble(), longitude);
     QCOMPARE(o["area"], area ? QJsonValue(area->area) : QJsonValue(QJsonValue::Null));
     QCOMPARE(o["area_place"], area ? QJsonValue(area->place) : QJsonValue(QJsonValue::Null));
-    QTEST(o["utc_offset"].toDouble(), "offset");
+    QFETCH(double, offset);
+    QCOMPARE(o["utc_offset"].toDouble(), area ? area->offset : offset);
     QTEST(o["matched"].toString(), "matched");
     QCOMPARE(o["country_file"].toString(), kSystemCountryFilePath);
 
@@ -572,7 +573,7 @@ void TestQrb::callLines()
     // the centre of Australia, and the line says so.
     run = qrb({"--call", "VK6ABC", "JN18EU"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, "VK Australia (VK6, Perth): -31.95,115.85 UTC+10 CQ 29 ITU 58 OC\n96.9 14265.7 km\n");
+    QCOMPARE(run.out, "VK Australia (VK6, Perth): -31.95,115.85 UTC+8 CQ 29 ITU 58 OC\n96.9 14265.7 km\n");
 
     // The user's copy in the configuration folder comes first.
     QTemporaryDir config;

@@ -182,8 +182,11 @@ void TestCallWindow::shown_values_data()
     QTest::addColumn<bool>("east");
     QTest::addColumn<QString>("utc");
     QTest::newRow("W6XYZ") << "W6XYZ" << "37.6" << true << "91.87" << false << "UTC-5";
-    // Perth, the directory's row of the call area VK6; the offset stays the file's.
-    QTest::newRow("VK6ABC") << "VK6ABC" << "31.95" << false << "115.85" << true << "UTC+10";
+    // Perth, the directory's row of the call area VK6, with that row's own
+    // offset (the country file gives Australia's UTC+10).
+    QTest::newRow("VK6ABC") << "VK6ABC" << "31.95" << false << "115.85" << true << "UTC+8";
+    // The row's text as a pick of it shows it, summer time and all.
+    QTest::newRow("VE3ABC") << "VE3ABC" << "43.65" << true << "79.38" << false << "UTC-5/-6*";
     QTest::newRow("KH6/W1AW") << "KH6/W1AW" << "21.12" << true << "157.48" << false << "UTC-10";
     QTest::newRow("ZL7ABC") << "ZL7ABC" << "43.85" << false << "176.48" << false << "UTC+12h45";
 }
@@ -315,7 +318,7 @@ void TestCallWindow::call_in_no_entity()
     Window w;
     w.open();
     w.type_into(w.call(), QStringLiteral("VK6ABC"));
-    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+10"));
+    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+8"));
     w.type_into(w.call(), call);
     QCOMPARE(w.text("EditDXLocator"), QStringLiteral("locator"));
     QCOMPARE(w.text("EditDXLattitude"), QStringLiteral("latitude"));
@@ -345,7 +348,7 @@ void TestCallWindow::other_entries_empty_the_field()
 
     // An azimuth stepped by hand.
     w.type_into(w.call(), QStringLiteral("VK6ABC"));
-    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+10"));
+    QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+8"));
     w.activate_main();
     QTest::mouseClick(w.window->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
     QCOMPARE(w.text("EditDXLocator"), QStringLiteral("locator"));

@@ -94,16 +94,17 @@ inline void add_cty_call_rows()
 
 // The calls of the table above whose call area has its own row in the
 // built-in directory: the window and qrb, which read that directory too,
-// take the row's position there (the country file alone gives the entity's).
+// take the row's position and offset there (the country file alone gives
+// the entity's).
 struct CallAreaPosition {
     QString area, place;
-    double latitude, longitude;
+    double latitude, longitude, offset;
 };
 inline std::optional<CallAreaPosition> call_area_of(const QString &call)
 {
     if (call == u"VK6ABC")
-        return CallAreaPosition{QStringLiteral("VK6"), QStringLiteral("Perth"), -31.95, 115.85};
+        return CallAreaPosition{QStringLiteral("VK6"), QStringLiteral("Perth"), -31.95, 115.85, 8.0};
     if (call == u"W1AW/VE3")
-        return CallAreaPosition{QStringLiteral("VE3"), QStringLiteral("Ontario"), 43.65, -79.38};
+        return CallAreaPosition{QStringLiteral("VE3"), QStringLiteral("Ontario"), 43.65, -79.38, -5.0};
     return std::nullopt;
 }
