@@ -62,8 +62,8 @@ LanguageTexts make_english()
     t.list_row_longitude_number = QStringLiteral(
         "the longitude \"%1\" is not a number of degrees followed by E or W, as in 151.21E.");
     t.list_row_out_of_range = QStringLiteral(
-        "the position lies outside the locator grid: latitude 0 to 89.99 N or S, longitude 0 to 180 "
-        "E or W, written without a sign.");
+        "the position lies outside the locator grid: latitude 0 to 89.99 N or S, longitude 0 to 180 W "
+        "or 0 to below 180 E, written without a sign.");
     return t;
 }
 
@@ -127,7 +127,7 @@ LanguageTexts make_french()
         "la longitude « %1 » n'est pas un nombre de degrés suivi de E ou W, comme 151.21E.");
     t.list_row_out_of_range = QString::fromUtf8(
         "la position est hors de la grille des locators : latitude de 0 à 89,99 N ou S, longitude "
-        "de 0 à 180 E ou W, écrites sans signe.");
+        "de 0 à 180 W ou de 0 à moins de 180 E, écrites sans signe.");
     return t;
 }
 

@@ -630,7 +630,7 @@ void TestDirectoryWindow::unusable_row_names_its_file_and_line_data()
     QTest::newRow("signed degrees with a letter")
         << false << QByteArray("Q\tq\t-10N\t14E\n") << "Q\tq\t-10N\t14E"
         << "%1, line 1: the position lies outside the locator grid: latitude 0 to 89.99 N or S, "
-           "longitude 0 to 180 E or W, written without a sign."
+           "longitude 0 to 180 W or 0 to below 180 E, written without a sign."
         << "-10" << "locator";
 }
 
