@@ -6,6 +6,8 @@
 #include "formats/dx_line.h"
 #include "formats/list_file.h"
 
+#include <QHash>
+
 using namespace quarbel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -26,8 +28,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                       "line end or NUL inside a row");
     }
     const qsizetype count = rows.rows.size();
-    sort_directory(rows.rows);
-    fuzz::require(rows.rows.size() == count, "sort keeps every row");
+    fuzz::require(rows.lines.size() == count, "a line number for each row");
+    for (qsizetype i = 0; i < count; ++i)
+        fuzz::require(rows.lines[i] > (i == 0 ? 0 : rows.lines[i - 1]), "line numbers rise");
+    // Each row keeps its line through the sort.
+    QHash<QString, QList<qsizetype>> linesOf;
+    for (qsizetype i = 0; i < count; ++i)
+        linesOf[rows.rows[i]].append(rows.lines[i]);
+    sort_directory(rows.rows, &rows.lines);
+    fuzz::require(rows.rows.size() == count && rows.lines.size() == count, "sort keeps every row");
+    for (qsizetype i = 0; i < count; ++i) {
+        QString row = rows.rows[i];
+        if (i == 0 && row.startsWith(u'[') && !linesOf.contains(row))
+            row.prepend(kSortMark);  // the header lost its mark
+        fuzz::require(linesOf.value(row).contains(rows.lines[i]), "a row keeps its line");
+    }
     const QString typed = QString::fromLatin1(typedBytes);
     const qsizetype found = prefix_search(rows.rows, typed);
     fuzz::require(found >= 0 && (found == 0 || found < rows.rows.size()), "search row in range");

@@ -15,7 +15,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUARBEL_FUZZ=ON -DBUILD_TESTING=OFF
 fi
-cmake --build build-fuzz --parallel "$cores" --target fuzzers
+cmake --build build-fuzz --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$cores}" --target fuzzers
 mkdir -p build-fuzz/findings
 targets=$(cd fuzz && ls -d corpus/*/ | xargs -n1 basename)
 echo "fuzz: $seconds s per target"

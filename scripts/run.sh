@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quarbel.
+# Installs what is missing, builds the programs (not the tests), and starts
+# Quarbel.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --programs
 if [ -x build/bin/Quarbel ]; then
   exec build/bin/Quarbel
 fi

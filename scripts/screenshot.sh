@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the program under a virtual X display with a window manager.
-#   scripts/screenshot.sh            docs/screenshot.png: the main window with
-#                                    a computed beam, as a user gets it.
+#   scripts/screenshot.sh [FILE]     the main window with a computed beam, as
+#                                    a user gets it, in FILE (build/screenshot.png
+#                                    when none is given; copy it over
+#                                    docs/screenshot.png to change the README's).
 #   scripts/screenshot.sh --all DIR  every window (main, Init, converter,
 #                                    About) at display scales 1, 1.5 and 2,
 #                                    with the default font and one 25 % larger,
@@ -11,8 +13,15 @@
 # The program runs from a scratch folder so that the settings file of
 # build/bin is left alone, with a runtime folder of its own.
 set -euo pipefail
+# A path given is taken from the folder the command was started in.
+case "${1:-}" in
+  --all) out=$(realpath -m -- "${2:?"--all needs a folder"}") ;;
+  "") picture= ;;
+  *) picture=$(realpath -m -- "$1") ;;
+esac
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh >/dev/null
+picture=${picture:-$PWD/build/screenshot.png}
+bash scripts/setup.sh --programs >/dev/null
 
 scratch=$(mktemp -d)
 xvfb= wm= app=
@@ -74,12 +83,12 @@ if [ "${1:-}" != --all ]; then
   sleep 0.2
   xdotool type --delay 60 fn42aa
   sleep 0.7
-  import -window "$window" docs/screenshot.png
-  echo "docs/screenshot.png written"
+  mkdir -p "$(dirname "$picture")"
+  import -window "$window" "$picture"
+  echo "$picture written"
   exit 0
 fi
 
-out=${2:?"--all needs a folder"}
 mkdir -p "$out"
 for scale in 1 1.5 2; do
   for font in default large; do

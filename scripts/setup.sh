@@ -2,9 +2,17 @@
 # Installs the Debian packages the build and the tests need (when run as root;
 # otherwise prints the one command to run), then configures and builds in
 # build/. A second run rebuilds only what changed. With --packages-only it
-# stops after the packages.
+# stops after the packages; with --programs it builds only the programs and
+# what they need at run time (the CMake target "programs"), not the tests and
+# benches. CMAKE_BUILD_PARALLEL_LEVEL sets the number of compile jobs (all
+# cores by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  --packages-only | "") targets=() ;;
+  --programs) targets=(--target programs) ;;
+  *) echo "setup.sh: unknown option $1 (--packages-only, --programs)" >&2; exit 2 ;;
+esac
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev
           libgeographiclib-dev geographiclib-tools libhamlib-dev hamradio-files python3
@@ -37,4 +45,4 @@ fi
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"

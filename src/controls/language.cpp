@@ -50,6 +50,23 @@ LanguageTexts make_english()
     t.call_maritime = QStringLiteral("%1: maritime mobile, in no entity");
     t.call_aeronautical = QStringLiteral("%1: aeronautical mobile, in no entity");
     t.call_no_entity = QStringLiteral("%1: no entity of the country file has the prefix %2");
+    t.list_row_unusable = QStringLiteral("%1, line %2: %3");
+    t.list_row_fields = QStringLiteral(
+        "a row holds a prefix, a name, a latitude and a longitude, separated by TABs; this one has "
+        "fewer than three TABs.");
+    t.list_row_latitude_side = QStringLiteral(
+        "the latitude \"%1\" has no N or S. Write the degrees without a sign, followed by N or S, "
+        "as in 33.87S.");
+    t.list_row_latitude_number = QStringLiteral(
+        "the latitude \"%1\" is not a number of degrees followed by N or S, as in 33.87S.");
+    t.list_row_longitude_side = QStringLiteral(
+        "the longitude \"%1\" has no E or W. Write the degrees without a sign, followed by E or W, "
+        "as in 151.21E.");
+    t.list_row_longitude_number = QStringLiteral(
+        "the longitude \"%1\" is not a number of degrees followed by E or W, as in 151.21E.");
+    t.list_row_out_of_range = QStringLiteral(
+        "the position lies outside the locator grid: latitude 0 to 89.99 N or S, longitude 0 to 180 W "
+        "or 0 to below 180 E, written without a sign.");
     return t;
 }
 
@@ -100,6 +117,23 @@ LanguageTexts make_french()
     t.call_maritime = QString::fromUtf8("%1 : mobile maritime, dans aucune entité");
     t.call_aeronautical = QString::fromUtf8("%1 : mobile aéronautique, dans aucune entité");
     t.call_no_entity = QString::fromUtf8("%1 : aucune entité du fichier des pays n'a le préfixe %2");
+    t.list_row_unusable = QStringLiteral("%1, ligne %2 : %3");
+    t.list_row_fields = QString::fromUtf8(
+        "une ligne porte un préfixe, un nom, une latitude et une longitude, séparés par des "
+        "tabulations ; celle-ci a moins de trois tabulations.");
+    t.list_row_latitude_side = QString::fromUtf8(
+        "la latitude « %1 » n'a ni N ni S. Écrivez les degrés sans signe, suivis de N ou S, "
+        "comme 33.87S.");
+    t.list_row_latitude_number = QString::fromUtf8(
+        "la latitude « %1 » n'est pas un nombre de degrés suivi de N ou S, comme 33.87S.");
+    t.list_row_longitude_side = QString::fromUtf8(
+        "la longitude « %1 » n'a ni E ni W. Écrivez les degrés sans signe, suivis de E ou W, "
+        "comme 151.21E.");
+    t.list_row_longitude_number = QString::fromUtf8(
+        "la longitude « %1 » n'est pas un nombre de degrés suivi de E ou W, comme 151.21E.");
+    t.list_row_out_of_range = QString::fromUtf8(
+        "la position est hors de la grille des locators : latitude de 0 à 89,99 N ou S, longitude "
+        "de 0 à 180 W ou de 0 à moins de 180 E, écrites sans signe.");
     return t;
 }
 

@@ -25,6 +25,11 @@ struct LanguageTexts {
     QString call_label, country_file_used, country_file_missing, country_file_unreadable;
     // Why a typed call shows no station (%1 the call, %2 the prefix searched).
     QString call_not_a_call, call_maritime, call_aeronautical, call_no_entity;
+    // A picked row of a list file that gives no station: %1 the file, %2 the
+    // line, %3 one of the reasons after it (%1 there: the token as written).
+    QString list_row_unusable;
+    QString list_row_fields, list_row_latitude_side, list_row_latitude_number;
+    QString list_row_longitude_side, list_row_longitude_number, list_row_out_of_range;
 };
 
 const LanguageTexts &english_texts();

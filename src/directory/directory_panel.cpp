@@ -4,6 +4,8 @@
 #include "directory/builtin_directory.h"
 #include "directory/list_columns.h"
 #include "formats/list_file.h"
+#include "geodesy/coordinates.h"
+#include "geodesy/locator.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -19,6 +21,8 @@ namespace {
 
 // The longest hint shown in full; a longer row shows its start.
 constexpr qsizetype kHintLength = 1000;
+// The longest coordinate token quoted in full in a message.
+constexpr qsizetype kTokenShown = 60;
 
 // Tool tips take text that looks like markup as rich text; a row is shown
 // as the plain text it is.
@@ -247,6 +251,7 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
 void DirectoryPanel::set_texts(const LanguageTexts &t)
 {
     m_state.file_open_error_text = t.file_open_error;
+    m_texts = &t;
 }
 
 void DirectoryPanel::focus_builtin_list()
@@ -344,7 +349,9 @@ void DirectoryPanel::load_list_file(int n)
         if (m_menuItems[n])
             m_menuItems[n]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     }
-    const bool header = sort_directory(content.rows);
+    const bool header = sort_directory(content.rows, &content.lines);
+    m_files[n] = m_state.list_paths[n];
+    m_lines[n] = std::move(content.lines);
     show_rows(n, std::move(content.rows), header);
 }
 
@@ -386,6 +393,7 @@ void DirectoryPanel::ListePerso_click()
         emit long_path_off_wanted();
     const DxLineReading reading = read_dx_line(row, decimal_separator());
     emit dx_line_read(reading);
+    tell_unusable_row(n, index, row, reading);
     if (!reading.ok())
         return;
 
@@ -399,6 +407,42 @@ void DirectoryPanel::ListePerso_click()
     for (int m = 0; m < 4; ++m)
         if (m != n)
             reset_list(m);
+}
+
+void DirectoryPanel::tell_unusable_row(int n, int index, const QString &row,
+                                       const DxLineReading &reading)
+{
+    if (n < 1 || index >= m_lines[n].size())
+        return;  // the built-in rows all give a station
+    const DxEntry &e = reading.entry;
+    if (reading.ok() && locator_range_ok(Coordinates{e.latitude, e.north, e.longitude, e.east}))
+        return;
+    // A token as written, cut short enough for a message box.
+    auto token = [&row](int field) {
+        const QStringList fields = row.split(u'\t');
+        QString text = field < fields.size() ? fields[field] : QString();
+        if (text.size() > kTokenShown) {
+            qsizetype cut = kTokenShown;
+            if (text[cut - 1].isHighSurrogate())
+                --cut;
+            text = text.left(cut) + QChar(0x2026);
+        }
+        return text;
+    };
+    const LanguageTexts &t = *m_texts;
+    QString reason;
+    switch (reading.stopped_at) {
+    case DxLineStep::Prefix:
+    case DxLineStep::Name:
+    case DxLineStep::LatitudeToken: reason = t.list_row_fields; break;
+    case DxLineStep::LatitudeSide: reason = t.list_row_latitude_side.arg(token(2)); break;
+    case DxLineStep::LatitudeNumber: reason = t.list_row_latitude_number.arg(token(2)); break;
+    case DxLineStep::LongitudeSide: reason = t.list_row_longitude_side.arg(token(3)); break;
+    case DxLineStep::LongitudeNumber: reason = t.list_row_longitude_number.arg(token(3)); break;
+    case DxLineStep::Complete: reason = t.list_row_out_of_range; break;
+    }
+    m_platform.message(lists[n]->window(), Platform::MessageKind::Warning,
+                       t.list_row_unusable.arg(m_files[n], QString::number(m_lines[n][index]), reason));
 }
 
 void DirectoryPanel::prefix_search(int n)

@@ -141,12 +141,20 @@ private:
     void close_up(int n);
     // Shows rows in list n; row 0 selected when `header`, else none.
     void show_rows(int n, QStringList rows, bool header);
+    // Says which line of which file the picked row `index` of list n is and
+    // why it gives no station; nothing when it gives one.
+    void tell_unusable_row(int n, int index, const QString &row, const DxLineReading &reading);
 
     DirectoryRows *m_rows[4];
     // Set while a pick started by the prefix search runs: the prefix field
     // then keeps what the user typed.
     bool m_searchMark = false;
     QAction *m_menuItems[4] = {nullptr, nullptr, nullptr, nullptr};
+    // Of each personal list: the file its rows came from and the line of
+    // each row in it, in list order.
+    QString m_files[4];
+    QList<qsizetype> m_lines[4];
+    const LanguageTexts *m_texts = &english_texts();
     ModuleState &m_state;
     Platform &m_platform;
 };

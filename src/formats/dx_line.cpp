@@ -201,7 +201,7 @@ QStringView row_prefix(QStringView row)
     return tab < 0 ? row : row.first(tab);
 }
 
-bool sort_directory(QStringList &rows)
+bool sort_directory(QStringList &rows, QList<qsizetype> *lines)
 {
     // The first eight folded units of each row travel with its key, so that
     // most comparisons never touch the rows themselves.
@@ -239,6 +239,13 @@ bool sort_directory(QStringList &rows)
     for (const Key &k : keys)
         sorted.append(std::move(rows[k.index]));
     rows = std::move(sorted);
+    if (lines && lines->size() == rows.size()) {
+        QList<qsizetype> numbers;
+        numbers.reserve(lines->size());
+        for (const Key &k : keys)
+            numbers.append((*lines)[k.index]);
+        *lines = std::move(numbers);
+    }
 
     if (rows.isEmpty() || !rows[0].startsWith(QStringLiteral("!!![")))
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -66,8 +67,9 @@ inline constexpr QStringView kSortMark = u"!!!";
 // before all others, the exact text deciding between rows that differ only in
 // case. Then, when row 0 is a marked header ("!!!["), its mark comes off and
 // the result is true: row 0 is the header to show. Other marked rows keep
-// their mark.
-bool sort_directory(QStringList &rows);
+// their mark. `lines`, when given, holds one number for each row and is put
+// in the same order, so that each row keeps the line it came from.
+bool sort_directory(QStringList &rows, QList<qsizetype> *lines = nullptr);
 
 // Prefix search: the row of `rows` (in directory order) that a typed prefix
 // lands on. Only a..z of `typed` are upper-cased; row prefixes are compared

@@ -25,15 +25,19 @@ ListFileRows list_file_rows(const QByteArray &bytes)
 
     // Lines are taken straight from the text, so that empty lines cost
     // nothing and each row holds only its own characters.
-    auto add = [&content](QStringView line) {
+    qsizetype number = 0;  // of the line at hand, from 1
+    auto add = [&content, &number](QStringView line) {
+        ++number;
         if (line.isEmpty())
             return true;
         if (content.rows.size() == kListRowLimit) {
             content.error = EFBIG;
             content.rows.clear();
+            content.lines.clear();
             content.title.reset();
             return false;
         }
+        content.lines.append(number);
         if (line.startsWith(u'[')) {
             const qsizetype close = line.indexOf(u']');
             content.title = close < 0 ? QString() : line.sliced(1, close - 1).toString();

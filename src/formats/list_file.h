@@ -31,6 +31,7 @@ struct ListFileRows {
     int error = 0;                  // EFBIG: more than kListRowLimit rows, none kept
     bool has_text = false;          // false: nothing to load, the list keeps its rows
     QStringList rows;               // in file order; title lines carry the sort mark
+    QList<qsizetype> lines;         // the file's line of each row, from 1 (empty lines count)
     std::optional<QString> title;   // from the last title line, when there is one
 };
 

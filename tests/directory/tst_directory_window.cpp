@@ -187,6 +187,8 @@ private slots:
     void oversized_file_is_refused();
     void apply_dx_line_data();
     void apply_dx_line();
+    void unusable_row_names_its_file_and_line_data();
+    void unusable_row_names_its_file_and_line();
 
     void example_list_file();
     void list_file_contents_data();
@@ -570,6 +572,95 @@ void TestDirectoryWindow::apply_dx_line()
         QVERIFY(w.azimuth() != baseAzimuth);
         QCOMPARE(w.list(1)->currentIndex(), -1);
     }
+}
+
+void TestDirectoryWindow::unusable_row_names_its_file_and_line_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("picked");    // the row picked from list 1
+    QTest::addColumn<QString>("message");   // %1 the file; empty: no message
+    QTest::addColumn<QString>("latitude");  // EditDXLattitude afterwards
+    QTest::addColumn<QString>("locator");
+
+    // Signed degrees, as another program writes them: the row sorts before
+    // the good one, and its line in the file is the third.
+    const QByteArray perth = "VK6\tPerth\t31.95S\t115.86E\tUTC+8\n";
+    QTest::newRow("signed degrees")
+        << false << "[Mine]\n" + perth + "VK2\tSydney\t-33.87\t151.21\tUTC+10\n"
+        << "VK2\tSydney\t-33.87\t151.21\tUTC+10"
+        << "%1, line 3: the latitude \"-33.87\" has no N or S. Write the degrees without a sign, "
+           "followed by N or S, as in 33.87S."
+        << "latitude" << "locator";
+    QTest::newRow("signed degrees, in French")
+        << true << "[Mine]\n" + perth + "VK2\tSydney\t-33.87\t151.21\tUTC+10\n"
+        << "VK2\tSydney\t-33.87\t151.21\tUTC+10"
+        << QString::fromUtf8("%1, ligne 3 : la latitude « -33.87 » n'a ni N ni S. Écrivez les "
+                             "degrés sans signe, suivis de N ou S, comme 33.87S.")
+        << "latitude" << "locator";
+    QTest::newRow("good row") << false << perth << "VK6\tPerth\t31.95S\t115.86E\tUTC+8" << ""
+                              << "31.95" << "OF78WB";
+    // Empty lines and every kind of line end count as lines of the file.
+    QTest::newRow("too few TABs")
+        << false << QByteArray("A\ta\t1N\t2E\r\n\r\nB\tb\t1N\r\n\nC\tc\t1N\t2E\n") << "B\tb\t1N"
+        << "%1, line 3: a row holds a prefix, a name, a latitude and a longitude, separated by "
+           "TABs; this one has fewer than three TABs."
+        << "latitude" << "locator";
+    QTest::newRow("second title line")
+        << false << QByteArray("[B]\nX\tx\t1N\t2E\n[A]\n") << "!!![B]"
+        << "%1, line 1: a row holds a prefix, a name, a latitude and a longitude, separated by "
+           "TABs; this one has fewer than three TABs."
+        << "latitude" << "locator";
+    QTest::newRow("latitude no number")
+        << false << QByteArray("Q\tq\t1,5.2N\t14E\n") << "Q\tq\t1,5.2N\t14E"
+        << "%1, line 1: the latitude \"1,5.2N\" is not a number of degrees followed by N or S, "
+           "as in 33.87S."
+        << "latitude" << "locator";
+    QTest::newRow("signed longitude")
+        << false << QByteArray("Q\tq\t10N\t-14\tUTC+1\n") << "Q\tq\t10N\t-14\tUTC+1"
+        << "%1, line 1: the longitude \"-14\" has no E or W. Write the degrees without a sign, "
+           "followed by E or W, as in 151.21E."
+        << "latitude" << "locator";
+    QTest::newRow("longitude no number, cut")
+        << false << "Q\tq\t10N\t" + QByteArray(70, 'x') + "W\n" << "Q\tq\t10N\t" + QString(70, u'x') + u'W'
+        << "%1, line 1: the longitude \"" + QString(60, u'x') + QChar(0x2026)
+               + "\" is not a number of degrees followed by E or W, as in 151.21E."
+        << "latitude" << "locator";
+    // Read, but no locator there: the fields keep what was read.
+    QTest::newRow("signed degrees with a letter")
+        << false << QByteArray("Q\tq\t-10N\t14E\n") << "Q\tq\t-10N\t14E"
+        << "%1, line 1: the position lies outside the locator grid: latitude 0 to 89.99 N or S, "
+           "longitude 0 to 180 W or 0 to below 180 E, written without a sign."
+        << "-10" << "locator";
+}
+
+// A row of a list file that gives no station says which line of which file
+// it is, beside the beep and the reset of the DX fields.
+void TestDirectoryWindow::unusable_row_names_its_file_and_line()
+{
+    QFETCH(bool, french);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, picked);
+    QFETCH(QString, message);
+    QFETCH(QString, latitude);
+    QFETCH(QString, locator);
+
+    Window w;
+    w.open(french ? kConfiguration + "LANGUAGE=FRENCH\r\n" : kConfiguration);
+    const QString file = w.file("mine.txt", bytes);
+    w.choose(1, file);
+    QVERIFY(w.platform.messages.isEmpty());
+    w.pick(1, picked);
+    QCOMPARE(w.row(1), picked);
+    QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), latitude);
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), locator);
+    if (message.isEmpty()) {
+        QVERIFY(w.platform.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, message.arg(file));
+    QCOMPARE(w.platform.messages[0].kind, Platform::MessageKind::Warning);
 }
 
 void TestDirectoryWindow::example_list_file()
