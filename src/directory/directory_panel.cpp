@@ -441,8 +441,13 @@ void DirectoryPanel::tell_unusable_row(int n, int index, const QString &row,
     case DxLineStep::LongitudeNumber: reason = t.list_row_longitude_number.arg(token(3)); break;
     case DxLineStep::Complete: reason = t.list_row_out_of_range; break;
     }
-    m_platform.message(lists[n]->window(), Platform::MessageKind::Warning,
-                       t.list_row_unusable.arg(m_files[n], QString::number(m_lines[n][index]), reason));
+    const QString text = t.list_row_unusable.arg(m_files[n], QString::number(m_lines[n][index]), reason);
+    // A prefix search passes over rows while the prefix is typed: a box would
+    // take the keys still to come. There the beep says it, as for any row;
+    // picking the row itself gives the box.
+    if (m_searchMark)
+        return;
+    m_platform.message(lists[n]->window(), Platform::MessageKind::Warning, text);
 }
 
 void DirectoryPanel::prefix_search(int n)

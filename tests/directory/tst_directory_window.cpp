@@ -189,6 +189,7 @@ private slots:
     void apply_dx_line();
     void unusable_row_names_its_file_and_line_data();
     void unusable_row_names_its_file_and_line();
+    void unusable_row_met_while_typing_a_prefix();
 
     void example_list_file();
     void list_file_contents_data();
@@ -661,6 +662,34 @@ void TestDirectoryWindow::unusable_row_names_its_file_and_line()
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, message.arg(file));
     QCOMPARE(w.platform.messages[0].kind, Platform::MessageKind::Warning);
+}
+
+// A prefix search passes over rows as the prefix is typed: a box there would
+// take the keys still to come, so only the beep tells; a pick of the row
+// itself says why in a box.
+void TestDirectoryWindow::unusable_row_met_while_typing_a_prefix()
+{
+    Window w;
+    w.open();
+    const QString file = w.file("mine.txt", "[Mine]\nVK2\tSydney\t-33.87\t151.21\tUTC+10\n"
+                                            "VK6\tPerth\t31.95S\t115.86E\tUTC+8\n");
+    w.choose(1, file);
+    QVERIFY(w.platform.messages.isEmpty());
+    w.type_into(w.field(1), QStringLiteral("VK"));
+    QCOMPARE(w.row(1), QStringLiteral("VK2\tSydney\t-33.87\t151.21\tUTC+10"));
+    QCOMPARE(w.platform.beeps, 2);
+    QVERIFY(w.platform.messages.isEmpty());
+    QCOMPARE(w.list(1)->toolTip(), QStringLiteral("VK2\tSydney\t-33.87\t151.21\tUTC+10"));
+    w.type_into(w.field(1), QStringLiteral("VK6"));
+    QCOMPARE(w.field(1)->text(), QStringLiteral("VK6"));
+    QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), QStringLiteral("OF78WB"));
+    QVERIFY(w.platform.messages.isEmpty());
+
+    w.pick(1, QStringLiteral("VK2\tSydney\t-33.87\t151.21\tUTC+10"));
+    QCOMPARE(w.platform.messages.size(), 1);
+    QCOMPARE(w.platform.messages[0].text, file + ", line 2: the latitude \"-33.87\" has no N or S. "
+                                                 "Write the degrees without a sign, followed by N or "
+                                                 "S, as in 33.87S.");
 }
 
 void TestDirectoryWindow::example_list_file()
