@@ -167,8 +167,10 @@ std::optional<RotorRequest> read_n1mm_request(const QByteArray &datagram)
         r.bidirectional = b == u"1";
     }
     r.kind = RotorRequest::Turn;
-    // The offset is the antenna's bearing when the rotator reads 0.
-    r.azimuth = int(std::lround(normalized(*to - *off)));
+    // The offset is the antenna's bearing when the rotator reads 0. A turn
+    // to 360 stays one to 360, as from the other formats.
+    const double aim = *to - *off;
+    r.azimuth = int(std::lround(aim >= 0 && aim <= 360 ? aim : normalized(aim)));
     r.rotor = rotor_name(rotor);
     return r;
 }

@@ -124,6 +124,7 @@ private slots:
             << int(R::Turn) << 55 << false << "Tower";
         // The antenna points 30° right of the rotator's reading.
         QTest::newRow("offset") << n1mm_turn("Tower", "10.0", "30.0") << int(R::Turn) << 340 << false << "Tower";
+        QTest::newRow("north at 360") << n1mm_turn("Tower", "360.0") << int(R::Turn) << 360 << false << "Tower";
         QTest::newRow("negative offset") << n1mm_turn("Tower", "350", "-20") << int(R::Turn) << 10 << false << "Tower";
         QTest::newRow("bidirectional") << n1mm_turn("Dipole", "200.4", "0", "1") << int(R::Turn) << 200 << true
                                        << "Dipole";
