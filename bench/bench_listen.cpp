@@ -3,7 +3,7 @@
 // listener until rotctld logs the turn its P command makes, for the N1MM
 // rotor datagram and the PstRotator command datagram in turn, a different
 // azimuth each time. The target goes out at once: no settle time is applied
-// on this path. Prints medians; no goal is checked.
+// on this path. Prints medians beside the goal; it checks nothing.
 
 #include "bench_support.h"
 #include "pivotrak/main_window.h"
@@ -107,8 +107,10 @@ int main(int argc, char **argv)
     }
     rotctld.kill();
     rotctld.waitForFinished(5000);
-    std::printf("N1MM rotor datagram to rotctld's turn: median %.3f ms over %zu turns\n", median(n1mm),
-                n1mm.size());
-    std::printf("PstRotator datagram to rotctld's turn: median %.3f ms over %zu turns\n", median(pst), pst.size());
+    for (auto [what, times] : {std::pair{"N1MM rotor", &n1mm}, {"PstRotator", &pst}}) {
+        const double m = median(*times);
+        std::printf("%s datagram to rotctld's turn: median %.3f ms over %zu turns (goal: 20 ms or less, %s)\n",
+                    what, m, times->size(), m <= 20 ? "met" : "not met");
+    }
     return 0;
 }
