@@ -12,6 +12,8 @@ namespace {
 constexpr qsizetype maximum_rotor_name = 64;
 // <N1MMRotor><stop><rotor> is the deepest these formats go.
 constexpr int maximum_depth = 3;
+constexpr int maximum_datagrams_at_once = 64;
+
 
 struct Element {
     QString name;
@@ -251,7 +253,9 @@ void RotorListener::send_status()
 
 void RotorListener::read_pending()
 {
-    while (m_socket.hasPendingDatagrams()) {
+    // A flood cannot hold the window up: the rest waits for the next turn
+    // of the event loop, which the socket's notifier brings at once.
+    for (int n = 0; n < maximum_datagrams_at_once && m_socket.hasPendingDatagrams(); ++n) {
         const qint64 size = m_socket.pendingDatagramSize();
         QHostAddress from;
         QByteArray bytes;

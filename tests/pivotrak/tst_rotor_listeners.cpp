@@ -432,12 +432,14 @@ private slots:
             QCOMPARE(p.text("LabelSource"), who + " (park)");
         }
 
-        // Malformed and oversized: refused, counted, and nothing turns.
+        // Malformed and oversized: refused, counted, and nothing turns; more
+        // than are read at once all come through.
         const qsizetype commands = rotator.log.size();
-        logger.send(turn.left(turn.size() - 3), port);
+        for (int i = 0; i < 70; ++i)
+            logger.send(turn.left(turn.size() - 3), port);
         logger.send(QByteArray(4000, ' ') + turn, port);
-        QTRY_COMPARE(listener->refused(), 2);
-        QCOMPARE(p.tip(), n1mm ? tip("2", "off") : tip("off", "2"));
+        QTRY_COMPARE(listener->refused(), 71);
+        QCOMPARE(p.tip(), n1mm ? tip("71", "off") : tip("off", "71"));
         for (const QByteArray &line : rotator.log.mid(commands))
             QVERIFY2(!line.startsWith("P "), line.constData());
 
