@@ -411,15 +411,22 @@ void PivotrakWindow::listener_request(RotorListener::Format format, const RotorR
         m_source->setText(who);
         aim(request.azimuth);
         break;
+    // A stop or park the link cannot make is said, not pretended.
     case RotorRequest::Stop:
-        m_source->setText(tr("%1 (stop)").arg(who));
-        if (m_link)
+        if (m_link && m_link->can_stop()) {
+            m_source->setText(tr("%1 (stop)").arg(who));
             m_link->stop();
+        } else {
+            m_source->setText(tr("%1 (stop refused: the link cannot stop)").arg(who));
+        }
         break;
     case RotorRequest::Park:
-        m_source->setText(tr("%1 (park)").arg(who));
-        if (m_link)
+        if (m_link && m_link->can_park()) {
+            m_source->setText(tr("%1 (park)").arg(who));
             m_link->park();
+        } else {
+            m_source->setText(tr("%1 (park refused: the link cannot park)").arg(who));
+        }
         break;
     case RotorRequest::Nothing:
     case RotorRequest::Position:

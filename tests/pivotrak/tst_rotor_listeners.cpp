@@ -450,6 +450,33 @@ private slots:
         QCOMPARE(p.text("LabelTarget"), QString("30°"));
     }
 
+    // A logger's turn goes out on a UDP link as well; a stop that link cannot
+    // make is said, not pretended.
+    void throughAUdpLink()
+    {
+        Logger program;  // the rotator program the link sends to
+        QVERIFY(program.open());
+        Logger logger;
+        QVERIFY(logger.open());
+        const quint16 port = free_udp_port();
+        QVERIFY(port);
+        Program p;
+        PivotrakSettings s;
+        s.link = PivotrakSettings::Pst;
+        s.pst_port = program.port();
+        s.n1mm_listen = {true, "127.0.0.1", port, logger.port()};
+        p.start(s);
+        QCOMPARE(p.text("LabelLinkState"), QString("sending"));
+        logger.send(n1mm_turn("Tower", "85.0"), port);
+        QTRY_COMPARE(program.answers, QList<QByteArray>{"<PST><AZIMUTH>85</AZIMUTH></PST>"});
+        QCOMPARE(p.text("LabelSource"), QString("N1MM logger at 127.0.0.1"));
+        logger.send("<N1MMRotor><stop><rotor>Tower</rotor></stop></N1MMRotor>", port);
+        QTRY_COMPARE(p.text("LabelSource"), QString("N1MM logger at 127.0.0.1 (stop refused: the link cannot stop)"));
+        QCOMPARE(program.answers.size(), 1);
+        // No heading is read on this link, so the logger hears none.
+        QCOMPARE(logger.answers, QList<QByteArray>{});
+    }
+
     // A datagram through Hamlib's own rotctld (its dummy rotator): one turn,
     // to the azimuth asked.
     void turnsRotctld()
