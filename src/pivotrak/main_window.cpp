@@ -74,6 +74,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_server = value_label("LabelServer");
     m_server_state = value_label("LabelServerState");
     m_target = value_label("LabelTarget");
+    m_source = value_label("LabelSource");
     m_position = value_label("LabelPosition");
     m_link_label = value_label("LabelLink");
     m_link_state = value_label("LabelLinkState");
@@ -81,8 +82,9 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_server_state->setWordWrap(true);
     int row = 0;
     for (auto [title, label] : {std::pair{"Server:", m_server}, {"", m_server_state}, {"Target:", m_target},
-                                {"Rotator:", m_position}, {"Link:", m_link_label}, {"State:", m_link_state}}) {
-        grid->addWidget(new QLabel(QLatin1String(title)), row, 0, Qt::AlignTop);
+                                {QT_TR_NOOP("Turned by:"), m_source}, {"Rotator:", m_position},
+                                {"Link:", m_link_label}, {"State:", m_link_state}}) {
+        grid->addWidget(new QLabel(tr(title)), row, 0, Qt::AlignTop);
         grid->addWidget(label, row, 1);
         ++row;
     }
@@ -139,9 +141,11 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     show_message();
 
     make_link();
+    make_listeners();
     m_client.follow(m_settings.server);
     show_server();
     m_target->setText(QStringLiteral("none yet"));
+    m_source->setText(tr("none yet"));
 
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &PivotrakWindow::tick);
@@ -209,6 +213,7 @@ void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
     m_settings = s;
     save();
     make_link();
+    make_listeners();
 }
 
 void PivotrakWindow::save()
@@ -230,7 +235,7 @@ void PivotrakWindow::save()
 void PivotrakWindow::show_message()
 {
     QStringList lines;
-    for (const QString &line : {m_settings_message, m_server_message})
+    for (const QString &line : {m_settings_message, m_server_message, m_listen_message})
         if (!line.isEmpty())
             lines << line;
     m_message->setText(lines.join(u'\n'));
@@ -263,8 +268,8 @@ void PivotrakWindow::make_link()
     }
     m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
                                                    : QStringLiteral("not reported by this link"));
-    if (m_client.value())
-        m_link->set_target(*m_client.value());
+    if (const std::optional<int> target = m_override ? m_override : m_client.value())
+        m_link->set_target(*target);
     show_link();
 }
 
@@ -331,6 +336,13 @@ void PivotrakWindow::show_link()
 
 void PivotrakWindow::target_received(int azimuth)
 {
+    m_override.reset();
+    m_source->setText(m_settings.server);
+    aim(azimuth);
+}
+
+void PivotrakWindow::aim(int azimuth)
+{
     m_target->setText(degrees(azimuth, 0));
     m_dial->set_target(azimuth);
     if (m_link)
@@ -360,7 +372,76 @@ void PivotrakWindow::position_reported(double azimuth)
     if (m_published_heading != azimuth) {
         m_published_heading = azimuth;
         m_heading_server.publish(heading_item, static_cast<long double>(azimuth));
+        if (m_n1mm_listener)
+            m_n1mm_listener->heading_changed();
     }
+}
+
+void PivotrakWindow::make_listeners()
+{
+    QStringList problems;
+    auto make = [&](RotorListener::Format format, const ListenSettings &settings,
+                    std::unique_ptr<RotorListener> &listener) {
+        listener.reset();
+        if (!settings.on)
+            return;
+        // Answers give the heading the window serves: none while it is unknown or stale.
+        listener = std::make_unique<RotorListener>(format, settings, [this] { return m_published_heading; });
+        if (!listener->listening())
+            problems << listener->problem();
+        connect(listener.get(), &RotorListener::requested, this,
+                [this, format](const RotorRequest &r, const QString &from) { listener_request(format, r, from); });
+        connect(listener.get(), &RotorListener::refused_changed, this, &PivotrakWindow::show_refused);
+    };
+    make(RotorListener::N1mm, m_settings.n1mm_listen, m_n1mm_listener);
+    make(RotorListener::Pst, m_settings.pst_listen, m_pst_listener);
+    m_listen_message = problems.join(u'\n');
+    show_message();
+    show_refused();
+}
+
+void PivotrakWindow::listener_request(RotorListener::Format format, const RotorRequest &request,
+                                      const QString &from)
+{
+    const QString who = format == RotorListener::N1mm ? tr("N1MM logger at %1").arg(from)
+                                                      : tr("PstRotator client at %1").arg(from);
+    switch (request.kind) {
+    case RotorRequest::Turn:
+        m_override = request.azimuth;
+        m_source->setText(who);
+        aim(request.azimuth);
+        break;
+    // A stop or park the link cannot make is said, not pretended.
+    case RotorRequest::Stop:
+        if (m_link && m_link->can_stop()) {
+            m_source->setText(tr("%1 (stop)").arg(who));
+            m_link->stop();
+        } else {
+            m_source->setText(tr("%1 (stop refused: the link cannot stop)").arg(who));
+        }
+        break;
+    case RotorRequest::Park:
+        if (m_link && m_link->can_park()) {
+            m_source->setText(tr("%1 (park)").arg(who));
+            m_link->park();
+        } else {
+            m_source->setText(tr("%1 (park refused: the link cannot park)").arg(who));
+        }
+        break;
+    case RotorRequest::Nothing:
+    case RotorRequest::Position:
+        break;
+    }
+}
+
+void PivotrakWindow::show_refused()
+{
+    auto count = [this](const std::unique_ptr<RotorListener> &listener) {
+        return listener ? QString::number(listener->refused()) : tr("off");
+    };
+    m_source->setToolTip(tr("Datagrams refused as malformed or larger than %1 bytes: N1MM %2, PstRotator %3.")
+                             .arg(maximum_rotor_datagram)
+                             .arg(count(m_n1mm_listener), count(m_pst_listener)));
 }
 
 } // namespace quarbel

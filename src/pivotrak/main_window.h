@@ -39,6 +39,11 @@ public:
     static inline const QString heading_item = QStringLiteral("Heading");
     // Replaces the settings as the dialog's OK does.
     void apply_settings(const PivotrakSettings &settings);
+    // The listener for other programs' commands in that format, null while it is off.
+    RotorListener *listener(RotorListener::Format format) const
+    {
+        return (format == RotorListener::N1mm ? m_n1mm_listener : m_pst_listener).get();
+    }
 
 public slots:
     // Once a second: the rotator's position asked for.
@@ -58,6 +63,12 @@ private:
     void show_server();
     void show_link();
     void target_received(int azimuth);
+    // Sends a target from any source to the link, and shows it.
+    void aim(int azimuth);
+    void make_listeners();
+    void listener_request(RotorListener::Format format, const RotorRequest &request, const QString &from);
+    // The listeners' refused datagrams, in the tool tip of the source line.
+    void show_refused();
     void position_reported(double azimuth);
     // While the link is down: the last reading shown as old, none served.
     void show_stale_position();
@@ -74,6 +85,11 @@ private:
     QString m_settings_message;  // why the settings were not read or saved, empty when they were
     QString m_backup_path;       // where the refused settings file goes at the first save
     std::unique_ptr<RotatorLink> m_link;
+    std::unique_ptr<RotorListener> m_n1mm_listener;
+    std::unique_ptr<RotorListener> m_pst_listener;
+    // A listener's target, which holds until the server publishes again.
+    std::optional<int> m_override;
+    QString m_listen_message;  // why a listener does not listen, empty when all do
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;
     QTimer m_tick;
@@ -82,6 +98,7 @@ private:
     QLabel *m_server = nullptr;
     QLabel *m_server_state = nullptr;
     QLabel *m_target = nullptr;
+    QLabel *m_source = nullptr;
     QLabel *m_position = nullptr;
     QLabel *m_link_label = nullptr;
     QLabel *m_link_state = nullptr;

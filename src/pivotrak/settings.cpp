@@ -52,6 +52,38 @@ bool read_port(const QString &text, int &port)
     return true;
 }
 
+// The keys of one listener: PREFIX, PREFIX_ADDRESS, PREFIX_PORT and the
+// reply port's own key.
+void listen_lines(QStringList &lines, const QString &prefix, const QString &reply_key, const ListenSettings &l)
+{
+    lines << prefix + (l.on ? QStringLiteral("=1") : QStringLiteral("=0"))
+          << prefix + QStringLiteral("_ADDRESS=") + one_line(l.address)
+          << prefix + QStringLiteral("_PORT=%1").arg(l.port) << reply_key + QStringLiteral("=%1").arg(l.reply_port);
+}
+
+bool read_listen(const QString &key, const QString &value, const QString &prefix, const QString &reply_key,
+                 ListenSettings &l)
+{
+    if (key == prefix) {
+        if (value == u"1" || value == u"0")
+            l.on = value == u"1";
+    } else if (key == prefix + QStringLiteral("_ADDRESS")) {
+        l.address = value;
+    } else if (key == prefix + QStringLiteral("_PORT")) {
+        read_port(value, l.port);
+    } else if (key == reply_key) {
+        read_port(value, l.reply_port);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const QString n1mm_listen_key = QStringLiteral("N1MM_LISTEN");
+const QString n1mm_status_key = QStringLiteral("N1MM_STATUS_PORT");
+const QString pst_listen_key = QStringLiteral("PST_LISTEN");
+const QString pst_reply_key = QStringLiteral("PST_REPLY_PORT");
+
 bool folder_writable(const QString &folder)
 {
     return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
@@ -61,7 +93,7 @@ bool folder_writable(const QString &folder)
 
 QStringList settings_lines(const PivotrakSettings &s)
 {
-    return {
+    QStringList lines{
         QStringLiteral("SERVER=") + one_line(s.server),
         QStringLiteral("LINK=") + QLatin1String(link_name(s.link)),
         QStringLiteral("HAMLIB_MODEL=%1").arg(s.hamlib.model),
@@ -73,6 +105,9 @@ QStringList settings_lines(const PivotrakSettings &s)
         QStringLiteral("N1MM_PORT=%1").arg(s.n1mm_port),
         QStringLiteral("N1MM_ROTOR=") + one_line(s.n1mm_rotor),
     };
+    listen_lines(lines, n1mm_listen_key, n1mm_status_key, s.n1mm_listen);
+    listen_lines(lines, pst_listen_key, pst_reply_key, s.pst_listen);
+    return lines;
 }
 
 PivotrakSettings read_settings_lines(const QStringList &lines)
@@ -114,6 +149,8 @@ PivotrakSettings read_settings_lines(const QStringList &lines)
             read_port(value, s.n1mm_port);
         } else if (key == u"N1MM_ROTOR") {
             s.n1mm_rotor = value;
+        } else if (!read_listen(key, value, n1mm_listen_key, n1mm_status_key, s.n1mm_listen)) {
+            read_listen(key, value, pst_listen_key, pst_reply_key, s.pst_listen);
         }
     }
     return s;

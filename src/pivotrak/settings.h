@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pivotrak/hamlib_link.h"
+#include "pivotrak/rotor_listener.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,13 +20,19 @@ struct PivotrakSettings {
     QString n1mm_host = QStringLiteral("127.0.0.1");
     int n1mm_port = 12040;
     QString n1mm_rotor = QStringLiteral("Rotor");
+    // Other programs' rotor commands: the N1MM rotor datagram, answered with
+    // the rotor status; the PstRotator command datagram, answered on its
+    // port + 1.
+    ListenSettings n1mm_listen{false, QStringLiteral("127.0.0.1"), 12040, 13010};
+    ListenSettings pst_listen{false, QStringLiteral("127.0.0.1"), 12000, 12001};
 
     friend bool operator==(const PivotrakSettings &a, const PivotrakSettings &b)
     {
         return a.server == b.server && a.link == b.link && a.hamlib.model == b.hamlib.model
                && a.hamlib.port == b.hamlib.port && a.hamlib.speed == b.hamlib.speed
                && a.pst_host == b.pst_host && a.pst_port == b.pst_port && a.n1mm_host == b.n1mm_host
-               && a.n1mm_port == b.n1mm_port && a.n1mm_rotor == b.n1mm_rotor;
+               && a.n1mm_port == b.n1mm_port && a.n1mm_rotor == b.n1mm_rotor
+               && a.n1mm_listen == b.n1mm_listen && a.pst_listen == b.pst_listen;
     }
 };
 

@@ -1,12 +1,17 @@
 #include "pivotrak/settings_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quarbel {
@@ -106,6 +111,50 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     m_pages->addWidget(pst);
     m_pages->addWidget(n1mm);
 
+    // Other programs' commands, each off until the user turns it on.
+    auto *listen = new QGroupBox(tr("Commands from other programs"));
+    listen->setObjectName(QStringLiteral("GroupListen"));
+    auto *ll = new QGridLayout(listen);
+    ll->addWidget(new QLabel(tr("Address")), 0, 1);
+    ll->addWidget(new QLabel(tr("Port")), 0, 2);
+    ll->addWidget(new QLabel(tr("Answers to port")), 0, 3);
+    const struct {
+        QString title;
+        const char *name;
+        const ListenSettings &settings;
+    } listeners[2] = {{tr("N1MM rotor datagrams"), "N1mm", settings.n1mm_listen},
+                      {tr("PstRotator datagrams"), "Pst", settings.pst_listen}};
+    for (int i = 0; i < 2; ++i) {
+        ListenRow &row = m_listen[i];
+        const QString name = QLatin1String(listeners[i].name);
+        row.on = new QCheckBox(listeners[i].title);
+        row.on->setObjectName(QStringLiteral("CheckListen") + name);
+        row.on->setChecked(listeners[i].settings.on);
+        row.address = new QLineEdit(listeners[i].settings.address);
+        row.address->setObjectName(QStringLiteral("EditListen%1Address").arg(name));
+        row.address->setPlaceholderText(QStringLiteral("127.0.0.1"));
+        // Room for any IPv4 address, with the frame and the text margins.
+        row.address->setMinimumWidth(row.address->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255"))
+                                     + 4 * row.address->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+        row.address->setToolTip(tr("The address to listen on: 127.0.0.1 for programs on this computer, "
+                                   "0.0.0.0 for every network."));
+        row.port = port_box(listeners[i].settings.port, "");
+        row.port->setObjectName(QStringLiteral("SpinListen%1Port").arg(name));
+        row.reply_port = port_box(listeners[i].settings.reply_port, "");
+        row.reply_port->setObjectName(QStringLiteral("SpinListen%1ReplyPort").arg(name));
+        ll->addWidget(row.on, i + 1, 0);
+        ll->addWidget(row.address, i + 1, 1);
+        ll->addWidget(row.port, i + 1, 2);
+        ll->addWidget(row.reply_port, i + 1, 3);
+        auto enable = [row](bool on) {
+            row.address->setEnabled(on);
+            row.port->setEnabled(on);
+            row.reply_port->setEnabled(on);
+        };
+        enable(row.on->isChecked());
+        connect(row.on, &QCheckBox::toggled, this, enable);
+    }
+
     m_message = new QLabel;
     m_message->setObjectName(QStringLiteral("LabelMessage"));
     m_message->setWordWrap(true);
@@ -122,6 +171,7 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_pages);
+    layout->addWidget(listen);
     layout->addWidget(m_message);
     layout->addWidget(buttons);
 
@@ -225,6 +275,32 @@ void SettingsDialog::accept()
         s.n1mm_rotor = m_n1mm_rotor->text().trimmed();
         break;
     }
+    ListenSettings *listen[2] = {&s.n1mm_listen, &s.pst_listen};
+    for (int i = 0; i < 2; ++i) {
+        const ListenRow &row = m_listen[i];
+        ListenSettings &l = *listen[i];
+        l.on = row.on->isChecked();
+        if (l.on && QHostAddress(row.address->text().trimmed()).isNull())
+            return refuse(tr("Give the address to listen on as an IP address, such as 127.0.0.1 "
+                             "(0.0.0.0 for every network)."));
+        // The address typed is kept while the listener is off; an unreadable one is not.
+        if (!QHostAddress(row.address->text().trimmed()).isNull())
+            l.address = row.address->text().trimmed();
+        l.port = row.port->value();
+        l.reply_port = row.reply_port->value();
+    }
+    // The link's own datagrams must not come back as commands.
+    auto hears_itself = [](const QString &host, int port, const ListenSettings &l) {
+        if (!l.on || port != l.port)
+            return false;
+        const QHostAddress to = host == u"localhost" ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(host);
+        const QHostAddress at(l.address);
+        return to == at || (to.isLoopback() && (at.isLoopback() || at == QHostAddress::AnyIPv4 || at == QHostAddress::AnyIPv6));
+    };
+    if ((s.link == PivotrakSettings::Pst && hears_itself(s.pst_host, s.pst_port, s.pst_listen))
+        || (s.link == PivotrakSettings::N1mm && hears_itself(s.n1mm_host, s.n1mm_port, s.n1mm_listen)))
+        return refuse(tr("The link sends to the port Pivotrak listens on: it would take its own datagrams "
+                         "for commands. Give one of them another port."));
     m_settings = s;
     QDialog::accept();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -46,6 +47,14 @@ private:
     QLineEdit *m_n1mm_host = nullptr;
     QSpinBox *m_n1mm_port = nullptr;
     QLineEdit *m_n1mm_rotor = nullptr;
+    // Other programs' commands: [0] N1MM, [1] PstRotator.
+    struct ListenRow {
+        QCheckBox *on = nullptr;
+        QLineEdit *address = nullptr;
+        QSpinBox *port = nullptr;
+        QSpinBox *reply_port = nullptr;
+    };
+    ListenRow m_listen[2];
     QLabel *m_message = nullptr;
     // The kind of port the field shows (unknown until the models are there),
     // and the text last typed for the other kind: [0] serial, [1] network.

@@ -198,7 +198,11 @@ private slots:
         QCOMPARE(file_bytes(path), QByteArray("SERVER=Quarbel\nLINK=N1MM\nHAMLIB_MODEL=603\n"
                                               "HAMLIB_PORT=/dev/ttyUSB1\nHAMLIB_SPEED=4800\n"
                                               "PST_HOST=127.0.0.1\nPST_PORT=12000\nN1MM_HOST=127.0.0.1\n"
-                                              "N1MM_PORT=12041\nN1MM_ROTOR=TowerLINK=PST\n"));
+                                              "N1MM_PORT=12041\nN1MM_ROTOR=TowerLINK=PST\n"
+                                              "N1MM_LISTEN=0\nN1MM_LISTEN_ADDRESS=127.0.0.1\n"
+                                              "N1MM_LISTEN_PORT=12040\nN1MM_STATUS_PORT=13010\n"
+                                              "PST_LISTEN=0\nPST_LISTEN_ADDRESS=127.0.0.1\n"
+                                              "PST_LISTEN_PORT=12000\nPST_REPLY_PORT=12001\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Pivotrak.ini"});
         PivotrakSettings back = load_settings(path);
         s.n1mm_rotor = "TowerLINK=PST";
