@@ -57,15 +57,15 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
             m_backup_path.clear();  // the file beside the program stays
     }
 
-    m_server_menu = menuBar()->addMenu(QStringLiteral("&Server"));
+    m_server_menu = menuBar()->addMenu(tr("&Server"));
     m_server_menu->setObjectName(QStringLiteral("MenuServer"));
     connect(m_server_menu, &QMenu::aboutToShow, this, &PivotrakWindow::refresh_server_menu);
-    QMenu *rotator = menuBar()->addMenu(QStringLiteral("&Rotator"));
+    QMenu *rotator = menuBar()->addMenu(tr("&Rotator"));
     rotator->setObjectName(QStringLiteral("MenuRotator"));
-    QAction *settings = rotator->addAction(QStringLiteral("&Settings…"), this, &PivotrakWindow::open_settings);
+    QAction *settings = rotator->addAction(tr("&Settings…"), this, &PivotrakWindow::open_settings);
     settings->setObjectName(QStringLiteral("MenuSettings"));
     rotator->addSeparator();
-    QAction *quit = rotator->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    QAction *quit = rotator->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("MenuQuit"));
     quit->setShortcut(QKeySequence::Quit);
 
@@ -80,9 +80,10 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_link_state->setWordWrap(true);
     m_server_state->setWordWrap(true);
     int row = 0;
-    for (auto [title, label] : {std::pair{"Server:", m_server}, {"", m_server_state}, {"Target:", m_target},
-                                {"Rotator:", m_position}, {"Link:", m_link_label}, {"State:", m_link_state}}) {
-        grid->addWidget(new QLabel(QLatin1String(title)), row, 0, Qt::AlignTop);
+    for (auto [title, label] : {std::pair{QT_TR_NOOP("Server:"), m_server}, {"", m_server_state},
+                                {QT_TR_NOOP("Target:"), m_target}, {QT_TR_NOOP("Rotator:"), m_position},
+                                {QT_TR_NOOP("Link:"), m_link_label}, {QT_TR_NOOP("State:"), m_link_state}}) {
+        grid->addWidget(new QLabel(*title ? tr(title) : QString()), row, 0, Qt::AlignTop);
         grid->addWidget(label, row, 1);
         ++row;
     }
@@ -90,9 +91,9 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 
     m_dial = new HeadingDial;
     m_dial->setObjectName(QStringLiteral("Dial"));
-    m_stop = new QPushButton(QStringLiteral("Stop"));
+    m_stop = new QPushButton(tr("Stop"));
     m_stop->setObjectName(QStringLiteral("ButtonStop"));
-    m_park = new QPushButton(QStringLiteral("Park"));
+    m_park = new QPushButton(tr("Park"));
     m_park->setObjectName(QStringLiteral("ButtonPark"));
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (m_link)
@@ -141,7 +142,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     make_link();
     m_client.follow(m_settings.server);
     show_server();
-    m_target->setText(QStringLiteral("none yet"));
+    m_target->setText(tr("none yet"));
 
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &PivotrakWindow::tick);
@@ -164,7 +165,7 @@ void PivotrakWindow::refresh_server_menu()
     if (!m_settings.server.isEmpty() && !services.contains(m_settings.server))
         services.append(m_settings.server);  // the choice stays visible while its server is away
     if (services.isEmpty()) {
-        QAction *none = m_server_menu->addAction(QStringLiteral("No server is running"));
+        QAction *none = m_server_menu->addAction(tr("No server is running"));
         none->setObjectName(QStringLiteral("MenuNoServer"));
         none->setEnabled(false);
         return;
@@ -261,8 +262,8 @@ void PivotrakWindow::make_link()
         m_published_heading.reset();
         m_heading_server.publish_text(heading_item, QString());
     }
-    m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
-                                                   : QStringLiteral("not reported by this link"));
+    m_position->setText(m_link->reports_position() ? tr("not read yet")
+                                                   : tr("not reported by this link"));
     if (m_client.value())
         m_link->set_target(*m_client.value());
     show_link();
@@ -277,26 +278,26 @@ void PivotrakWindow::name_link_model()
 void PivotrakWindow::show_server()
 {
     if (m_settings.server.isEmpty()) {
-        m_server->setText(QStringLiteral("none (pick one in the Server menu)"));
+        m_server->setText(tr("none (pick one in the Server menu)"));
         m_server_state->clear();
         return;
     }
     QString state;
     switch (m_client.state()) {
     case AzimuthClient::State::Idle:
-        state = QStringLiteral("not followed");
+        state = tr("not followed");
         break;
     case AzimuthClient::State::Waiting:
-        state = QStringLiteral("not connected");
+        state = tr("not connected");
         break;
     case AzimuthClient::State::Connecting:
-        state = QStringLiteral("connecting");
+        state = tr("connecting");
         break;
     case AzimuthClient::State::Connected:
-        state = QStringLiteral("connected");
+        state = tr("connected");
         break;
     }
-    m_server->setText(QStringLiteral("%1, %2").arg(m_settings.server, state));
+    m_server->setText(tr("%1, %2").arg(m_settings.server, state));
     m_server_state->setText(m_client.problem());
 }
 
@@ -308,20 +309,20 @@ void PivotrakWindow::show_link()
     const LinkStatus s = m_link->status();
     switch (s.state) {
     case LinkStatus::Connecting:
-        m_link_state->setText(QStringLiteral("connecting"));
+        m_link_state->setText(tr("connecting"));
         show_stale_position();
         break;
     case LinkStatus::Connected:
-        m_link_state->setText(QStringLiteral("connected"));
+        m_link_state->setText(tr("connected"));
         break;
     case LinkStatus::Moving:
-        m_link_state->setText(QStringLiteral("moving"));
+        m_link_state->setText(tr("moving"));
         break;
     case LinkStatus::Sending:
-        m_link_state->setText(QStringLiteral("sending"));
+        m_link_state->setText(tr("sending"));
         break;
     case LinkStatus::Error:
-        m_link_state->setText(QStringLiteral("error: ") + s.error);
+        m_link_state->setText(tr("error: %1").arg(s.error));
         show_stale_position();
         break;
     }
@@ -341,7 +342,7 @@ void PivotrakWindow::show_stale_position()
 {
     if (!m_last_read)
         return;  // "not read yet" stays
-    m_position->setText(QStringLiteral("%1, last read %2")
+    m_position->setText(tr("%1, last read %2")
                             .arg(degrees(*m_last_read, 1), m_last_read_time.toString(QStringLiteral("HH:mm:ss"))));
     m_dial->set_heading(std::nullopt);
     if (m_published_heading) {
