@@ -80,13 +80,16 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_link_state->setWordWrap(true);
     m_server_state->setWordWrap(true);
     int row = 0;
-    for (auto [title, label] : {std::pair{QT_TR_NOOP("Server:"), m_server}, {"", m_server_state},
+    for (auto [title, label] : {std::pair{QT_TR_NOOP("Server:"), m_server}, {nullptr, m_server_state},
                                 {QT_TR_NOOP("Target:"), m_target}, {QT_TR_NOOP("Rotator:"), m_position},
                                 {QT_TR_NOOP("Link:"), m_link_label}, {QT_TR_NOOP("State:"), m_link_state}}) {
-        grid->addWidget(new QLabel(*title ? tr(title) : QString()), row, 0, Qt::AlignTop);
+        if (title)
+            grid->addWidget(new QLabel(tr(title)), row, 0, Qt::AlignTop);
         grid->addWidget(label, row, 1);
         ++row;
     }
+    // The server's trouble, under its name; no row at all while there is none.
+    m_server_state->hide();
     grid->setColumnStretch(1, 1);
 
     m_dial = new HeadingDial;
@@ -280,6 +283,7 @@ void PivotrakWindow::show_server()
     if (m_settings.server.isEmpty()) {
         m_server->setText(tr("none (pick one in the Server menu)"));
         m_server_state->clear();
+        m_server_state->hide();
         return;
     }
     QString state;
@@ -299,6 +303,7 @@ void PivotrakWindow::show_server()
     }
     m_server->setText(tr("%1, %2").arg(m_settings.server, state));
     m_server_state->setText(m_client.problem());
+    m_server_state->setVisible(!m_client.problem().isEmpty());
 }
 
 void PivotrakWindow::show_link()

@@ -196,6 +196,13 @@ private slots:
         QCOMPARE(p.window->windowTitle(), QString("Pivotrak"));
         QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
         QCOMPARE(p.text("LabelTarget"), QString("none yet"));
+        // Line under line: no blank row while the server has nothing to say.
+        QCOMPARE(p.find<QLabel>("LabelServerState")->text(), QString());
+        const auto gap = [&](const char *upper, const char *lower) {
+            const QRect a = p.find<QLabel>(upper)->geometry(), b = p.find<QLabel>(lower)->geometry();
+            return b.top() - a.bottom();
+        };
+        QCOMPARE(gap("LabelServer", "LabelTarget"), gap("LabelTarget", "LabelPosition"));
     }
 
     // The menu lists the services running when it opens; the one checked is
