@@ -96,7 +96,7 @@ done <<<"$examples"
 
 # Every option a program's own help names is in its manual page, and its
 # version is the package's.
-for program in qrb Quarbel; do
+for program in qrb Quarbel Pivotrak; do
   page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "share/man/man1/$program.1.gz" 2>/dev/null)
   options=$(QT_QPA_PLATFORM=offscreen "bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
   [ -n "$options" ] || fail "precondition: $program --help names no option"
@@ -108,6 +108,13 @@ for program in qrb Quarbel; do
   [ -z "$twice" ] || fail "man $program describes $twice more than once"
   got=$(QT_QPA_PLATFORM=offscreen "bin/$program" --version)
   [ "$got" = "$program $version" ] || fail "$program --version gave '$got'"
+  # ... also on a console without a display, where Qt cannot start.
+  for option in --help --version; do
+    status=0
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "bin/$program" "$option" 2>&1) || status=$?
+    [ "$status" -eq 0 ] && grep -q "$program" <<<"$got" \
+      || fail "$program $option without a display: status $status, '$got'"
+  done
 done
 
 # A scratch prefix is writable, so the settings stay beside the program.

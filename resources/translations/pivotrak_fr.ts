@@ -1,0 +1,197 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>Pivotrak</name>
+    <message>
+        <source>Turns the antenna rotator to the azimuth Quarbel gives.</source>
+        <translation>Tourne le rotor d&apos;antenne vers l&apos;azimut donné par Quarbel.</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Affiche cette aide.</translation>
+    </message>
+    <message>
+        <source>Displays the version.</source>
+        <translation>Affiche la version.</translation>
+    </message>
+</context>
+<context>
+    <name>quarbel::PivotrakWindow</name>
+    <message>
+        <source>&amp;Server</source>
+        <translation>&amp;Serveur</translation>
+    </message>
+    <message>
+        <source>&amp;Rotator</source>
+        <translation>&amp;Rotor</translation>
+    </message>
+    <message>
+        <source>&amp;Settings…</source>
+        <translation>&amp;Réglages…</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Serveur :</translation>
+    </message>
+    <message>
+        <source>Target:</source>
+        <translation>Cible :</translation>
+    </message>
+    <message>
+        <source>Rotator:</source>
+        <translation>Rotor :</translation>
+    </message>
+    <message>
+        <source>Link:</source>
+        <translation>Liaison :</translation>
+    </message>
+    <message>
+        <source>State:</source>
+        <translation>État :</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Park</source>
+        <translation>Parquer</translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation>aucune pour l&apos;instant</translation>
+    </message>
+    <message>
+        <source>No server is running</source>
+        <translation>Aucun serveur ne tourne</translation>
+    </message>
+    <message>
+        <source>not read yet</source>
+        <translation>pas encore lue</translation>
+    </message>
+    <message>
+        <source>not reported by this link</source>
+        <translation>non transmise par cette liaison</translation>
+    </message>
+    <message>
+        <source>none (pick one in the Server menu)</source>
+        <translation>aucun (choisissez-en un dans le menu Serveur)</translation>
+    </message>
+    <message>
+        <source>not followed</source>
+        <translation>non suivi</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>non connecté</translation>
+    </message>
+    <message>
+        <source>connecting</source>
+        <translation>connexion</translation>
+    </message>
+    <message>
+        <source>connected</source>
+        <translation>connecté</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>moving</source>
+        <translation>en mouvement</translation>
+    </message>
+    <message>
+        <source>sending</source>
+        <translation>envoi</translation>
+    </message>
+    <message>
+        <source>error: %1</source>
+        <translation>erreur : %1</translation>
+    </message>
+    <message>
+        <source>%1, last read %2</source>
+        <translation>%1, lue à %2</translation>
+    </message>
+</context>
+<context>
+    <name>quarbel::SettingsDialog</name>
+    <message>
+        <source>Rotator link</source>
+        <translation>Liaison au rotor</translation>
+    </message>
+    <message>
+        <source>PstRotator UDP</source>
+        <translation>PstRotator UDP</translation>
+    </message>
+    <message>
+        <source>N1MM rotor UDP</source>
+        <translation>Rotor N1MM UDP</translation>
+    </message>
+    <message>
+        <source>Loading Hamlib&apos;s models…</source>
+        <translation>Chargement des modèles de Hamlib…</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>Port :</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modèle :</translation>
+    </message>
+    <message>
+        <source>Speed:</source>
+        <translation>Vitesse :</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>Hôte :</translation>
+    </message>
+    <message>
+        <source>Rotor name:</source>
+        <translation>Nom du rotor :</translation>
+    </message>
+    <message>
+        <source>Link:</source>
+        <translation>Liaison :</translation>
+    </message>
+    <message>
+        <source>Model %1, unknown to Hamlib</source>
+        <translation>Modèle %1, inconnu de Hamlib</translation>
+    </message>
+    <message>
+        <source>Host:port:</source>
+        <translation>Hôte:port :</translation>
+    </message>
+    <message>
+        <source>Serial device:</source>
+        <translation>Port série :</translation>
+    </message>
+    <message>
+        <source>Hamlib&apos;s model list is still loading.</source>
+        <translation>La liste des modèles de Hamlib se charge encore.</translation>
+    </message>
+    <message>
+        <source>Hamlib knows no rotator model %1; pick one from the list.</source>
+        <translation>Hamlib ne connaît aucun modèle de rotor %1 ; choisissez-en un dans la liste.</translation>
+    </message>
+    <message>
+        <source>Give the rotator&apos;s address as host:port, such as 127.0.0.1:4533.</source>
+        <translation>Donnez l&apos;adresse du rotor sous la forme hôte:port, par exemple 127.0.0.1:4533.</translation>
+    </message>
+    <message>
+        <source>Give the rotator&apos;s serial device, such as /dev/ttyUSB0.</source>
+        <translation>Donnez le port série du rotor, par exemple /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>Give the host of the rotator program, such as 127.0.0.1.</source>
+        <translation>Donnez l&apos;hôte du programme de rotor, par exemple 127.0.0.1.</translation>
+    </message>
+</context>
+</TS>
