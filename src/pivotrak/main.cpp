@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
     // Served under the executable's name, as Quarbel is.
     quarbel::PivotrakWindow window(QCoreApplication::applicationDirPath(),
                                    quarbel::service_name_for(QCoreApplication::applicationFilePath()));
+    QApplication::setWindowIcon(window.windowIcon());  // its dialogs too
     window.show();
     return app.exec();
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -43,6 +44,11 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 {
     setObjectName(QStringLiteral("PivotrakWindow"));
     setWindowTitle(QStringLiteral("Pivotrak"));
+    // The picture its menu entry shows, drawn at the build.
+    QIcon icon;
+    for (int size : {32, 48, 128})
+        icon.addFile(QStringLiteral(":/icons/pivotrak_%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     // A save killed before its rename left its temporary file; the settings
     // file itself is whole either way.
     remove_stale_temporary(temporary_settings_path(m_location.path));

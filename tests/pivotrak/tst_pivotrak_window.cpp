@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
@@ -194,6 +196,13 @@ private slots:
         Program p;
         p.start();
         QCOMPARE(p.window->windowTitle(), QString("Pivotrak"));
+        // Its own icon, the picture the package installs for its menu entry.
+        const QIcon icon = p.window->windowIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}}));
+        const QImage installed(PIVOTRAK_INSTALLED_ICON);
+        QCOMPARE(installed.size(), QSize(128, 128));
+        QCOMPARE(icon.pixmap(QSize(128, 128)).toImage().convertToFormat(QImage::Format_ARGB32),
+                 installed.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
         QCOMPARE(p.text("LabelTarget"), QString("none yet"));
         // Line under line: no blank row while the server has nothing to say.
