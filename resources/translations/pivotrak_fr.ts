@@ -36,23 +36,23 @@
     </message>
     <message>
         <source>Server:</source>
-        <translation>Serveur :</translation>
+        <translation>Serveur&#xa0;:</translation>
     </message>
     <message>
         <source>Target:</source>
-        <translation>Cible :</translation>
+        <translation>Cible&#xa0;:</translation>
     </message>
     <message>
         <source>Rotator:</source>
-        <translation>Rotor :</translation>
+        <translation>Rotor&#xa0;:</translation>
     </message>
     <message>
         <source>Link:</source>
-        <translation>Liaison :</translation>
+        <translation>Liaison&#xa0;:</translation>
     </message>
     <message>
         <source>State:</source>
-        <translation>État :</translation>
+        <translation>État&#xa0;:</translation>
     </message>
     <message>
         <source>Stop</source>
@@ -112,11 +112,35 @@
     </message>
     <message>
         <source>error: %1</source>
-        <translation>erreur : %1</translation>
+        <translation>erreur&#xa0;: %1</translation>
     </message>
     <message>
         <source>%1, last read %2</source>
         <translation>%1, lue à %2</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>Pivotrak &amp;Help</source>
+        <translation>&amp;Aide de Pivotrak</translation>
+    </message>
+    <message>
+        <source>&amp;About Pivotrak</source>
+        <translation>À &amp;propos de Pivotrak</translation>
+    </message>
+    <message>
+        <source>About Pivotrak</source>
+        <translation>À propos de Pivotrak</translation>
+    </message>
+    <message>
+        <source>Turns the antenna rotator to the azimuth Quarbel gives, through Hamlib or a rotator program&apos;s UDP port.</source>
+        <translation>Tourne le rotor d&apos;antenne vers l&apos;azimut donné par Quarbel, par Hamlib ou par le port UDP d&apos;un programme de rotor.</translation>
+    </message>
+    <message>
+        <source>Part of Quarbel. Help: F1.</source>
+        <translation>Fait partie de Quarbel. Aide : F1.</translation>
     </message>
 </context>
 <context>
@@ -139,27 +163,27 @@
     </message>
     <message>
         <source>Port:</source>
-        <translation>Port :</translation>
+        <translation>Port&#xa0;:</translation>
     </message>
     <message>
         <source>Model:</source>
-        <translation>Modèle :</translation>
+        <translation>Modèle&#xa0;:</translation>
     </message>
     <message>
         <source>Speed:</source>
-        <translation>Vitesse :</translation>
+        <translation>Vitesse&#xa0;:</translation>
     </message>
     <message>
         <source>Host:</source>
-        <translation>Hôte :</translation>
+        <translation>Hôte&#xa0;:</translation>
     </message>
     <message>
         <source>Rotor name:</source>
-        <translation>Nom du rotor :</translation>
+        <translation>Nom du rotor&#xa0;:</translation>
     </message>
     <message>
         <source>Link:</source>
-        <translation>Liaison :</translation>
+        <translation>Liaison&#xa0;:</translation>
     </message>
     <message>
         <source>Model %1, unknown to Hamlib</source>
@@ -167,11 +191,11 @@
     </message>
     <message>
         <source>Host:port:</source>
-        <translation>Hôte:port :</translation>
+        <translation>Hôte:port&#xa0;:</translation>
     </message>
     <message>
         <source>Serial device:</source>
-        <translation>Port série :</translation>
+        <translation>Port série&#xa0;:</translation>
     </message>
     <message>
         <source>Hamlib&apos;s model list is still loading.</source>

@@ -1,18 +1,22 @@
 #include "pivotrak/main_window.h"
 
+#include "controls/help_pages.h"
 #include "formats/settings_file.h"
 
 #include "pivotrak/heading_dial.h"
+#include "pivotrak/program.h"
 #include "pivotrak/settings_dialog.h"
 #include "pivotrak/udp_link.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -74,6 +78,13 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     QAction *quit = rotator->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("MenuQuit"));
     quit->setShortcut(QKeySequence::Quit);
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    QAction *contents = help->addAction(tr("Pivotrak &Help"), this, &PivotrakWindow::open_help);
+    contents->setObjectName(QStringLiteral("MenuHelpContents"));
+    contents->setShortcut(QKeySequence::HelpContents);
+    QAction *about = help->addAction(tr("&About Pivotrak"), this, &PivotrakWindow::open_about);
+    about->setObjectName(QStringLiteral("MenuAbout"));
 
     auto *central = new QWidget;
     auto *grid = new QGridLayout;
@@ -210,6 +221,37 @@ void PivotrakWindow::open_settings()
         dialog->set_models(m_models);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { apply_settings(dialog->settings()); });
     dialog->open();
+}
+
+void PivotrakWindow::open_help()
+{
+    // The page in the working folder, else beside the program, else the
+    // installed one, as Quarbel looks for it.
+    const bool french = pivotrak_language().startsWith(QLatin1String("fr"));
+    m_platform->shell_open(help_section_url(french, QString::fromUtf16(kRotatorSection), QDir::currentPath(),
+                                            QCoreApplication::applicationDirPath()));
+}
+
+void PivotrakWindow::open_about()
+{
+    if (auto *open = findChild<QMessageBox *>(QStringLiteral("AboutBox"))) {
+        open->raise();
+        return;
+    }
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("AboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("About Pivotrak"));
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral("<p><b>Pivotrak %1</b></p><p>%2</p><p>%3</p>")
+                     .arg(pivotrak_version().toHtmlEscaped(),
+                          tr("Turns the antenna rotator to the azimuth Quarbel gives, "
+                             "through Hamlib or a rotator program's UDP port.")
+                              .toHtmlEscaped(),
+                          tr("Part of Quarbel. Help: F1.").toHtmlEscaped()));
+    box->setIconPixmap(windowIcon().pixmap(48, 48));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
 }
 
 void PivotrakWindow::apply_settings(const PivotrakSettings &settings)

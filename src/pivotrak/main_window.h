@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/platform.h"
 #include "link/azimuth_client.h"
 #include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 
 namespace quarbel {
@@ -39,6 +41,9 @@ public:
     static inline const QString heading_item = QStringLiteral("Heading");
     // Replaces the settings as the dialog's OK does.
     void apply_settings(const PivotrakSettings &settings);
+    // What the window asks of the desktop (the help page): the desktop itself
+    // unless a test sets another.
+    void set_platform(Platform *platform) { m_platform = platform; }
 
 public slots:
     // Once a second: the rotator's position asked for.
@@ -46,6 +51,9 @@ public slots:
     // Fills the Server menu from the running services.
     void refresh_server_menu();
     void open_settings();
+    // This program's section of the help page, in the window's language.
+    void open_help();
+    void open_about();
 
 private:
     void follow(const QString &service);
@@ -77,6 +85,8 @@ private:
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;
     QTimer m_tick;
+    QtPlatform m_desktop;
+    Platform *m_platform = &m_desktop;
 
     QMenu *m_server_menu = nullptr;
     QLabel *m_server = nullptr;

@@ -13,23 +13,45 @@ QString pivotrak_version()
     return QStringLiteral(QUARBEL_VERSION);
 }
 
+namespace {
+QString installed_language;
+}
+
 QString install_pivotrak_translations(QCoreApplication &app)
 {
-    const QLocale locale;
+    // The desktop's languages in its order of preference; English, the
+    // sources' own, ends the search (LANGUAGE=en:fr is English).
     auto *own = new QTranslator(&app);
-    // Embedded by the build (qt_add_translations), one file a language.
-    if (!own->load(locale, QStringLiteral("pivotrak"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+    bool loaded = false;
+    for (const QString &language : QLocale().uiLanguages()) {
+        if (language.startsWith(QLatin1String("en")))
+            break;
+        // Embedded by the build (qt_add_translations), one file a language.
+        if (own->load(QStringLiteral("pivotrak_") + QString(language).replace(u'-', u'_'),
+                      QStringLiteral(":/i18n"), QStringLiteral("_"))) {
+            loaded = true;
+            break;
+        }
+    }
+    if (!loaded) {
         delete own;
+        installed_language.clear();
         return QString();
     }
     QCoreApplication::installTranslator(own);
+    installed_language = own->language();
+    // Qt's own texts (standard buttons), where Qt's translations are installed.
     auto *qt = new QTranslator(&app);
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_") + installed_language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     else
         delete qt;
-    return own->language();
+    return installed_language;
+}
+
+QString pivotrak_language()
+{
+    return installed_language;
 }
 
 bool answer_command_line(int argc, char **argv, QString *out)

@@ -15,6 +15,8 @@ QString pivotrak_version();
 // language of the sources, needs no file. Returns the language loaded, or
 // an empty string for English.
 QString install_pivotrak_translations(QCoreApplication &app);
+// The language installed last, an empty string for English.
+QString pivotrak_language();
 
 // --help and --version, answered before any display is needed: true when
 // one of them was given and its text printed to `out`.

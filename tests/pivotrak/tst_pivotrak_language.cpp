@@ -5,15 +5,18 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/program.h"
 #include "pivotrak/settings_dialog.h"
+#include "controls/recording_platform.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -50,7 +53,7 @@ private slots:
         QStringList menus;
         for (QAction *a : window->menuBar()->actions())
             menus << a->text();
-        QCOMPARE(menus, (QStringList{"&Serveur", "&Rotor"}));
+        QCOMPARE(menus, (QStringList{"&Serveur", "&Rotor", "&Aide"}));
         QCOMPARE(window->findChild<QLabel *>("LabelServer")->text(),
                  QString("aucun (choisissez-en un dans le menu Serveur)"));
         QCOMPARE(window->findChild<QLabel *>("LabelTarget")->text(), QString("aucune pour l'instant"));
@@ -61,6 +64,19 @@ private slots:
                 titles << l->text();
         QCOMPARE(titles, (QStringList{"Serveur\u00a0:", "Cible\u00a0:", "Rotor\u00a0:", "Liaison\u00a0:",
                                       "État\u00a0:"}));
+
+        // Help opens the French page at the rotator program's section.
+        RecordingPlatform platform;
+        window->set_platform(&platform);
+        window->findChild<QAction *>("MenuHelpContents")->trigger();
+        QCOMPARE(platform.opened,
+                 QStringList{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Quarbel_FR.htm")
+                                 .toString(QUrl::FullyEncoded)
+                             + "#pivotrak"});
+        window->findChild<QAction *>("MenuAbout")->trigger();
+        auto *about = window->findChild<QMessageBox *>("AboutBox");
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QString("À propos de Pivotrak"));
 
         window->findChild<QAction *>("MenuSettings")->trigger();
         auto *dialog = window->findChild<SettingsDialog *>();
@@ -80,6 +96,7 @@ private slots:
         QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french;
         QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french;
         QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english;
         QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english;
         QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english;
     }

@@ -4,6 +4,7 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
 #include "scripted_rotator.h"
+#include "controls/recording_platform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -26,6 +28,7 @@
 #include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -212,6 +215,46 @@ private slots:
             return b.top() - a.bottom();
         };
         QCOMPARE(gap("LabelServer", "LabelTarget"), gap("LabelTarget", "LabelPosition"));
+    }
+
+    // Help opens the rotator program's section of the help page through the
+    // desktop; About names the program and its version.
+    void helpMenu()
+    {
+        Program p;
+        p.start();
+        RecordingPlatform platform;
+        p.window->set_platform(&platform);
+        QStringList menus;
+        for (QAction *a : p.window->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"&Server", "&Rotator", "&Help"}));
+        QAction *help = p.window->findChild<QAction *>("MenuHelpContents");
+        QVERIFY(help);
+        QCOMPARE(help->text(), QString("Pivotrak &Help"));
+        QCOMPARE(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        const QString page = QCoreApplication::applicationDirPath() + "/Quarbel_EN.htm";
+        QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));  // copied beside the programs by the build
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("Quarbel_EN.htm")));
+        help->trigger();
+        QCOMPARE(platform.opened, QStringList{QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + "#pivotrak"});
+
+        QAction *about = p.window->findChild<QAction *>("MenuAbout");
+        QVERIFY(about);
+        QCOMPARE(about->text(), QString("&About Pivotrak"));
+        about->trigger();
+        auto *box = p.window->findChild<QMessageBox *>("AboutBox");
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QString("About Pivotrak"));
+        QCOMPARE(box->text(), QString("<p><b>Pivotrak " QUARBEL_VERSION "</b></p>"
+                                      "<p>Turns the antenna rotator to the azimuth Quarbel gives, "
+                                      "through Hamlib or a rotator program's UDP port.</p>"
+                                      "<p>Part of Quarbel. Help: F1.</p>"));
+        QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
+        // A second opening shows the same box.
+        about->trigger();
+        QCOMPARE(p.window->findChildren<QMessageBox *>("AboutBox").size(), 1);
     }
 
     // The menu lists the services running when it opens; the one checked is
