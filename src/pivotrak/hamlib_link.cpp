@@ -354,6 +354,7 @@ void HamlibLink::name_model(const QList<HamlibModel> &models)
 
 void HamlibLink::stop()
 {
+    m_parking = false;
     m_want_stop = true;
     m_halted = true;
     m_want_turn.reset();
@@ -385,6 +386,7 @@ void HamlibLink::poll()
 bool HamlibLink::send_target(int azimuth)
 {
     m_halted = false;
+    m_parking = false;
     if (!m_opened)
         return false;  // sent once the rotator answers
     const std::optional<double> value = fit_azimuth(azimuth, m_min_az, m_max_az);
@@ -460,6 +462,7 @@ void HamlibLink::on_finished(const HamlibResult &result)
         m_want_turn.reset();
         m_turning_to.reset();
         m_last_position.reset();
+        m_parking = false;
         forget_sent();
         m_failures = std::min(m_failures + 1, 4);
         m_reopen_at.setRemainingTime(1000 << (m_failures - 1));
@@ -489,11 +492,19 @@ void HamlibLink::on_finished(const HamlibResult &result)
         // The reading first: the state that follows is about a live position.
         emit position_reported(shown);
         set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
+        if (m_parking && !moving) {
+            m_parking = false;
+            emit parked();
+        }
         break;
     }
     case HamlibResult::Stop:
-    case HamlibResult::Park:
         set_status(LinkStatus::Connected);
+        break;
+    case HamlibResult::Park:
+        // Moving until a reading shows where it stopped.
+        m_parking = true;
+        set_status(LinkStatus::Moving);
         break;
     case HamlibResult::Open:
         break;

@@ -115,20 +115,32 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_stop->setObjectName(QStringLiteral("ButtonStop"));
     m_park = new QPushButton(tr("Park"));
     m_park->setObjectName(QStringLiteral("ButtonPark"));
+    m_resume = new QPushButton(tr("Resume"));
+    m_resume->setObjectName(QStringLiteral("ButtonResume"));
+    m_resume->setToolTip(tr("Follows the server's azimuth again"));
+    m_resume->setEnabled(false);
     connect(m_stop, &QPushButton::clicked, this, [this] {
-        if (m_link)
-            m_link->stop();
+        if (!m_link)
+            return;
+        m_link->stop();
+        m_hold = Hold::Stopped;
+        show_target();
     });
     connect(m_park, &QPushButton::clicked, this, [this] {
-        if (m_link)
-            m_link->park();
+        if (!m_link)
+            return;
+        m_link->park();
+        m_hold = Hold::Parking;
+        show_target();
     });
+    connect(m_resume, &QPushButton::clicked, this, &PivotrakWindow::resume);
     m_message = value_label("LabelMessage");
     m_message->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_stop);
     buttons->addWidget(m_park);
+    buttons->addWidget(m_resume);
     buttons->addStretch();
     auto *left = new QVBoxLayout;
     left->addLayout(grid);
@@ -162,7 +174,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     make_link();
     m_client.follow(m_settings.server);
     show_server();
-    m_target->setText(tr("none yet"));
+    show_target();
 
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &PivotrakWindow::tick);
@@ -305,6 +317,12 @@ void PivotrakWindow::make_link()
     }
     connect(m_link.get(), &RotatorLink::status_changed, this, &PivotrakWindow::show_link);
     connect(m_link.get(), &RotatorLink::position_reported, this, &PivotrakWindow::position_reported);
+    connect(m_link.get(), &RotatorLink::parked, this, [this] {
+        if (m_hold == Hold::Parking) {
+            m_hold = Hold::Parked;
+            show_target();
+        }
+    });
     name_link_model();
     m_last_read.reset();
     m_dial->set_heading(std::nullopt);
@@ -315,7 +333,7 @@ void PivotrakWindow::make_link()
     }
     m_position->setText(m_link->reports_position() ? tr("not read yet")
                                                    : tr("not reported by this link"));
-    if (m_client.value())
+    if (m_client.value() && m_hold == Hold::Following)
         m_link->set_target(*m_client.value());
     show_link();
 }
@@ -385,10 +403,40 @@ void PivotrakWindow::show_link()
 
 void PivotrakWindow::target_received(int azimuth)
 {
-    m_target->setText(degrees(azimuth, 0));
-    m_dial->set_target(azimuth);
+    if (m_hold != Hold::Following)
+        return;  // taken up at Resume
+    show_target();
     if (m_link)
         m_link->set_target(azimuth);
+}
+
+void PivotrakWindow::show_target()
+{
+    const std::optional<int> target = m_client.value();
+    m_dial->set_target(m_hold == Hold::Following && target ? std::optional<double>(*target) : std::nullopt);
+    m_resume->setEnabled(m_hold != Hold::Following);
+    switch (m_hold) {
+    case Hold::Following:
+        m_target->setText(target ? degrees(*target, 0) : tr("none yet"));
+        break;
+    case Hold::Stopped:
+        m_target->setText(tr("stopped"));
+        break;
+    case Hold::Parking:
+        m_target->setText(tr("parking"));
+        break;
+    case Hold::Parked:
+        m_target->setText(tr("parked"));
+        break;
+    }
+}
+
+void PivotrakWindow::resume()
+{
+    m_hold = Hold::Following;
+    show_target();
+    if (m_link && m_client.value())
+        m_link->set_target(*m_client.value());
 }
 
 void PivotrakWindow::show_stale_position()

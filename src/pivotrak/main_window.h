@@ -66,6 +66,9 @@ private:
     void show_server();
     void show_link();
     void target_received(int azimuth);
+    // The Target line: the azimuth followed, or why none is.
+    void show_target();
+    void resume();
     void position_reported(double azimuth);
     // While the link is down: the last reading shown as old, none served.
     void show_stale_position();
@@ -85,6 +88,9 @@ private:
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;
     QTimer m_tick;
+    // After Stop or Park the rotator stays where it is until Resume.
+    enum class Hold { Following, Stopped, Parking, Parked };
+    Hold m_hold = Hold::Following;
     QtPlatform m_desktop;
     Platform *m_platform = &m_desktop;
 
@@ -98,6 +104,7 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_park = nullptr;
+    QPushButton *m_resume = nullptr;
     HeadingDial *m_dial = nullptr;
 };
 

@@ -795,20 +795,43 @@ private slots:
         QTRY_COMPARE(p.text("LabelTarget"), QString("200°"));
         QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > 14; }, 10000));
         QCOMPARE(p.text("LabelLinkState"), QString("moving"));
+        QVERIFY(!p.find<QPushButton>("ButtonResume")->isEnabled());
         QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 5000);
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        QVERIFY(p.find<QPushButton>("ButtonResume")->isEnabled());
         const std::optional<double> stopped = rotctl_azimuth(port);
         QVERIFY(stopped && *stopped < 100);
+        // Held until Resume: a new azimuth meanwhile turns nothing.
+        quarbel.publish(150.0L);
         QTest::qWait(1500);
         const std::optional<double> later = rotctl_azimuth(port);
         QVERIFY(later);
         QCOMPARE(*later, *stopped);
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        // Resume follows again, from the azimuth served now.
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("150°"));
+        QVERIFY(!p.find<QPushButton>("ButtonResume")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > *stopped + 2; }, 10000));
 
-        // Park sends it to its parking position (the dummy's is north).
+        // Park sends it to its parking position (the dummy's is north),
+        // says so until it is there, and holds it there.
         QVERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
         QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("parking"));
+        QCOMPARE(p.find<HeadingDial>("Dial")->target(), std::nullopt);
         QVERIFY(wait_rotctl_at(port, 0, 30000));
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelTarget"), QString("parked"), 5000);
+        QCOMPARE(p.text("LabelLinkState"), QString("connected"));
+        quarbel.publish(40.0L);
+        QTest::qWait(1500);
+        QCOMPARE(rotctl_azimuth(port), std::optional<double>(0));
+        QCOMPARE(p.text("LabelTarget"), QString("parked"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("40°"));
+        QVERIFY(wait_rotctl_at(port, 40, 30000));
     }
 };
 
