@@ -257,6 +257,45 @@ private slots:
         QCOMPARE(p.window->findChildren<QMessageBox *>("AboutBox").size(), 1);
     }
 
+    // Both needles pointing at a point of the compass leave its letter
+    // whole, at the smallest size of the dial and at its usual one.
+    void dialNeedlesLeaveLetters_data()
+    {
+        QTest::addColumn<int>("quarter");
+        QTest::addColumn<int>("side");
+        const char *names[] = {"N", "E", "S", "W"};
+        for (int side : {120, 160, 240})
+            for (int quarter = 0; quarter < 4; ++quarter)
+                QTest::addRow("%s %d px", names[quarter], side) << quarter << side;
+    }
+    void dialNeedlesLeaveLetters()
+    {
+        QFETCH(int, quarter);
+        QFETCH(int, side);
+        HeadingDial dial;
+        dial.resize(side, side);
+        const auto draw = [&dial] {
+            QImage image(dial.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            dial.render(&image);
+            return image;
+        };
+        const QImage plain = draw();
+        dial.set_target(quarter * 90);
+        dial.set_heading(quarter * 90);
+        const QImage needles = draw();
+        const QRect letter = dial.point_label_rect(quarter).toAlignedRect();
+        QVERIFY(QRect(QPoint(0, 0), dial.size()).contains(letter));
+        QVERIFY(!letter.isEmpty());
+        // Precondition: the needles are drawn, and reach towards the letter.
+        QVERIFY(plain != needles);
+        int changed = 0;
+        for (int y = letter.top(); y <= letter.bottom(); ++y)
+            for (int x = letter.left(); x <= letter.right(); ++x)
+                changed += plain.pixel(x, y) != needles.pixel(x, y);
+        QCOMPARE(changed, 0);
+    }
+
     // The menu lists the services running when it opens; the one checked is
     // followed at once and kept for the next start.
     void serverMenu()
