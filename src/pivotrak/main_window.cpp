@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace quarbel {
 
@@ -151,7 +152,12 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     layout->addLayout(left, 1);
     layout->addWidget(m_dial);
     setCentralWidget(central);
-    resize(520, 230);
+    // Its usual size, but no larger than the screen it opens on, whatever
+    // the display scale; room is left for the frame the desktop adds.
+    QSize size(520, 230);
+    if (const QScreen *shown_on = screen())
+        size = size.boundedTo(shown_on->availableGeometry().size() - QSize(16, 40));
+    resize(size.expandedTo(minimumSizeHint()));
 
     connect(&m_client, &AzimuthClient::state_changed, this, &PivotrakWindow::show_server);
     connect(&m_client, &AzimuthClient::problem_changed, this, &PivotrakWindow::show_server);
