@@ -140,7 +140,27 @@
     </message>
     <message>
         <source>Part of Quarbel. Help: F1.</source>
-        <translation>Fait partie de Quarbel. Aide : F1.</translation>
+        <translation>Fait partie de Quarbel. Aide&#xa0;: F1.</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>Follows the server&apos;s azimuth again</source>
+        <translation>Suit de nouveau l&apos;azimut du serveur</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>parking</source>
+        <translation>en cours de parcage</translation>
+    </message>
+    <message>
+        <source>parked</source>
+        <translation>parqué</translation>
     </message>
 </context>
 <context>

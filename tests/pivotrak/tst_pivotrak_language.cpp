@@ -58,6 +58,7 @@ private slots:
                  QString("aucun (choisissez-en un dans le menu Serveur)"));
         QCOMPARE(window->findChild<QLabel *>("LabelTarget")->text(), QString("aucune pour l'instant"));
         QCOMPARE(window->findChild<QPushButton *>("ButtonStop")->text(), QString("Arrêt"));
+        QCOMPARE(window->findChild<QPushButton *>("ButtonResume")->text(), QString("Reprendre"));
         QStringList titles;
         for (QLabel *l : window->centralWidget()->findChildren<QLabel *>())
             if (l->objectName().isEmpty())
