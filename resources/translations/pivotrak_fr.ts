@@ -164,6 +164,165 @@
     </message>
 </context>
 <context>
+    <name>quarbel::RotatorLink</name>
+    <message>
+        <source>No serial device is set for the rotator.</source>
+        <translation>Aucun port série n&apos;est choisi pour le rotor.</translation>
+    </message>
+    <message>
+        <source>The serial device %1 does not exist.</source>
+        <translation>Le port série %1 n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The serial device %1 is busy: process %2 uses it.</source>
+        <translation>Le port série %1 est occupé : le processus %2 l&apos;utilise.</translation>
+    </message>
+    <message>
+        <source>The serial device %1 is busy: another program holds it.</source>
+        <translation>Le port série %1 est occupé : un autre programme le tient.</translation>
+    </message>
+    <message>
+        <source>The serial device %1 cannot be opened: %2.</source>
+        <translation>Le port série %1 ne peut pas être ouvert : %2.</translation>
+    </message>
+    <message>
+        <source>Hamlib knows no rotator model %1.</source>
+        <translation>Hamlib ne connaît aucun modèle de rotor %1.</translation>
+    </message>
+    <message>
+        <source>No host:port is set for the rotator.</source>
+        <translation>Aucun hôte:port n&apos;est choisi pour le rotor.</translation>
+    </message>
+    <message>
+        <source>Hamlib cannot set up rotator model %1.</source>
+        <translation>Hamlib ne peut pas préparer le modèle de rotor %1.</translation>
+    </message>
+    <message>
+        <source>Cannot reach the rotator at %1: %2.</source>
+        <translation>Impossible de joindre le rotor à %1 : %2.</translation>
+    </message>
+    <message>
+        <source>Cannot open the rotator on %1: %2.</source>
+        <translation>Impossible d&apos;ouvrir le rotor sur %1 : %2.</translation>
+    </message>
+    <message>
+        <source>Cannot open the rotator: %1.</source>
+        <translation>Impossible d&apos;ouvrir le rotor : %1.</translation>
+    </message>
+    <message>
+        <source>The rotator reports no number as its position.</source>
+        <translation>Le rotor ne donne aucun nombre pour sa position.</translation>
+    </message>
+    <message>
+        <source>The rotator reports %1°, outside its range of %2° to %3°.</source>
+        <translation>Le rotor indique %1°, hors de sa plage de %2° à %3°.</translation>
+    </message>
+    <message>
+        <source>The rotator does not answer: %1.</source>
+        <translation>Le rotor ne répond pas : %1.</translation>
+    </message>
+    <message>
+        <source>Hamlib model %1</source>
+        <translation>Modèle Hamlib %1</translation>
+    </message>
+    <message>
+        <source>The rotator cannot turn to %1°: its range is %2° to %3°.</source>
+        <translation>Le rotor ne peut pas tourner vers %1° : sa plage va de %2° à %3°.</translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s answer %1 is not %2.</source>
+        <translation>La réponse %1 du rotor n&apos;est pas %2.</translation>
+    </message>
+    <message>
+        <source>Give the rotator&apos;s address as host:port, such as 127.0.0.1:4533.</source>
+        <translation>Donnez l&apos;adresse du rotor sous la forme hôte:port, par exemple 127.0.0.1:4533.</translation>
+    </message>
+    <message>
+        <source>The rotator refused to describe itself: %1.</source>
+        <translation>Le rotor a refusé de se décrire : %1.</translation>
+    </message>
+    <message>
+        <source>its range</source>
+        <translation>sa plage</translation>
+    </message>
+    <message>
+        <source>The rotator gives no range of azimuths it can turn to.</source>
+        <translation>Le rotor ne donne aucune plage d&apos;azimuts vers lesquels il peut tourner.</translation>
+    </message>
+    <message>
+        <source>The rotator does not answer: it closed the connection.</source>
+        <translation>Le rotor ne répond pas : il a fermé la connexion.</translation>
+    </message>
+    <message>
+        <source>The rotator does not answer: no reply within %1 s.</source>
+        <translation>Le rotor ne répond pas : pas de réponse en %1 s.</translation>
+    </message>
+    <message>
+        <source>The rotator&apos;s description of itself does not end.</source>
+        <translation>La description que le rotor donne de lui-même ne finit pas.</translation>
+    </message>
+    <message>
+        <source>a position</source>
+        <translation>une position</translation>
+    </message>
+    <message>
+        <source>The rotator refused to report its position: %1.</source>
+        <translation>Le rotor a refusé de donner sa position : %1.</translation>
+    </message>
+    <message>
+        <source>The rotator refused to %1: %2.</source>
+        <translation>Le rotor a refusé de %1 : %2.</translation>
+    </message>
+    <message>
+        <source>a status</source>
+        <translation>un état</translation>
+    </message>
+    <message>
+        <source>turn to %1°</source>
+        <translation>tourner vers %1°</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>s&apos;arrêter</translation>
+    </message>
+    <message>
+        <source>park</source>
+        <translation>se parquer</translation>
+    </message>
+    <message>
+        <source>No host is set for the rotator program.</source>
+        <translation>Aucun hôte n&apos;est choisi pour le programme de rotor.</translation>
+    </message>
+    <message>
+        <source>Unknown host &quot;%1&quot;: %2</source>
+        <translation>Hôte « %1 » inconnu : %2</translation>
+    </message>
+    <message>
+        <source>PstRotator UDP to %1</source>
+        <translation>PstRotator UDP vers %1</translation>
+    </message>
+    <message>
+        <source>N1MM rotor UDP to %1</source>
+        <translation>Rotor N1MM UDP vers %1</translation>
+    </message>
+    <message>
+        <source>The host %1 cannot be reached: %2.</source>
+        <translation>L&apos;hôte %1 est injoignable : %2.</translation>
+    </message>
+    <message>
+        <source>Cannot send to %1: %2.</source>
+        <translation>Impossible d&apos;envoyer à %1 : %2.</translation>
+    </message>
+    <message>
+        <source>No rotator program receives at %1 (the host refused the datagram).</source>
+        <translation>Aucun programme de rotor ne reçoit à %1 (l&apos;hôte a refusé le datagramme).</translation>
+    </message>
+    <message>
+        <source>Cannot send to %1: %2</source>
+        <translation>Impossible d&apos;envoyer à %1 : %2</translation>
+    </message>
+</context>
+<context>
     <name>quarbel::SettingsDialog</name>
     <message>
         <source>Rotator link</source>

@@ -85,6 +85,22 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("Liaison au rotor"));
     }
 
+    // The link's own messages and description come in French too.
+    void frenchLinkMessages()
+    {
+        QCOMPARE(install_pivotrak_translations(*qApp), QString("fr"));
+        QTemporaryDir folder;
+        PivotrakSettings s;
+        s.link = PivotrakSettings::Pst;
+        s.pst_host = "";
+        QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s));
+        PivotrakWindow window(folder.path(), "PivotrakFrenchLink");
+        QCOMPARE(window.settings().link, PivotrakSettings::Pst);  // precondition: the file was read
+        QCOMPARE(window.findChild<QLabel *>("LabelLinkState")->text(),
+                 QString("erreur\u00a0: Aucun hôte n'est choisi pour le programme de rotor."));
+        QCOMPARE(window.findChild<QLabel *>("LabelLink")->text(), QString("PstRotator UDP vers :12000"));
+    }
+
     // The help of the command line, without a display, in the language of
     // the environment.
     void commandLine_data()
