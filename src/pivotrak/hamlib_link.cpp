@@ -463,7 +463,6 @@ void HamlibLink::on_finished(const HamlibResult &result)
         m_want_turn.reset();
         m_turning_to.reset();
         m_last_position.reset();
-        m_parking = false;
         forget_sent();
         m_failures = std::min(m_failures + 1, 4);
         m_reopen_at.setRemainingTime(1000 << (m_failures - 1));
@@ -487,13 +486,16 @@ void HamlibLink::on_finished(const HamlibResult &result)
         const bool on_the_way = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;
         if (!on_the_way)
             m_turning_to.reset();
-        const bool turned = m_last_position && std::abs(result.azimuth - *m_last_position) > 0.05;
+        const bool compared = m_last_position.has_value();
+        const bool turned = compared && std::abs(result.azimuth - *m_last_position) > 0.05;
         m_last_position = result.azimuth;
         const bool moving = on_the_way || turned;
         // The reading first: the state that follows is about a live position.
         emit position_reported(shown);
         set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
-        if (m_parking && !moving) {
+        // Parked: two readings in a row at one place (a park survives a
+        // lost connection: the controller goes on without us).
+        if (m_parking && compared && !moving) {
             m_parking = false;
             emit parked();
         }

@@ -309,6 +309,11 @@ void PivotrakWindow::show_message()
 void PivotrakWindow::make_link()
 {
     m_link.reset();
+    // A new link hears nothing of the old one's park; the rotator stays held.
+    if (m_hold == Hold::Parking) {
+        m_hold = Hold::Stopped;
+        show_target();
+    }
     switch (m_settings.link) {
     case PivotrakSettings::Hamlib:
         m_link = std::make_unique<HamlibLink>(m_settings.hamlib);

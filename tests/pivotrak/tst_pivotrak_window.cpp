@@ -740,6 +740,40 @@ private slots:
         QCOMPARE(p.window->heading_server().item_text(PivotrakWindow::heading_item), QString("30"));
     }
 
+    // A rotator already at its parking position is parked at the first
+    // reading; a new link while parking leaves the rotator held, and says
+    // so rather than waiting for a park the new link never sent.
+    void parkedWhereItStands()
+    {
+        ScriptedRotator rotator;
+        QVERIFY(rotator.listen());
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.0L);
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotator.address(), 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("24.0°"), 10000);
+        QTRY_VERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("parking"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelTarget"), QString("parked"), 10000);
+        QVERIFY(rotator.log.contains("K"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("24°"));
+
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        p.window->apply_settings(p.window->settings());  // a new link before any answer
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        QVERIFY(p.find<QPushButton>("ButtonResume")->isEnabled());
+        quarbel.publish(30.0L);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 10000);
+        QCOMPARE(rotator.log.count("P 30.00 0.00"), 0);
+    }
+
     // From a published azimuth to a turned rotator, with Hamlib's own rotctld
     // (its dummy rotator) at the far end; then a rotctld that stops answering
     // leaves the window responsive, is reported, and is followed again once
