@@ -32,22 +32,29 @@ configure_file(${QUARBEL_PACKAGING_DIR}/org.quarbel.Quarbel.metainfo.xml.in
 install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.Quarbel.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# Icons: the drawing, and the bitmaps menus ask for, made from it.
+# Icons: the drawings, and the bitmaps menus ask for, made from them. Each
+# program its own, named as its desktop entry names it.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(quarbel_packaging_outputs)
-install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size 48 128)
-  set(png ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}/quarbel.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}
-    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${QUARBEL_PACKAGING_DIR}/quarbel.svg
-    DEPENDS ${QUARBEL_PACKAGING_DIR}/quarbel.svg
-    COMMENT "Drawing the ${size} px icon" VERBATIM)
-  list(APPEND quarbel_packaging_outputs ${png})
-  install(FILES ${png}
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+foreach(icon quarbel pivotrak)
+  if(icon STREQUAL quarbel)
+    set(svg ${QUARBEL_PACKAGING_DIR}/quarbel.svg)
+  else()
+    set(svg ${PROJECT_SOURCE_DIR}/resources/${icon}.svg)
+  endif()
+  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 48 128)
+    set(png ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}/${icon}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARBEL_PACKAGING_BUILD_DIR}/icons/${size}
+      COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${svg}
+      DEPENDS ${svg}
+      COMMENT "Drawing the ${size} px icon ${icon}" VERBATIM)
+    list(APPEND quarbel_packaging_outputs ${png})
+    install(FILES ${png}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
 endforeach()
 
 # Manual pages and the package changelog go compressed, without the name

@@ -2,6 +2,7 @@
 
 #include "pivotrak/rotctld_client.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +60,10 @@ int collect_model(const struct rot_caps *caps, rig_ptr_t data)
 QString serial_device_problem(const QString &device, const QStringList &lock_folders)
 {
     if (device.trimmed().isEmpty())
-        return QStringLiteral("No serial device is set for the rotator.");
+        return QCoreApplication::translate("quarbel::RotatorLink", "No serial device is set for the rotator.");
     const QByteArray path = QFile::encodeName(device);
     if (!QFileInfo::exists(device))
-        return QStringLiteral("The serial device %1 does not exist.").arg(device);
+        return QCoreApplication::translate("quarbel::RotatorLink", "The serial device %1 does not exist.").arg(device);
     // Programs that share serial ports announce their use in a lock file
     // holding their process number.
     const QString base = QFileInfo(device).fileName();
@@ -74,14 +75,14 @@ QString serial_device_problem(const QString &device, const QStringList &lock_fol
         bool number = false;
         const int pid = text.toInt(&number);
         if (number && pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
-            return QStringLiteral("The serial device %1 is busy: process %2 uses it.").arg(device).arg(pid);
+            return QCoreApplication::translate("quarbel::RotatorLink", "The serial device %1 is busy: process %2 uses it.").arg(device).arg(pid);
     }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
         if (e == EBUSY)
-            return QStringLiteral("The serial device %1 is busy: another program holds it.").arg(device);
-        return QStringLiteral("The serial device %1 cannot be opened: %2.")
+            return QCoreApplication::translate("quarbel::RotatorLink", "The serial device %1 is busy: another program holds it.").arg(device);
+        return QCoreApplication::translate("quarbel::RotatorLink", "The serial device %1 cannot be opened: %2.")
             .arg(device, QString::fromLocal8Bit(std::strerror(e)));
     }
     ::close(fd);
@@ -140,7 +141,7 @@ bool HamlibWorker::open(HamlibResult &result)
     rot_load_all_backends();
     const struct rot_caps *caps = rot_get_caps(rot_model_t(m_settings.model));
     if (!caps) {
-        result.error = QStringLiteral("Hamlib knows no rotator model %1.").arg(m_settings.model);
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "Hamlib knows no rotator model %1.").arg(m_settings.model);
         return false;
     }
     const bool network = caps->port_type == RIG_PORT_NETWORK || m_settings.model == hamlib_network_model;
@@ -153,7 +154,7 @@ bool HamlibWorker::open(HamlibResult &result)
         }
     }
     if (network && m_settings.port.trimmed().isEmpty()) {
-        result.error = QStringLiteral("No host:port is set for the rotator.");
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "No host:port is set for the rotator.");
         return false;
     }
     const QString model_name = QStringLiteral("%1 %2").arg(QString::fromLatin1(caps->mfg_name).trimmed(),
@@ -175,7 +176,7 @@ bool HamlibWorker::open(HamlibResult &result)
     m_rot = rot_init(rot_model_t(m_settings.model));
     lock.unlock();
     if (!m_rot) {
-        result.error = QStringLiteral("Hamlib cannot set up rotator model %1.").arg(m_settings.model);
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "Hamlib cannot set up rotator model %1.").arg(m_settings.model);
         return false;
     }
     if (serial || network) {
@@ -189,13 +190,13 @@ bool HamlibWorker::open(HamlibResult &result)
     const int code = rot_open(m_rot);
     if (code != RIG_OK) {
         if (network)
-            result.error = QStringLiteral("Cannot reach the rotator at %1: %2.")
+            result.error = QCoreApplication::translate("quarbel::RotatorLink", "Cannot reach the rotator at %1: %2.")
                                .arg(m_settings.port.trimmed(), hamlib_error(code));
         else if (serial)
-            result.error = QStringLiteral("Cannot open the rotator on %1: %2.")
+            result.error = QCoreApplication::translate("quarbel::RotatorLink", "Cannot open the rotator on %1: %2.")
                                .arg(m_settings.port.trimmed(), hamlib_error(code));
         else
-            result.error = QStringLiteral("Cannot open the rotator: %1.").arg(hamlib_error(code));
+            result.error = QCoreApplication::translate("quarbel::RotatorLink", "Cannot open the rotator: %1.").arg(hamlib_error(code));
         rot_cleanup(m_rot);
         m_rot = nullptr;
         return false;
@@ -211,11 +212,11 @@ bool HamlibWorker::open(HamlibResult &result)
 bool HamlibWorker::check_position(HamlibResult &result, double min_az, double max_az)
 {
     if (!std::isfinite(result.azimuth)) {
-        result.error = QStringLiteral("The rotator reports no number as its position.");
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator reports no number as its position.");
         return false;
     }
     if (result.azimuth < min_az || result.azimuth > max_az) {
-        result.error = QStringLiteral("The rotator reports %1°, outside its range of %2° to %3°.")
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator reports %1°, outside its range of %2° to %3°.")
                            .arg(result.azimuth).arg(min_az).arg(max_az);
         return false;
     }
@@ -291,7 +292,7 @@ void HamlibWorker::execute(int operation, double azimuth)
     }
     result.ok = code == RIG_OK;
     if (!result.ok)
-        result.error = QStringLiteral("The rotator does not answer: %1.").arg(hamlib_error(code));
+        result.error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator does not answer: %1.").arg(hamlib_error(code));
     else if (result.operation == HamlibResult::Position)
         result.ok = check_position(result, m_rot->state.min_az, m_rot->state.max_az);
     if (!result.ok) {
@@ -333,7 +334,7 @@ QString HamlibLink::description() const
     const QString port = m_settings.port.trimmed();
     const QString on = port.isEmpty() ? QString() : QStringLiteral(" on ") + port;  // the dummy has none
     if (m_model_name.isEmpty())
-        return QStringLiteral("Hamlib model %1").arg(m_settings.model) + on;
+        return QCoreApplication::translate("quarbel::RotatorLink", "Hamlib model %1").arg(m_settings.model) + on;
     // Hamlib's own models (the network one) already carry its name.
     if (m_model_name.startsWith(QStringLiteral("Hamlib ")))
         return m_model_name + on;
@@ -354,6 +355,7 @@ void HamlibLink::name_model(const QList<HamlibModel> &models)
 
 void HamlibLink::stop()
 {
+    m_parking = false;
     m_want_stop = true;
     m_halted = true;
     m_want_turn.reset();
@@ -385,11 +387,12 @@ void HamlibLink::poll()
 bool HamlibLink::send_target(int azimuth)
 {
     m_halted = false;
+    m_parking = false;
     if (!m_opened)
         return false;  // sent once the rotator answers
     const std::optional<double> value = fit_azimuth(azimuth, m_min_az, m_max_az);
     if (!value) {
-        set_status(LinkStatus::Error, QStringLiteral("The rotator cannot turn to %1°: its range is %2° to %3°.")
+        set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "The rotator cannot turn to %1°: its range is %2° to %3°.")
                                           .arg(azimuth).arg(m_min_az).arg(m_max_az));
         return false;
     }
@@ -483,17 +486,28 @@ void HamlibLink::on_finished(const HamlibResult &result)
         const bool on_the_way = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;
         if (!on_the_way)
             m_turning_to.reset();
-        const bool turned = m_last_position && std::abs(result.azimuth - *m_last_position) > 0.05;
+        const bool compared = m_last_position.has_value();
+        const bool turned = compared && std::abs(result.azimuth - *m_last_position) > 0.05;
         m_last_position = result.azimuth;
         const bool moving = on_the_way || turned;
         // The reading first: the state that follows is about a live position.
         emit position_reported(shown);
         set_status(moving ? LinkStatus::Moving : LinkStatus::Connected);
+        // Parked: two readings in a row at one place (a park survives a
+        // lost connection: the controller goes on without us).
+        if (m_parking && compared && !moving) {
+            m_parking = false;
+            emit parked();
+        }
         break;
     }
     case HamlibResult::Stop:
-    case HamlibResult::Park:
         set_status(LinkStatus::Connected);
+        break;
+    case HamlibResult::Park:
+        // Moving until a reading shows where it stopped.
+        m_parking = true;
+        set_status(LinkStatus::Moving);
         break;
     case HamlibResult::Open:
         break;

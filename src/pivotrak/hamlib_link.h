@@ -125,6 +125,10 @@ private:
     // Stop or Park pressed: the target is not taken up again by itself,
     // only a new one turns the rotator.
     bool m_halted = false;
+    // Parked by the controller, which says nothing of where it goes: parked
+    // once a reading after the command shows it no longer turning, also
+    // across a lost connection.
+    bool m_parking = false;
     // Failures in a row, and when the rotator may be opened again: the wait
     // doubles from 1 s to at most 8 s while it keeps failing.
     int m_failures = 0;

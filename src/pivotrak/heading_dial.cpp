@@ -27,12 +27,45 @@ void HeadingDial::set_heading(std::optional<double> azimuth)
     update();
 }
 
+namespace {
+
+const char *const point_names[] = {"N", "E", "S", "W"};
+
+QFont letter_font(const QFont &font)
+{
+    QFont f = font;
+    f.setBold(true);
+    return f;
+}
+
+double card_radius(const QSize &size)
+{
+    return std::min(size.width(), size.height()) / 2.0 - 4;
+}
+
+// Distance from the centre to the middle of the letters.
+double letter_distance(double radius, const QFontMetricsF &metrics)
+{
+    return radius - 10 - metrics.height() * 0.6;
+}
+
+} // namespace
+
+QRectF HeadingDial::point_label_rect(int quarter) const
+{
+    const QFontMetricsF metrics(letter_font(font()));
+    const double r = letter_distance(card_radius(size()), metrics);
+    const double a = quarter * M_PI / 2;
+    const QSizeF letter(metrics.horizontalAdvance(QLatin1String(point_names[quarter])), metrics.ascent());
+    const QPointF middle(width() / 2.0 + std::sin(a) * r, height() / 2.0 - std::cos(a) * r - 1);
+    return QRectF(middle - QPointF(letter.width() / 2, letter.height() / 2), letter);
+}
+
 void HeadingDial::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double side = std::min(width(), height());
-    const double radius = side / 2 - 4;
+    const double radius = card_radius(size());
     p.translate(width() / 2.0, height() / 2.0);
 
     p.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
@@ -40,9 +73,7 @@ void HeadingDial::paintEvent(QPaintEvent *)
     p.drawEllipse(QPointF(0, 0), radius, radius);
 
     // A tick every 30 degrees, the four points of the compass named.
-    const char *names[] = {"N", "E", "S", "W"};
-    QFont f = font();
-    f.setBold(true);
+    const QFont f = letter_font(font());
     p.setFont(f);
     const QFontMetricsF metrics(f);
     for (int deg = 0; deg < 360; deg += 30) {
@@ -51,12 +82,17 @@ void HeadingDial::paintEvent(QPaintEvent *)
         const double inner = deg % 90 == 0 ? radius - 10 : radius - 6;
         p.drawLine(QPointF(s * inner, c * inner), QPointF(s * radius, c * radius));
         if (deg % 90 == 0) {
-            const QString name = QLatin1String(names[deg / 90]);
-            const double r = radius - 10 - metrics.height() * 0.6;
-            const QSizeF size(metrics.horizontalAdvance(name), metrics.ascent());
-            p.drawText(QPointF(s * r - size.width() / 2, c * r + size.height() / 2 - 1), name);
+            // Drawn with its baseline under the box point_label_rect gives.
+            const QRectF box = point_label_rect(deg / 90).translated(-width() / 2.0, -height() / 2.0);
+            p.drawText(QPointF(box.left(), box.bottom()), QLatin1String(point_names[deg / 90]));
         }
     }
+
+    // The needles end short of the ring of letters, so that one pointing at
+    // a letter leaves it readable.
+    const double widest = std::max({metrics.ascent(), metrics.horizontalAdvance(QLatin1String("W")),
+                                    metrics.horizontalAdvance(QLatin1String("N"))});
+    const double clear = letter_distance(radius, metrics) - widest / 2 - 3;
 
     auto needle = [&](double azimuth, const QColor &colour, double length, double width) {
         p.save();
@@ -65,10 +101,11 @@ void HeadingDial::paintEvent(QPaintEvent *)
         p.drawLine(QPointF(0, 0), QPointF(0, -length));
         p.restore();
     };
+    const double target_length = std::max(clear - 1.5, 10.0);  // 1.5: the round cap
     if (m_target)
-        needle(*m_target, target_colour, radius - 14, 3);
+        needle(*m_target, target_colour, target_length, 3);
     if (m_heading)
-        needle(*m_heading, heading_colour, radius - 24, 4);
+        needle(*m_heading, heading_colour, std::max(target_length - 10, 6.0), 4);
     p.setPen(Qt::NoPen);
     p.setBrush(palette().color(QPalette::WindowText));
     p.drawEllipse(QPointF(0, 0), 3, 3);

@@ -18,6 +18,9 @@ public:
     std::optional<double> heading() const { return m_heading; }
 
     QSize sizeHint() const override { return {160, 160}; }
+    // Where the letter of a point of the compass (0 N, 1 E, 2 S, 3 W) is
+    // drawn, in the widget's coordinates.
+    QRectF point_label_rect(int quarter) const;
 
     static inline const QColor target_colour{200, 30, 30};
     static inline const QColor heading_colour{30, 60, 200};

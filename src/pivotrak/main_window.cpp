@@ -1,19 +1,25 @@
 #include "pivotrak/main_window.h"
 
+#include "controls/help_pages.h"
 #include "formats/settings_file.h"
 
 #include "pivotrak/heading_dial.h"
+#include "pivotrak/program.h"
 #include "pivotrak/settings_dialog.h"
 #include "pivotrak/udp_link.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace quarbel {
 
@@ -43,6 +49,11 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 {
     setObjectName(QStringLiteral("PivotrakWindow"));
     setWindowTitle(QStringLiteral("Pivotrak"));
+    // The picture its menu entry shows, drawn at the build.
+    QIcon icon;
+    for (int size : {32, 48, 128})
+        icon.addFile(QStringLiteral(":/icons/pivotrak_%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     // A save killed before its rename left its temporary file; the settings
     // file itself is whole either way.
     remove_stale_temporary(temporary_settings_path(m_location.path));
@@ -57,17 +68,24 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
             m_backup_path.clear();  // the file beside the program stays
     }
 
-    m_server_menu = menuBar()->addMenu(QStringLiteral("&Server"));
+    m_server_menu = menuBar()->addMenu(tr("&Server"));
     m_server_menu->setObjectName(QStringLiteral("MenuServer"));
     connect(m_server_menu, &QMenu::aboutToShow, this, &PivotrakWindow::refresh_server_menu);
-    QMenu *rotator = menuBar()->addMenu(QStringLiteral("&Rotator"));
+    QMenu *rotator = menuBar()->addMenu(tr("&Rotator"));
     rotator->setObjectName(QStringLiteral("MenuRotator"));
-    QAction *settings = rotator->addAction(QStringLiteral("&Settings…"), this, &PivotrakWindow::open_settings);
+    QAction *settings = rotator->addAction(tr("&Settings…"), this, &PivotrakWindow::open_settings);
     settings->setObjectName(QStringLiteral("MenuSettings"));
     rotator->addSeparator();
-    QAction *quit = rotator->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    QAction *quit = rotator->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("MenuQuit"));
     quit->setShortcut(QKeySequence::Quit);
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("MenuHelp"));
+    QAction *contents = help->addAction(tr("Pivotrak &Help"), this, &PivotrakWindow::open_help);
+    contents->setObjectName(QStringLiteral("MenuHelpContents"));
+    contents->setShortcut(QKeySequence::HelpContents);
+    QAction *about = help->addAction(tr("&About Pivotrak"), this, &PivotrakWindow::open_about);
+    about->setObjectName(QStringLiteral("MenuAbout"));
 
     auto *central = new QWidget;
     auto *grid = new QGridLayout;
@@ -81,35 +99,51 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_link_state->setWordWrap(true);
     m_server_state->setWordWrap(true);
     int row = 0;
-    for (auto [title, label] : {std::pair{"Server:", m_server}, {"", m_server_state}, {"Target:", m_target},
-                                {QT_TR_NOOP("Turned by:"), m_source}, {"Rotator:", m_position},
-                                {"Link:", m_link_label}, {"State:", m_link_state}}) {
-        grid->addWidget(new QLabel(tr(title)), row, 0, Qt::AlignTop);
+    for (auto [title, label] : {std::pair{QT_TR_NOOP("Server:"), m_server}, {nullptr, m_server_state},
+                                {QT_TR_NOOP("Target:"), m_target}, {QT_TR_NOOP("Turned by:"), m_source},
+                                {QT_TR_NOOP("Rotator:"), m_position}, {QT_TR_NOOP("Link:"), m_link_label},
+                                {QT_TR_NOOP("State:"), m_link_state}}) {
+        if (title)
+            grid->addWidget(new QLabel(tr(title)), row, 0, Qt::AlignTop);
         grid->addWidget(label, row, 1);
         ++row;
     }
+    // The server's trouble, under its name; no row at all while there is none.
+    m_server_state->hide();
     grid->setColumnStretch(1, 1);
 
     m_dial = new HeadingDial;
     m_dial->setObjectName(QStringLiteral("Dial"));
-    m_stop = new QPushButton(QStringLiteral("Stop"));
+    m_stop = new QPushButton(tr("Stop"));
     m_stop->setObjectName(QStringLiteral("ButtonStop"));
-    m_park = new QPushButton(QStringLiteral("Park"));
+    m_park = new QPushButton(tr("Park"));
     m_park->setObjectName(QStringLiteral("ButtonPark"));
+    m_resume = new QPushButton(tr("Resume"));
+    m_resume->setObjectName(QStringLiteral("ButtonResume"));
+    m_resume->setToolTip(tr("Follows the server's azimuth again"));
+    m_resume->setEnabled(false);
     connect(m_stop, &QPushButton::clicked, this, [this] {
-        if (m_link)
-            m_link->stop();
+        if (!m_link)
+            return;
+        m_link->stop();
+        m_hold = Hold::Stopped;
+        show_target();
     });
     connect(m_park, &QPushButton::clicked, this, [this] {
-        if (m_link)
-            m_link->park();
+        if (!m_link)
+            return;
+        m_link->park();
+        m_hold = Hold::Parking;
+        show_target();
     });
+    connect(m_resume, &QPushButton::clicked, this, &PivotrakWindow::resume);
     m_message = value_label("LabelMessage");
     m_message->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_stop);
     buttons->addWidget(m_park);
+    buttons->addWidget(m_resume);
     buttons->addStretch();
     auto *left = new QVBoxLayout;
     left->addLayout(grid);
@@ -120,7 +154,12 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     layout->addLayout(left, 1);
     layout->addWidget(m_dial);
     setCentralWidget(central);
-    resize(520, 230);
+    // Its usual size, but no larger than the screen it opens on, whatever
+    // the display scale; room is left for the frame the desktop adds.
+    QSize size(520, 230);
+    if (const QScreen *shown_on = screen())
+        size = size.boundedTo(shown_on->availableGeometry().size() - QSize(16, 40));
+    resize(size.expandedTo(minimumSizeHint()));
 
     connect(&m_client, &AzimuthClient::state_changed, this, &PivotrakWindow::show_server);
     connect(&m_client, &AzimuthClient::problem_changed, this, &PivotrakWindow::show_server);
@@ -144,7 +183,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     make_listeners();
     m_client.follow(m_settings.server);
     show_server();
-    m_target->setText(QStringLiteral("none yet"));
+    show_target();
     m_source->setText(tr("none yet"));
 
     m_tick.setInterval(1000);
@@ -168,7 +207,7 @@ void PivotrakWindow::refresh_server_menu()
     if (!m_settings.server.isEmpty() && !services.contains(m_settings.server))
         services.append(m_settings.server);  // the choice stays visible while its server is away
     if (services.isEmpty()) {
-        QAction *none = m_server_menu->addAction(QStringLiteral("No server is running"));
+        QAction *none = m_server_menu->addAction(tr("No server is running"));
         none->setObjectName(QStringLiteral("MenuNoServer"));
         none->setEnabled(false);
         return;
@@ -204,6 +243,37 @@ void PivotrakWindow::open_settings()
         dialog->set_models(m_models);
     connect(dialog, &QDialog::accepted, this, [this, dialog] { apply_settings(dialog->settings()); });
     dialog->open();
+}
+
+void PivotrakWindow::open_help()
+{
+    // The page in the working folder, else beside the program, else the
+    // installed one, as Quarbel looks for it.
+    const bool french = pivotrak_language().startsWith(QLatin1String("fr"));
+    m_platform->shell_open(help_section_url(french, QString::fromUtf16(kRotatorSection), QDir::currentPath(),
+                                            QCoreApplication::applicationDirPath()));
+}
+
+void PivotrakWindow::open_about()
+{
+    if (auto *open = findChild<QMessageBox *>(QStringLiteral("AboutBox"))) {
+        open->raise();
+        return;
+    }
+    auto *box = new QMessageBox(this);
+    box->setObjectName(QStringLiteral("AboutBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(tr("About Pivotrak"));
+    box->setTextFormat(Qt::RichText);
+    box->setText(QStringLiteral("<p><b>Pivotrak %1</b></p><p>%2</p><p>%3</p>")
+                     .arg(pivotrak_version().toHtmlEscaped(),
+                          tr("Turns the antenna rotator to the azimuth Quarbel gives, "
+                             "through Hamlib or a rotator program's UDP port.")
+                              .toHtmlEscaped(),
+                          tr("Part of Quarbel. Help: F1.").toHtmlEscaped()));
+    box->setIconPixmap(windowIcon().pixmap(48, 48));
+    box->setStandardButtons(QMessageBox::Ok);
+    box->open();
 }
 
 void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
@@ -244,6 +314,11 @@ void PivotrakWindow::show_message()
 void PivotrakWindow::make_link()
 {
     m_link.reset();
+    // A new link hears nothing of the old one's park; the rotator stays held.
+    if (m_hold == Hold::Parking) {
+        m_hold = Hold::Stopped;
+        show_target();
+    }
     switch (m_settings.link) {
     case PivotrakSettings::Hamlib:
         m_link = std::make_unique<HamlibLink>(m_settings.hamlib);
@@ -258,6 +333,12 @@ void PivotrakWindow::make_link()
     }
     connect(m_link.get(), &RotatorLink::status_changed, this, &PivotrakWindow::show_link);
     connect(m_link.get(), &RotatorLink::position_reported, this, &PivotrakWindow::position_reported);
+    connect(m_link.get(), &RotatorLink::parked, this, [this] {
+        if (m_hold == Hold::Parking) {
+            m_hold = Hold::Parked;
+            show_target();
+        }
+    });
     name_link_model();
     m_last_read.reset();
     m_dial->set_heading(std::nullopt);
@@ -266,9 +347,9 @@ void PivotrakWindow::make_link()
         m_published_heading.reset();
         m_heading_server.publish_text(heading_item, QString());
     }
-    m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
-                                                   : QStringLiteral("not reported by this link"));
-    if (const std::optional<int> target = m_override ? m_override : m_client.value())
+    m_position->setText(m_link->reports_position() ? tr("not read yet")
+                                                   : tr("not reported by this link"));
+    if (const std::optional<int> target = current_target(); target && m_hold == Hold::Following)
         m_link->set_target(*target);
     show_link();
 }
@@ -282,27 +363,29 @@ void PivotrakWindow::name_link_model()
 void PivotrakWindow::show_server()
 {
     if (m_settings.server.isEmpty()) {
-        m_server->setText(QStringLiteral("none (pick one in the Server menu)"));
+        m_server->setText(tr("none (pick one in the Server menu)"));
         m_server_state->clear();
+        m_server_state->hide();
         return;
     }
     QString state;
     switch (m_client.state()) {
     case AzimuthClient::State::Idle:
-        state = QStringLiteral("not followed");
+        state = tr("not followed");
         break;
     case AzimuthClient::State::Waiting:
-        state = QStringLiteral("not connected");
+        state = tr("not connected");
         break;
     case AzimuthClient::State::Connecting:
-        state = QStringLiteral("connecting");
+        state = tr("connecting");
         break;
     case AzimuthClient::State::Connected:
-        state = QStringLiteral("connected");
+        state = tr("connected");
         break;
     }
-    m_server->setText(QStringLiteral("%1, %2").arg(m_settings.server, state));
+    m_server->setText(tr("%1, %2").arg(m_settings.server, state));
     m_server_state->setText(m_client.problem());
+    m_server_state->setVisible(!m_client.problem().isEmpty());
 }
 
 void PivotrakWindow::show_link()
@@ -313,20 +396,20 @@ void PivotrakWindow::show_link()
     const LinkStatus s = m_link->status();
     switch (s.state) {
     case LinkStatus::Connecting:
-        m_link_state->setText(QStringLiteral("connecting"));
+        m_link_state->setText(tr("connecting"));
         show_stale_position();
         break;
     case LinkStatus::Connected:
-        m_link_state->setText(QStringLiteral("connected"));
+        m_link_state->setText(tr("connected"));
         break;
     case LinkStatus::Moving:
-        m_link_state->setText(QStringLiteral("moving"));
+        m_link_state->setText(tr("moving"));
         break;
     case LinkStatus::Sending:
-        m_link_state->setText(QStringLiteral("sending"));
+        m_link_state->setText(tr("sending"));
         break;
     case LinkStatus::Error:
-        m_link_state->setText(QStringLiteral("error: ") + s.error);
+        m_link_state->setText(tr("error: %1").arg(s.error));
         show_stale_position();
         break;
     }
@@ -341,19 +424,55 @@ void PivotrakWindow::target_received(int azimuth)
     aim(azimuth);
 }
 
+// A held rotator takes the target up at Resume, whichever source gave it.
 void PivotrakWindow::aim(int azimuth)
 {
-    m_target->setText(degrees(azimuth, 0));
-    m_dial->set_target(azimuth);
+    show_target();
+    if (m_hold != Hold::Following)
+        return;
     if (m_link)
         m_link->set_target(azimuth);
+}
+
+std::optional<int> PivotrakWindow::current_target() const
+{
+    return m_override ? m_override : m_client.value();
+}
+
+void PivotrakWindow::show_target()
+{
+    const std::optional<int> target = current_target();
+    m_dial->set_target(m_hold == Hold::Following && target ? std::optional<double>(*target) : std::nullopt);
+    m_resume->setEnabled(m_hold != Hold::Following);
+    switch (m_hold) {
+    case Hold::Following:
+        m_target->setText(target ? degrees(*target, 0) : tr("none yet"));
+        break;
+    case Hold::Stopped:
+        m_target->setText(tr("stopped"));
+        break;
+    case Hold::Parking:
+        m_target->setText(tr("parking"));
+        break;
+    case Hold::Parked:
+        m_target->setText(tr("parked"));
+        break;
+    }
+}
+
+void PivotrakWindow::resume()
+{
+    m_hold = Hold::Following;
+    show_target();
+    if (const std::optional<int> target = current_target(); m_link && target)
+        m_link->set_target(*target);
 }
 
 void PivotrakWindow::show_stale_position()
 {
     if (!m_last_read)
         return;  // "not read yet" stays
-    m_position->setText(QStringLiteral("%1, last read %2")
+    m_position->setText(tr("%1, last read %2")
                             .arg(degrees(*m_last_read, 1), m_last_read_time.toString(QStringLiteral("HH:mm:ss"))));
     m_dial->set_heading(std::nullopt);
     if (m_published_heading) {

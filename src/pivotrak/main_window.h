@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/platform.h"
 #include "link/azimuth_client.h"
 #include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPushButton;
 
 namespace quarbel {
@@ -44,6 +46,9 @@ public:
     {
         return (format == RotorListener::N1mm ? m_n1mm_listener : m_pst_listener).get();
     }
+    // What the window asks of the desktop (the help page): the desktop itself
+    // unless a test sets another.
+    void set_platform(Platform *platform) { m_platform = platform; }
 
 public slots:
     // Once a second: the rotator's position asked for.
@@ -51,6 +56,9 @@ public slots:
     // Fills the Server menu from the running services.
     void refresh_server_menu();
     void open_settings();
+    // This program's section of the help page, in the window's language.
+    void open_help();
+    void open_about();
 
 private:
     void follow(const QString &service);
@@ -69,6 +77,11 @@ private:
     void listener_request(RotorListener::Format format, const RotorRequest &request, const QString &from);
     // The listeners' refused datagrams, in the tool tip of the source line.
     void show_refused();
+    // The azimuth followed: a logger's command until the server's next one.
+    std::optional<int> current_target() const;
+    // The Target line: the azimuth followed, or why none is.
+    void show_target();
+    void resume();
     void position_reported(double azimuth);
     // While the link is down: the last reading shown as old, none served.
     void show_stale_position();
@@ -93,6 +106,11 @@ private:
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;
     QTimer m_tick;
+    // After Stop or Park the rotator stays where it is until Resume.
+    enum class Hold { Following, Stopped, Parking, Parked };
+    Hold m_hold = Hold::Following;
+    QtPlatform m_desktop;
+    Platform *m_platform = &m_desktop;
 
     QMenu *m_server_menu = nullptr;
     QLabel *m_server = nullptr;
@@ -105,6 +123,7 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_park = nullptr;
+    QPushButton *m_resume = nullptr;
     HeadingDial *m_dial = nullptr;
 };
 

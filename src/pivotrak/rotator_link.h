@@ -53,6 +53,8 @@ public:
 
 signals:
     void position_reported(double azimuth);
+    // After park(): the rotator has stopped at its parking position.
+    void parked();
     void status_changed(const quarbel::LinkStatus &status);
 
 protected:

@@ -1,5 +1,6 @@
 #include "pivotrak/rotctld_client.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -33,7 +34,7 @@ std::optional<int> report_code(const QByteArray &line)
 
 QString not_a(const QByteArray &line, const QString &what)
 {
-    return QStringLiteral("The rotator's answer %1 is not %2.").arg(quoted_answer(line), what);
+    return QCoreApplication::translate("quarbel::RotatorLink", "The rotator's answer %1 is not %2.").arg(quoted_answer(line), what);
 }
 
 } // namespace
@@ -92,14 +93,14 @@ bool RotctldClient::open(const QString &host_port, QString *error)
     if (host.startsWith(u'[') && host.endsWith(u']'))
         host = host.mid(1, host.size() - 2);
     if (!number || port <= 0 || port > 65535 || host.isEmpty()) {
-        *error = QStringLiteral("Give the rotator's address as host:port, such as 127.0.0.1:4533.");
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "Give the rotator's address as host:port, such as 127.0.0.1:4533.");
         return false;
     }
     m_socket = std::make_unique<QTcpSocket>();
     m_socket->connectToHost(host, quint16(port));
     if (!m_socket->waitForConnected(m_timeout_ms)) {
         // The same words as for the models Hamlib reaches itself.
-        *error = QStringLiteral("Cannot reach the rotator at %1: %2.").arg(where, hamlib_sentence(-RIG_EIO));
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "Cannot reach the rotator at %1: %2.").arg(where, hamlib_sentence(-RIG_EIO));
         close();
         return false;
     }
@@ -117,20 +118,20 @@ bool RotctldClient::read_range(const QList<QByteArray> &reply, QString *error)
 {
     const QByteArray first = reply.value(0);
     if (const std::optional<int> code = report_code(first); code && *code != 0) {
-        *error = QStringLiteral("The rotator refused to describe itself: %1.").arg(hamlib_sentence(*code));
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator refused to describe itself: %1.").arg(hamlib_sentence(*code));
         return false;
     }
     bool number = false;
     const int version = first.trimmed().toInt(&number);
     if (!number || version < 0 || reply.size() < 2) {
-        *error = not_a(first, QStringLiteral("its range"));
+        *error = not_a(first, QCoreApplication::translate("quarbel::RotatorLink", "its range"));
         return false;
     }
     std::optional<double> min, max;
     if (version == 0) {
         // The oldest form: the range on the two lines after the model.
         if (reply.size() < 4 || !(min = rotctld_number(reply[2])) || !(max = rotctld_number(reply[3]))) {
-            *error = not_a(reply.value(min ? 3 : 2), QStringLiteral("its range"));
+            *error = not_a(reply.value(min ? 3 : 2), QCoreApplication::translate("quarbel::RotatorLink", "its range"));
             return false;
         }
     } else {
@@ -141,14 +142,14 @@ bool RotctldClient::read_range(const QList<QByteArray> &reply, QString *error)
                 continue;
             const std::optional<double> v = rotctld_number(line.mid(equals + 1));
             if (!v) {
-                *error = not_a(line, QStringLiteral("its range"));
+                *error = not_a(line, QCoreApplication::translate("quarbel::RotatorLink", "its range"));
                 return false;
             }
             (key == "min_az" ? min : max) = v;
         }
     }
     if (!min || !max || *min >= *max) {
-        *error = QStringLiteral("The rotator gives no range of azimuths it can turn to.");
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator gives no range of azimuths it can turn to.");
         return false;
     }
     m_min_az = *min;
@@ -161,16 +162,16 @@ bool RotctldClient::read_line(QByteArray *line, qint64 deadline_ms, QString *err
     const QDeadlineTimer deadline(deadline_ms);
     while (!m_socket->canReadLine() && m_socket->bytesAvailable() < max_line) {
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
-            *error = QStringLiteral("The rotator does not answer: it closed the connection.");
+            *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator does not answer: it closed the connection.");
             close();
             return false;
         }
         const qint64 left = deadline.remainingTime();
         if (left == 0 || !m_socket->waitForReadyRead(int(left))) {
             if (m_socket->state() != QAbstractSocket::ConnectedState)
-                *error = QStringLiteral("The rotator does not answer: it closed the connection.");
+                *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator does not answer: it closed the connection.");
             else
-                *error = QStringLiteral("The rotator does not answer: no reply within %1 s.")
+                *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator does not answer: no reply within %1 s.")
                              .arg(QString::number(m_timeout_ms / 1000.0));
             // A reply that comes later must not be taken for the next one's.
             close();
@@ -189,7 +190,7 @@ bool RotctldClient::read_line(QByteArray *line, qint64 deadline_ms, QString *err
 bool RotctldClient::ask(const QByteArray &command, int lines, QList<QByteArray> *reply, QString *error)
 {
     if (!is_open()) {
-        *error = QStringLiteral("The rotator does not answer: it closed the connection.");
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator does not answer: it closed the connection.");
         close();
         return false;
     }
@@ -231,7 +232,7 @@ bool RotctldClient::ask_until_done(const QByteArray &command, QList<QByteArray> 
             return true;
     }
     if (version > 0) {
-        *error = QStringLiteral("The rotator's description of itself does not end.");
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator's description of itself does not end.");
         close();
         return false;
     }
@@ -244,21 +245,21 @@ bool RotctldClient::position(double *azimuth, QString *error)
     if (!ask("p", 2, &reply, error))
         return false;
     if (const std::optional<int> code = report_code(reply.constFirst())) {
-        *error = *code == 0 ? not_a(reply.constFirst(), QStringLiteral("a position"))
-                            : QStringLiteral("The rotator refused to report its position: %1.")
+        *error = *code == 0 ? not_a(reply.constFirst(), QCoreApplication::translate("quarbel::RotatorLink", "a position"))
+                            : QCoreApplication::translate("quarbel::RotatorLink", "The rotator refused to report its position: %1.")
                                   .arg(hamlib_sentence(*code));
         close();
         return false;
     }
     for (const QByteArray &line : reply)
         if (!rotctld_number(line)) {
-            *error = not_a(line, QStringLiteral("a position"));
+            *error = not_a(line, QCoreApplication::translate("quarbel::RotatorLink", "a position"));
             close();
             return false;
         }
     const double az = *rotctld_number(reply.constFirst());
     if (az < m_min_az || az > m_max_az) {
-        *error = QStringLiteral("The rotator reports %1°, outside its range of %2° to %3°.")
+        *error = QCoreApplication::translate("quarbel::RotatorLink", "The rotator reports %1°, outside its range of %2° to %3°.")
                      .arg(az).arg(m_min_az).arg(m_max_az);
         close();
         return false;
@@ -275,8 +276,8 @@ bool RotctldClient::status(const QByteArray &command, const QString &what, QStri
     const std::optional<int> code = report_code(reply.constFirst());
     if (code && *code == 0)
         return true;
-    *error = code ? QStringLiteral("The rotator refused to %1: %2.").arg(what, hamlib_sentence(*code))
-                  : not_a(reply.constFirst(), QStringLiteral("a status"));
+    *error = code ? QCoreApplication::translate("quarbel::RotatorLink", "The rotator refused to %1: %2.").arg(what, hamlib_sentence(*code))
+                  : not_a(reply.constFirst(), QCoreApplication::translate("quarbel::RotatorLink", "a status"));
     close();
     return false;
 }
@@ -284,17 +285,17 @@ bool RotctldClient::status(const QByteArray &command, const QString &what, QStri
 bool RotctldClient::turn(double azimuth, QString *error)
 {
     return status("P " + QByteArray::number(azimuth, 'f', 2) + " 0.00",
-                  QStringLiteral("turn to %1°").arg(azimuth), error);
+                  QCoreApplication::translate("quarbel::RotatorLink", "turn to %1°").arg(azimuth), error);
 }
 
 bool RotctldClient::stop(QString *error)
 {
-    return status("S", QStringLiteral("stop"), error);
+    return status("S", QCoreApplication::translate("quarbel::RotatorLink", "stop"), error);
 }
 
 bool RotctldClient::park(QString *error)
 {
-    return status("K", QStringLiteral("park"), error);
+    return status("K", QCoreApplication::translate("quarbel::RotatorLink", "park"), error);
 }
 
 } // namespace quarbel

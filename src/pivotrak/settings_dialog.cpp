@@ -57,23 +57,23 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     : QDialog(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("SettingsDialog"));
-    setWindowTitle(QStringLiteral("Rotator link"));
+    setWindowTitle(tr("Rotator link"));
 
     m_link = new QComboBox;
     m_link->setObjectName(QStringLiteral("ComboLink"));
     m_link->addItem(QStringLiteral("Hamlib"), PivotrakSettings::Hamlib);
-    m_link->addItem(QStringLiteral("PstRotator UDP"), PivotrakSettings::Pst);
-    m_link->addItem(QStringLiteral("N1MM rotor UDP"), PivotrakSettings::N1mm);
+    m_link->addItem(tr("PstRotator UDP"), PivotrakSettings::Pst);
+    m_link->addItem(tr("N1MM rotor UDP"), PivotrakSettings::N1mm);
 
     // Hamlib page.
     auto *hamlib = new QWidget;
     auto *hl = new QFormLayout(hamlib);
     m_model = new QComboBox;
     m_model->setObjectName(QStringLiteral("ComboModel"));
-    m_model->addItem(QStringLiteral("Loading Hamlib's models…"));
+    m_model->addItem(tr("Loading Hamlib's models…"));
     m_model->setEnabled(false);
     m_model->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_port_label = new QLabel(QStringLiteral("Port:"));
+    m_port_label = new QLabel(tr("Port:"));
     m_port = line_edit(settings.hamlib.port, "EditPort");
     m_speed = new QComboBox;
     m_speed->setObjectName(QStringLiteral("ComboSpeed"));
@@ -86,25 +86,25 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
         m_speed->addItem(QString::number(settings.hamlib.speed), settings.hamlib.speed);
         m_speed->setCurrentIndex(m_speed->count() - 1);
     }
-    hl->addRow(QStringLiteral("Model:"), m_model);
+    hl->addRow(tr("Model:"), m_model);
     hl->addRow(m_port_label, m_port);
-    hl->addRow(QStringLiteral("Speed:"), m_speed);
+    hl->addRow(tr("Speed:"), m_speed);
 
     auto *pst = new QWidget;
     auto *pl = new QFormLayout(pst);
     m_pst_host = line_edit(settings.pst_host, "EditPstHost");
     m_pst_port = port_box(settings.pst_port, "SpinPstPort");
-    pl->addRow(QStringLiteral("Host:"), m_pst_host);
-    pl->addRow(QStringLiteral("Port:"), m_pst_port);
+    pl->addRow(tr("Host:"), m_pst_host);
+    pl->addRow(tr("Port:"), m_pst_port);
 
     auto *n1mm = new QWidget;
     auto *nl = new QFormLayout(n1mm);
     m_n1mm_host = line_edit(settings.n1mm_host, "EditN1mmHost");
     m_n1mm_port = port_box(settings.n1mm_port, "SpinN1mmPort");
     m_n1mm_rotor = line_edit(settings.n1mm_rotor, "EditN1mmRotor");
-    nl->addRow(QStringLiteral("Host:"), m_n1mm_host);
-    nl->addRow(QStringLiteral("Port:"), m_n1mm_port);
-    nl->addRow(QStringLiteral("Rotor name:"), m_n1mm_rotor);
+    nl->addRow(tr("Host:"), m_n1mm_host);
+    nl->addRow(tr("Port:"), m_n1mm_port);
+    nl->addRow(tr("Rotor name:"), m_n1mm_rotor);
 
     m_pages = new QStackedWidget;
     m_pages->addWidget(hamlib);
@@ -167,7 +167,7 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
 
     auto *top = new QFormLayout;
-    top->addRow(QStringLiteral("Link:"), m_link);
+    top->addRow(tr("Link:"), m_link);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_pages);
@@ -192,7 +192,7 @@ void SettingsDialog::set_models(const QList<HamlibModel> &models)
     int row = m_model->findData(m_settings.hamlib.model);
     if (row < 0) {
         // Kept visible, so that the user sees which model the settings name.
-        m_model->addItem(QStringLiteral("Model %1, unknown to Hamlib").arg(m_settings.hamlib.model),
+        m_model->addItem(tr("Model %1, unknown to Hamlib").arg(m_settings.hamlib.model),
                          m_settings.hamlib.model);
         row = m_model->count() - 1;
     }
@@ -232,7 +232,7 @@ void SettingsDialog::model_picked()
         m_port->setText(m_port_text[network ? 1 : 0]);
     }
     m_port_is_network = network;
-    m_port_label->setText(network ? QStringLiteral("Host:port:") : QStringLiteral("Serial device:"));
+    m_port_label->setText(network ? tr("Host:port:") : tr("Serial device:"));
     m_port->setPlaceholderText(network ? QStringLiteral("127.0.0.1:4533") : QStringLiteral("/dev/ttyUSB0"));
     m_speed->setEnabled(!m || m->serial);
     m_message->clear();
@@ -246,16 +246,16 @@ void SettingsDialog::accept()
     switch (s.link) {
     case PivotrakSettings::Hamlib: {
         if (!m_models_loaded)
-            return refuse(QStringLiteral("Hamlib's model list is still loading."));
+            return refuse(tr("Hamlib's model list is still loading."));
         const int id = m_model->currentData().toInt();
         const std::optional<HamlibModel> model = picked_model();
         if (!model)
-            return refuse(QStringLiteral("Hamlib knows no rotator model %1; pick one from the list.").arg(id));
+            return refuse(tr("Hamlib knows no rotator model %1; pick one from the list.").arg(id));
         const QString port = m_port->text().trimmed();
         if (model->network && !read_host_port(port))
-            return refuse(QStringLiteral("Give the rotator's address as host:port, such as 127.0.0.1:4533."));
+            return refuse(tr("Give the rotator's address as host:port, such as 127.0.0.1:4533."));
         if (model->serial && port.isEmpty())
-            return refuse(QStringLiteral("Give the rotator's serial device, such as /dev/ttyUSB0."));
+            return refuse(tr("Give the rotator's serial device, such as /dev/ttyUSB0."));
         s.hamlib.model = id;
         s.hamlib.port = port;
         s.hamlib.speed = m_speed->currentData().toInt();
@@ -263,13 +263,13 @@ void SettingsDialog::accept()
     }
     case PivotrakSettings::Pst:
         if (m_pst_host->text().trimmed().isEmpty())
-            return refuse(QStringLiteral("Give the host of the rotator program, such as 127.0.0.1."));
+            return refuse(tr("Give the host of the rotator program, such as 127.0.0.1."));
         s.pst_host = m_pst_host->text().trimmed();
         s.pst_port = m_pst_port->value();
         break;
     case PivotrakSettings::N1mm:
         if (m_n1mm_host->text().trimmed().isEmpty())
-            return refuse(QStringLiteral("Give the host of the rotator program, such as 127.0.0.1."));
+            return refuse(tr("Give the host of the rotator program, such as 127.0.0.1."));
         s.n1mm_host = m_n1mm_host->text().trimmed();
         s.n1mm_port = m_n1mm_port->value();
         s.n1mm_rotor = m_n1mm_rotor->text().trimmed();

@@ -1,5 +1,6 @@
 #include "pivotrak/udp_link.h"
 
+#include <QCoreApplication>
 #include <QHostInfo>
 #include <cerrno>
 #include <cstring>
@@ -32,14 +33,14 @@ UdpLink::UdpLink(Format format, const QString &host, quint16 port, const QString
     }
     if (host.trimmed().isEmpty()) {
         m_lookup_failed = true;
-        set_status(LinkStatus::Error, QStringLiteral("No host is set for the rotator program."));
+        set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "No host is set for the rotator program."));
         return;
     }
     QHostInfo::lookupHost(host, this, [this](const QHostInfo &info) {
         if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
             m_lookup_failed = true;
             set_status(LinkStatus::Error,
-                       QStringLiteral("Unknown host \"%1\": %2").arg(m_host, info.errorString()));
+                       QCoreApplication::translate("quarbel::RotatorLink", "Unknown host \"%1\": %2").arg(m_host, info.errorString()));
             return;
         }
         resolved(info.addresses().constFirst());
@@ -48,7 +49,7 @@ UdpLink::UdpLink(Format format, const QString &host, quint16 port, const QString
 
 QString UdpLink::description() const
 {
-    return (m_format == Pst ? QStringLiteral("PstRotator UDP to %1") : QStringLiteral("N1MM rotor UDP to %1"))
+    return (m_format == Pst ? QCoreApplication::translate("quarbel::RotatorLink", "PstRotator UDP to %1") : QCoreApplication::translate("quarbel::RotatorLink", "N1MM rotor UDP to %1"))
         .arg(where());
 }
 
@@ -79,10 +80,10 @@ bool UdpLink::send_target(int azimuth)
         if (e == ECONNREFUSED)
             on_error(QAbstractSocket::ConnectionRefusedError);
         else if (e == EHOSTUNREACH || e == ENETUNREACH)
-            set_status(LinkStatus::Error, QStringLiteral("The host %1 cannot be reached: %2.")
+            set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "The host %1 cannot be reached: %2.")
                                               .arg(m_host, QString::fromLocal8Bit(std::strerror(e))));
         else if (e != 0 && m_socket.error() == QAbstractSocket::UnknownSocketError)
-            set_status(LinkStatus::Error, QStringLiteral("Cannot send to %1: %2.")
+            set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "Cannot send to %1: %2.")
                                               .arg(where(), QString::fromLocal8Bit(std::strerror(e))));
         else
             on_error(m_socket.error());
@@ -97,10 +98,10 @@ void UdpLink::on_error(QAbstractSocket::SocketError error)
     if (error == QAbstractSocket::ConnectionRefusedError) {
         forget_sent();
         set_status(LinkStatus::Error,
-                   QStringLiteral("No rotator program receives at %1 (the host refused the datagram).").arg(where()));
+                   QCoreApplication::translate("quarbel::RotatorLink", "No rotator program receives at %1 (the host refused the datagram).").arg(where()));
         return;
     }
-    set_status(LinkStatus::Error, QStringLiteral("Cannot send to %1: %2").arg(where(), m_socket.errorString()));
+    set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "Cannot send to %1: %2").arg(where(), m_socket.errorString()));
 }
 
 } // namespace quarbel

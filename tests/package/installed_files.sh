@@ -27,6 +27,9 @@ for f in bin/Quarbel bin/qrb bin/Pivotrak \
          share/icons/hicolor/scalable/apps/quarbel.svg \
          share/icons/hicolor/48x48/apps/quarbel.png \
          share/icons/hicolor/128x128/apps/quarbel.png \
+         share/icons/hicolor/scalable/apps/pivotrak.svg \
+         share/icons/hicolor/48x48/apps/pivotrak.png \
+         share/icons/hicolor/128x128/apps/pivotrak.png \
          share/man/man1/qrb.1.gz share/man/man1/Quarbel.1.gz share/man/man1/Pivotrak.1.gz \
          share/doc/quarbel/copyright share/doc/quarbel/changelog.gz \
          share/doc/quarbel/azimuth-server.md \
@@ -46,7 +49,15 @@ for entry in share/applications/*.desktop; do
   done
   exec_line=$(sed -n 's/^Exec=//p' "$entry")
   [ -x "bin/$exec_line" ] || fail "$entry starts $exec_line, which is not installed in bin/"
+  # Each program its own icon, named after its entry, in every size.
+  icon=$(sed -n 's/^Icon=//p' "$entry")
+  [ "$icon" = "$(basename "$entry" .desktop)" ] || fail "$entry shows the icon '$icon'"
+  for file in scalable/apps/$icon.svg 48x48/apps/$icon.png 128x128/apps/$icon.png; do
+    [ -f "share/icons/hicolor/$file" ] || fail "$entry names the icon $icon, but $file is not installed"
+  done
 done
+cmp -s share/icons/hicolor/scalable/apps/quarbel.svg share/icons/hicolor/scalable/apps/pivotrak.svg \
+  && fail "Pivotrak's icon is Quarbel's"
 
 for metainfo in share/metainfo/*.xml; do
   report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli $metainfo: $report"
@@ -56,9 +67,11 @@ release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' share/metainfo/org.qu
 top=$(zcat share/doc/quarbel/changelog.gz | sed -n '1s/^quarbel (\([^)]*\)).*/\1/p')
 [ "$top" = "$version" ] || fail "changelog starts with version '$top', the program is $version"
 
-for size in 48 128; do
-  got=$(identify -format '%wx%h' "share/icons/hicolor/${size}x${size}/apps/quarbel.png")
-  [ "$got" = "${size}x${size}" ] || fail "${size} px icon is $got"
+for icon in quarbel pivotrak; do
+  for size in 48 128; do
+    got=$(identify -format '%wx%h' "share/icons/hicolor/${size}x${size}/apps/$icon.png")
+    [ "$got" = "${size}x${size}" ] || fail "${size} px icon $icon is $got"
+  done
 done
 
 # Manual pages: groff renders them without a warning, each under its name.
@@ -96,7 +109,7 @@ done <<<"$examples"
 
 # Every option a program's own help names is in its manual page, and its
 # version is the package's.
-for program in qrb Quarbel; do
+for program in qrb Quarbel Pivotrak; do
   page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "share/man/man1/$program.1.gz" 2>/dev/null)
   options=$(QT_QPA_PLATFORM=offscreen "bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
   [ -n "$options" ] || fail "precondition: $program --help names no option"
@@ -108,6 +121,13 @@ for program in qrb Quarbel; do
   [ -z "$twice" ] || fail "man $program describes $twice more than once"
   got=$(QT_QPA_PLATFORM=offscreen "bin/$program" --version)
   [ "$got" = "$program $version" ] || fail "$program --version gave '$got'"
+  # ... also on a console without a display, where Qt cannot start.
+  for option in --help --version; do
+    status=0
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "bin/$program" "$option" 2>&1) || status=$?
+    [ "$status" -eq 0 ] && grep -q "$program" <<<"$got" \
+      || fail "$program $option without a display: status $status, '$got'"
+  done
 done
 
 # A scratch prefix is writable, so the settings stay beside the program.

@@ -1,9 +1,10 @@
 // The rotator program's windows: every text fits and no two controls
 // overlap, with the default font and one 25 % larger (the display scale
-// from QT_SCALE_FACTOR).
+// from QT_SCALE_FACTOR), in English and in French (LANGUAGE).
 
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/main_window.h"
+#include "pivotrak/program.h"
 #include "pivotrak/settings.h"
 #include "pivotrak/settings_dialog.h"
 #include "support/fit.h"
@@ -28,7 +29,12 @@ class TestPivotrakFit : public QObject {
     QFont m_font;
 
 private slots:
-    void initTestCase() { m_font = QApplication::font(); }
+    void initTestCase()
+    {
+        m_font = QApplication::font();
+        // In the desktop's language: ctest runs this test in French as well.
+        QCOMPARE(install_pivotrak_translations(*qApp), qEnvironmentVariable("LANGUAGE"));
+    }
     void cleanup() { QApplication::setFont(m_font); }
 
     void windows_fit_data()

@@ -4,6 +4,7 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
 #include "scripted_rotator.h"
+#include "controls/recording_platform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,12 +12,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -24,6 +28,7 @@
 #include <QStyleOptionComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,8 +199,101 @@ private slots:
         Program p;
         p.start();
         QCOMPARE(p.window->windowTitle(), QString("Pivotrak"));
+        // Its own icon, the picture the package installs for its menu entry.
+        const QIcon icon = p.window->windowIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}}));
+        const QImage installed(PIVOTRAK_INSTALLED_ICON);
+        QCOMPARE(installed.size(), QSize(128, 128));
+        QCOMPARE(icon.pixmap(QSize(128, 128)).toImage().convertToFormat(QImage::Format_ARGB32),
+                 installed.convertToFormat(QImage::Format_ARGB32));
         QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
         QCOMPARE(p.text("LabelTarget"), QString("none yet"));
+        // Line under line: no blank row while the server has nothing to say.
+        QCOMPARE(p.find<QLabel>("LabelServerState")->text(), QString());
+        const auto gap = [&](const char *upper, const char *lower) {
+            const QRect a = p.find<QLabel>(upper)->geometry(), b = p.find<QLabel>(lower)->geometry();
+            return b.top() - a.bottom();
+        };
+        QCOMPARE(gap("LabelServer", "LabelTarget"), gap("LabelTarget", "LabelSource"));
+    }
+
+    // Help opens the rotator program's section of the help page through the
+    // desktop; About names the program and its version.
+    void helpMenu()
+    {
+        Program p;
+        p.start();
+        RecordingPlatform platform;
+        p.window->set_platform(&platform);
+        QStringList menus;
+        for (QAction *a : p.window->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"&Server", "&Rotator", "&Help"}));
+        QAction *help = p.window->findChild<QAction *>("MenuHelpContents");
+        QVERIFY(help);
+        QCOMPARE(help->text(), QString("Pivotrak &Help"));
+        QCOMPARE(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
+        const QString page = QCoreApplication::applicationDirPath() + "/Quarbel_EN.htm";
+        QVERIFY2(QFileInfo(page).isFile(), qPrintable(page));  // copied beside the programs by the build
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("Quarbel_EN.htm")));
+        help->trigger();
+        QCOMPARE(platform.opened, QStringList{QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + "#pivotrak"});
+
+        QAction *about = p.window->findChild<QAction *>("MenuAbout");
+        QVERIFY(about);
+        QCOMPARE(about->text(), QString("&About Pivotrak"));
+        about->trigger();
+        auto *box = p.window->findChild<QMessageBox *>("AboutBox");
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QString("About Pivotrak"));
+        QCOMPARE(box->text(), QString("<p><b>Pivotrak " QUARBEL_VERSION "</b></p>"
+                                      "<p>Turns the antenna rotator to the azimuth Quarbel gives, "
+                                      "through Hamlib or a rotator program's UDP port.</p>"
+                                      "<p>Part of Quarbel. Help: F1.</p>"));
+        QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
+        // A second opening shows the same box.
+        about->trigger();
+        QCOMPARE(p.window->findChildren<QMessageBox *>("AboutBox").size(), 1);
+    }
+
+    // Both needles pointing at a point of the compass leave its letter
+    // whole, at the smallest size of the dial and at its usual one.
+    void dialNeedlesLeaveLetters_data()
+    {
+        QTest::addColumn<int>("quarter");
+        QTest::addColumn<int>("side");
+        const char *names[] = {"N", "E", "S", "W"};
+        for (int side : {120, 160, 240})
+            for (int quarter = 0; quarter < 4; ++quarter)
+                QTest::addRow("%s %d px", names[quarter], side) << quarter << side;
+    }
+    void dialNeedlesLeaveLetters()
+    {
+        QFETCH(int, quarter);
+        QFETCH(int, side);
+        HeadingDial dial;
+        dial.resize(side, side);
+        const auto draw = [&dial] {
+            QImage image(dial.size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            dial.render(&image);
+            return image;
+        };
+        const QImage plain = draw();
+        dial.set_target(quarter * 90);
+        dial.set_heading(quarter * 90);
+        const QImage needles = draw();
+        const QRect letter = dial.point_label_rect(quarter).toAlignedRect();
+        QVERIFY(QRect(QPoint(0, 0), dial.size()).contains(letter));
+        QVERIFY(!letter.isEmpty());
+        // Precondition: the needles are drawn, and reach towards the letter.
+        QVERIFY(plain != needles);
+        int changed = 0;
+        for (int y = letter.top(); y <= letter.bottom(); ++y)
+            for (int x = letter.left(); x <= letter.right(); ++x)
+                changed += plain.pixel(x, y) != needles.pixel(x, y);
+        QCOMPARE(changed, 0);
     }
 
     // The menu lists the services running when it opens; the one checked is
@@ -642,6 +740,40 @@ private slots:
         QCOMPARE(p.window->heading_server().item_text(PivotrakWindow::heading_item), QString("30"));
     }
 
+    // A rotator already at its parking position is parked at the first
+    // reading; a new link while parking leaves the rotator held, and says
+    // so rather than waiting for a park the new link never sent.
+    void parkedWhereItStands()
+    {
+        ScriptedRotator rotator;
+        QVERIFY(rotator.listen());
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        quarbel.publish(24.0L);
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotator.address(), 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("24.0°"), 10000);
+        QTRY_VERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("parking"));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelTarget"), QString("parked"), 10000);
+        QVERIFY(rotator.log.contains("K"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("24°"));
+
+        QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        p.window->apply_settings(p.window->settings());  // a new link before any answer
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        QVERIFY(p.find<QPushButton>("ButtonResume")->isEnabled());
+        quarbel.publish(30.0L);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 10000);
+        QCOMPARE(rotator.log.count("P 30.00 0.00"), 0);
+    }
+
     // From a published azimuth to a turned rotator, with Hamlib's own rotctld
     // (its dummy rotator) at the far end; then a rotctld that stops answering
     // leaves the window responsive, is reported, and is followed again once
@@ -736,20 +868,43 @@ private slots:
         QTRY_COMPARE(p.text("LabelTarget"), QString("200°"));
         QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > 14; }, 10000));
         QCOMPARE(p.text("LabelLinkState"), QString("moving"));
+        QVERIFY(!p.find<QPushButton>("ButtonResume")->isEnabled());
         QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelLinkState"), QString("connected"), 5000);
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        QVERIFY(p.find<QPushButton>("ButtonResume")->isEnabled());
         const std::optional<double> stopped = rotctl_azimuth(port);
         QVERIFY(stopped && *stopped < 100);
+        // Held until Resume: a new azimuth meanwhile turns nothing.
+        quarbel.publish(150.0L);
         QTest::qWait(1500);
         const std::optional<double> later = rotctl_azimuth(port);
         QVERIFY(later);
         QCOMPARE(*later, *stopped);
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        // Resume follows again, from the azimuth served now.
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("150°"));
+        QVERIFY(!p.find<QPushButton>("ButtonResume")->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > *stopped + 2; }, 10000));
 
-        // Park sends it to its parking position (the dummy's is north).
+        // Park sends it to its parking position (the dummy's is north),
+        // says so until it is there, and holds it there.
         QVERIFY(p.find<QPushButton>("ButtonPark")->isEnabled());
         QTest::mouseClick(p.find<QPushButton>("ButtonPark"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("parking"));
+        QCOMPARE(p.find<HeadingDial>("Dial")->target(), std::nullopt);
         QVERIFY(wait_rotctl_at(port, 0, 30000));
         QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelTarget"), QString("parked"), 5000);
+        QCOMPARE(p.text("LabelLinkState"), QString("connected"));
+        quarbel.publish(40.0L);
+        QTest::qWait(1500);
+        QCOMPARE(rotctl_azimuth(port), std::optional<double>(0));
+        QCOMPARE(p.text("LabelTarget"), QString("parked"));
+        QTest::mouseClick(p.find<QPushButton>("ButtonResume"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("40°"));
+        QVERIFY(wait_rotctl_at(port, 40, 30000));
     }
 };
 

@@ -1,0 +1,141 @@
+// Pivotrak in the desktop's language: the window read through the compiled
+// French translation, and the command line's help in the language the
+// environment names. ctest starts this test with a French desktop.
+
+#include "pivotrak/main_window.h"
+#include "pivotrak/program.h"
+#include "pivotrak/settings_dialog.h"
+#include "controls/recording_platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quarbel;
+
+class TestPivotrakLanguage : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_runtime;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void frenchWindow()
+    {
+        QCOMPARE(qEnvironmentVariable("LANGUAGE"), QString("fr"));
+        QCOMPARE(QLocale().uiLanguages().value(0).left(2), QString("fr"));
+        QCOMPARE(install_pivotrak_translations(*qApp), QString("fr"));
+
+        QTemporaryDir folder;
+        PivotrakSettings s;
+        s.hamlib = {1, QString(), 9600};  // Hamlib's dummy rotator, in the process
+        QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s));
+        auto window = std::make_unique<PivotrakWindow>(folder.path(), "PivotrakFrench");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        QCOMPARE(window->windowTitle(), QString("Pivotrak"));
+        QStringList menus;
+        for (QAction *a : window->menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList{"&Serveur", "&Rotor", "&Aide"}));
+        QCOMPARE(window->findChild<QLabel *>("LabelServer")->text(),
+                 QString("aucun (choisissez-en un dans le menu Serveur)"));
+        QCOMPARE(window->findChild<QLabel *>("LabelTarget")->text(), QString("aucune pour l'instant"));
+        QCOMPARE(window->findChild<QPushButton *>("ButtonStop")->text(), QString("Arrêt"));
+        QCOMPARE(window->findChild<QPushButton *>("ButtonResume")->text(), QString("Reprendre"));
+        QStringList titles;
+        for (QLabel *l : window->centralWidget()->findChildren<QLabel *>())
+            if (l->objectName().isEmpty())
+                titles << l->text();
+        QCOMPARE(titles, (QStringList{"Serveur\u00a0:", "Cible\u00a0:", "Tourné par\u00a0:", "Rotor\u00a0:",
+                                      "Liaison\u00a0:", "État\u00a0:"}));
+
+        // Help opens the French page at the rotator program's section.
+        RecordingPlatform platform;
+        window->set_platform(&platform);
+        window->findChild<QAction *>("MenuHelpContents")->trigger();
+        QCOMPARE(platform.opened,
+                 QStringList{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Quarbel_FR.htm")
+                                 .toString(QUrl::FullyEncoded)
+                             + "#pivotrak"});
+        window->findChild<QAction *>("MenuAbout")->trigger();
+        auto *about = window->findChild<QMessageBox *>("AboutBox");
+        QVERIFY(about);
+        QCOMPARE(about->windowTitle(), QString("À propos de Pivotrak"));
+
+        window->findChild<QAction *>("MenuSettings")->trigger();
+        auto *dialog = window->findChild<SettingsDialog *>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QString("Liaison au rotor"));
+    }
+
+    // The link's own messages and description come in French too.
+    void frenchLinkMessages()
+    {
+        QCOMPARE(install_pivotrak_translations(*qApp), QString("fr"));
+        QTemporaryDir folder;
+        PivotrakSettings s;
+        s.link = PivotrakSettings::Pst;
+        s.pst_host = "";
+        QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s));
+        PivotrakWindow window(folder.path(), "PivotrakFrenchLink");
+        QCOMPARE(window.settings().link, PivotrakSettings::Pst);  // precondition: the file was read
+        QCOMPARE(window.findChild<QLabel *>("LabelLinkState")->text(),
+                 QString("erreur\u00a0: Aucun hôte n'est choisi pour le programme de rotor."));
+        QCOMPARE(window.findChild<QLabel *>("LabelLink")->text(), QString("PstRotator UDP vers :12000"));
+    }
+
+    // The help of the command line, without a display, in the language of
+    // the environment.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("described");
+        const QString french = "Tourne le rotor d'antenne vers l'azimut donné par Quarbel.";
+        const QString english = "Turns the antenna rotator to the azimuth Quarbel gives.";
+        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french;
+        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french;
+        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french;
+        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english;
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english;
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, described);
+        QProcess program;
+        QProcessEnvironment env;
+        env.insert("PATH", qEnvironmentVariable("PATH"));
+        for (const QString &pair : environment)
+            env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        program.setProcessEnvironment(env);  // no DISPLAY, no QT_QPA_PLATFORM
+        program.start(QCoreApplication::applicationDirPath() + "/Pivotrak", {"--help"});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+        QCOMPARE(lines.value(0), QString("Usage: Pivotrak [options]"));
+        QCOMPARE(lines.value(1), described);
+    }
+};
+
+QTEST_MAIN(TestPivotrakLanguage)
+#include "tst_pivotrak_language.moc"
