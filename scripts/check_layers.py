@@ -17,6 +17,7 @@ import sys
 LAYERS = [
     {"geodesy"},
     {"formats"},
+    {"core"},
     {"controls"},
     {"station", "directory", "beam", "map"},
     {"link"},

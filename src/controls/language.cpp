@@ -32,6 +32,10 @@ LanguageTexts make_english()
     t.pivotrak_hint = QStringLiteral("Click here to run antenna pointing program PIVOTRAK");
     t.pivotrak_download = QStringLiteral("If Pivotrak is not installed, please download it from this link :");
     t.pivotrak_path = QStringLiteral("Full path of the program Pivotrak.exe");
+    t.pivotrak_running = QStringLiteral("Caution ! Pivotrak is already open. To use it please check the server "
+                                        "Quarbel in its Server menu");
+    t.pivotrak_start_failed = QStringLiteral("An error occured when running Pivotrak.\n"
+                                             "Please verify that Pivotrak is in the same folder as Quarbel.");
     t.azimuth_title = QStringLiteral("azimuth") + QString(18, u' ');
     t.range_title = QStringLiteral("range") + QString(20, u' ');
     t.long_path_on = QStringLiteral("LP   On");
@@ -81,6 +85,11 @@ LanguageTexts make_french()
     t.pivotrak_hint = QStringLiteral("Cliquez ici pour lancer le programme de pointage d'antenne PIVOTRAK");
     t.pivotrak_download = QString::fromUtf8("Si Pivotrak n'est pas installé, téléchargez-le depuis ce lien :");
     t.pivotrak_path = QStringLiteral("Chemin complet du programme Pivotrak.exe");
+    t.pivotrak_running = QString::fromUtf8("Attention ! Pivotrak est déjà ouvert. Pour l'utiliser choisissez "
+                                           "le serveur Quarbel dans son menu Serveur");
+    t.pivotrak_start_failed = QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
+                                                "Veuillez vérifier que Pivotrak est dans le même dossier "
+                                                "que Quarbel.");
     t.azimuth_title = QStringLiteral("azimut") + QString(19, u' ');
     t.range_title = QStringLiteral("distance") + QString(17, u' ');
     t.long_path_on = QStringLiteral("LP   actif");
@@ -115,6 +124,11 @@ const LanguageTexts &french_texts()
 {
     static const LanguageTexts texts = make_french();
     return texts;
+}
+
+const LanguageTexts &language_texts(Language language)
+{
+    return language == Language::French ? french_texts() : english_texts();
 }
 
 } // namespace quarbel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state.h"
+
 #include <QString>
 
 namespace quarbel {
@@ -15,6 +17,8 @@ struct LanguageTexts {
     QString converter_caption, converter_heading, converter_result;
     QString close_question, convert_degrees;
     QString pivotrak_button, pivotrak_hint, pivotrak_download, pivotrak_path;
+    // The rotator program is running already; it could not be started.
+    QString pivotrak_running, pivotrak_start_failed;
     QString azimuth_title, range_title, long_path_on, long_path_off;
     QString north, south, east, west;
     QString local_prefix, not_initialized;
@@ -29,5 +33,6 @@ struct LanguageTexts {
 
 const LanguageTexts &english_texts();
 const LanguageTexts &french_texts();
+const LanguageTexts &language_texts(Language language);
 
 } // namespace quarbel
