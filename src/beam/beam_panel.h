@@ -3,7 +3,7 @@
 #include "core/state.h"
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
-#include "controls/language.h"
+#include "core/language.h"
 #include "controls/platform.h"
 #include "controls/updown.h"
 

@@ -2,7 +2,7 @@
 
 #include "controls/edit.h"
 #include "controls/label_url.h"
-#include "controls/language.h"
+#include "core/language.h"
 
 #include <QEvent>
 #include <QFileInfo>

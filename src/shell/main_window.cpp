@@ -16,7 +16,7 @@
 #include "controls/edit.h"
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
-#include "controls/language.h"
+#include "core/language.h"
 #include "controls/window_placement.h"
 #include "station/call_field.h"
 #include "station/dx_panel.h"
@@ -213,7 +213,7 @@ TFormInfo *TForm1::info_dialog()
                                 == QFileInfo(m_state.files.program_directory).absoluteFilePath());
         if (!m_aboutTitle.isEmpty())
             m_info->Label1->setText(m_aboutTitle);
-        m_info->set_french(shown_language() == Language::French);
+        m_info->set_texts(shown_texts());
         if (!m_aboutUrl.isEmpty())
             m_info->LabelUrl3->SetUrl(m_aboutUrl);
     }
@@ -693,8 +693,7 @@ void TForm1::tell_link_start()
     const LinkStart &started = m_link->start_result();
     // In the language the window was started in; the server's other reasons
     // come as the server words them.
-    const bool french = m_state.language == Language::French;
-    QString text = start_message(started, french ? french_link_texts() : english_link_texts());
+    QString text = start_message(started, link_texts(m_state.language));
     if (started.outcome == LinkStart::Outcome::OtherCopy)
         text = texts().other_copy_serves.arg(m_link->description().service, started.address);
     m_platform.message(this, Platform::MessageKind::Warning, text);
@@ -713,8 +712,8 @@ void TForm1::MenuInitClick()
 void TForm1::MenuAideClick()
 {
     const QString working = QDir::currentPath();
-    const bool french = shown_language() == Language::French;
-    m_platform.shell_open(find_help_page(help_page_name(french), working, m_state.files.program_directory));
+    m_platform.shell_open(
+        find_help_page(help_page_name(shown_language()), working, m_state.files.program_directory));
 }
 
 void TForm1::MenuAProposClick()
@@ -731,7 +730,7 @@ void TForm1::MenuMapClick()
 {
     if (!m_map) {
         m_map = new TFormMap(m_platform, this);
-        m_map->set_texts(shown_texts().map, shown_language() == Language::French);
+        m_map->set_language(shown_language());
         // A click on the map is a DX locator typed in.
         connect(m_map, &TFormMap::locator_picked, m_dx, &DxPanel::enter_locator);
         update_map();
@@ -816,7 +815,7 @@ void TForm1::apply_language(Language language)
     menuconvert->setText(t.convert_degrees);
     MenuMap->setText(t.map);
     if (m_map)
-        m_map->set_texts(t.map, french);
+        m_map->set_language(language);
     BitBtnPivotrak->setText(t.pivotrak_button);
     // The button's hint is kept but not shown as a tool tip.
     BitBtnPivotrak->setAccessibleDescription(t.pivotrak_hint);
@@ -827,16 +826,16 @@ void TForm1::apply_language(Language language)
     m_beam->set_texts(t);
     m_init->set_texts(t);
     // The project has no web site: the author's link leads to the help page.
-    m_aboutUrl = help_section_url(french, QString::fromUtf16(kAboutSection), QDir::currentPath(),
+    m_aboutUrl = help_section_url(language, QString::fromUtf16(kAboutSection), QDir::currentPath(),
                                   m_state.files.program_directory);
     if (m_conv)
         m_conv->set_texts(t);
     if (m_info) {
-        m_info->set_french(french);
+        m_info->set_texts(t);
         m_info->LabelUrl3->SetUrl(m_aboutUrl);
     }
     // Likewise the rotator program's download link: its section of the page.
-    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(french, QString::fromUtf16(kRotatorSection),
+    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(language, QString::fromUtf16(kRotatorSection),
                                                        QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
 

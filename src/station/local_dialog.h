@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "controls/language.h"
+#include "core/language.h"
 #include "core/state.h"
 
 #include <array>

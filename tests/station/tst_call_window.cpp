@@ -1,4 +1,4 @@
-#include "controls/language.h"
+#include "core/language.h"
 #include "directory/builtin_directory.h"
 #include "directory/directory_panel.h"
 #include "formats/cty.h"

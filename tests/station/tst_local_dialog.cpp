@@ -1,7 +1,7 @@
 #include "station/local_dialog.h"
 
 #include "controls/edit.h"
-#include "controls/language.h"
+#include "core/language.h"
 #include "core/state.h"
 #include "controls/recording_platform.h"
 #include "geodesy/locator.h"
