@@ -181,17 +181,14 @@ void BeamPanel::show_distance()
     EditDistance->setText(m_rangeTitle
                           + format_computed(m_state.distance * m_state.distance_factor, 1,
                                          decimal_separator()));
+    m_distanceShown = true;
     EditDistance->caret_to_end();
-}
-
-bool BeamPanel::distance_shown() const
-{
-    return EditDistance->text() != m_rangeTitle;
 }
 
 void BeamPanel::show_distance_title()
 {
     EditDistance->setText(m_rangeTitle);
+    m_distanceShown = false;
     EditDistance->caret_to_end();
 }
 
@@ -241,7 +238,7 @@ void BeamPanel::BitBtnLPClick()
     m_state.long_path = !m_state.long_path;
     apply_long_path_look();
     if (EditAzimut->text() == m_azimuthTitle)
-        return;
+        return;  // the user emptied the field: no azimuth to turn
 
     // The azimuth always turns round; the distance only when one is shown
     // and the azimuth was not typed (a typed azimuth has no distance).
@@ -250,7 +247,7 @@ void BeamPanel::BitBtnLPClick()
     AzimutChange_Noevent(azimuth_text(m_state.azimuth));
     publish(m_state.azimuth);
 
-    if (!EditAzimut->hasFocus() && distance_shown()) {
+    if (!EditAzimut->hasFocus() && m_distanceShown) {
         m_state.distance = other.distance_km;
         show_distance();
     }
@@ -265,7 +262,7 @@ void BeamPanel::MenuKmClick()
     m_mile->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (km)"));
     m_state.distance_factor = 1.0L;
-    if (distance_shown())
+    if (m_distanceShown)
         show_distance();
 }
 
@@ -277,7 +274,7 @@ void BeamPanel::MenuMileClick()
     m_km->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (mile)"));
     m_state.distance_factor = kMileFactor;
-    if (distance_shown())
+    if (m_distanceShown)
         show_distance();
 }
 

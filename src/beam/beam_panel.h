@@ -96,8 +96,6 @@ private:
     QString azimuth_text(long double value) const;
     void apply_long_path_look();
 
-    // The distance field holds its title alone: no distance is shown.
-    bool distance_shown() const;
 
     BeamState &m_state;
     const LocalStation &m_local;
@@ -111,6 +109,9 @@ private:
     QImage m_clean;
     QImage m_canvas;
     QPoint m_needle{34, 34};
+    // The distance field shows a distance (the start text 0 counts as one),
+    // not its title alone.
+    bool m_distanceShown = true;
     bool m_labelToggle = false;
     QString m_savedCaption;
 };
