@@ -99,8 +99,8 @@ QString BeamPanel::azimuth_text(long double value) const
 
 void BeamPanel::publish(long double azimuth)
 {
-    m_state.published = rounded_integer_text(azimuth);
-    emit azimuth_published(m_state.published);
+    m_published = rounded_integer_text(azimuth);
+    emit azimuth_published(m_published);
 }
 
 QSize BeamPanel::dial_size() const

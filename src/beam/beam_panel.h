@@ -60,6 +60,8 @@ public:
 
     // Sets the published azimuth item to the rounded value.
     void publish(long double azimuth);
+    // The text last published; empty before the first publication.
+    const QString &published_text() const { return m_published; }
 
     // The language's label, field titles and long-path captions; the fields
     // keep their values under the new titles.
@@ -112,6 +114,7 @@ private:
     // The distance field shows a distance (the start text 0 counts as one),
     // not its title alone.
     bool m_distanceShown = true;
+    QString m_published;
     bool m_labelToggle = false;
     QString m_savedCaption;
 };

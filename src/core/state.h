@@ -47,15 +47,15 @@ struct DxStation {
 // azimuth field emptied along with the DX locator.
 enum class NoBeam { Zero, Blank };
 
-// The beam shown and the azimuth the server was last given.
+// The beam shown. The text last published is the beam panel's to know
+// (and the server's, which serves it).
 struct BeamState {
     long double azimuth = 0;
     long double distance = 0;     // km
     long double distance_factor = 1.0L;  // km to the unit shown
     bool long_path = false;
-    // The text of the published item; empty before the first publication.
-    QString published;
-    // The azimuth the clock's tick last republished.
+    // The azimuth the clock's tick last published: the tick publishes again
+    // when the azimuth differs from it.
     long double last_published = 0;
 };
 

@@ -14,9 +14,8 @@
 
 namespace quarbel {
 
-RotatorLauncher::RotatorLauncher(LauncherState &state, const BeamState &beam, Platform &platform,
-                                 QWidget *parent)
-    : QFrame(parent), m_state(state), m_beam(beam), m_platform(platform), m_texts(&english_texts())
+RotatorLauncher::RotatorLauncher(LauncherState &state, Platform &platform, QWidget *parent)
+    : QFrame(parent), m_state(state), m_platform(platform), m_texts(&english_texts())
 {
     setObjectName(QStringLiteral("PanelPivotrak"));
     setGeometry(0, 4, 433, 169);
@@ -124,10 +123,7 @@ void RotatorLauncher::start_command(bool from_button)
     // The program's own path, started directly: no shell reads it, no
     // arguments go with it.
     if (m_platform.start_program(m_state.path)) {
-        // The rotator program turns to what it reads at once: before any beam
-        // or azimuth given by hand there is nothing to send it (every beam
-        // and every entry is published, so a published text means one).
-        if (publish_current_azimuth && !m_beam.published.isEmpty())
+        if (publish_current_azimuth)
             publish_current_azimuth();
         return;
     }

@@ -22,11 +22,11 @@ class TLabelUrl;
 class RotatorLauncher : public QFrame {
     Q_OBJECT
 public:
-    // Writes the launcher's state; reads whether an azimuth was published.
-    RotatorLauncher(LauncherState &state, const BeamState &beam, Platform &platform,
-                    QWidget *parent = nullptr);
+    // Writes the launcher's state.
+    RotatorLauncher(LauncherState &state, Platform &platform, QWidget *parent = nullptr);
 
-    // Publishes the current azimuth (set by the main window).
+    // After a start: publishes the current azimuth again, for the program
+    // just started, when there is one (set by the main window).
     std::function<void()> publish_current_azimuth;
     // Whether a client holds a conversation with the azimuth server (set by
     // the main window; unset: none).
@@ -70,7 +70,6 @@ private:
     void open_panel();
 
     LauncherState &m_state;
-    const BeamState &m_beam;
     Platform &m_platform;
     const LanguageTexts *m_texts;
     QWidget *m_startButton = nullptr;

@@ -412,9 +412,15 @@ void TForm1::build_layout()
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
 
     // The path panel lies over the DX group, in front of everything.
-    m_launcher = new RotatorLauncher(m_state.launcher, m_state.beam, m_platform, central);
+    m_launcher = new RotatorLauncher(m_state.launcher, m_platform, central);
     m_launcher->raise();
-    m_launcher->publish_current_azimuth = [this] { m_beam->publish(m_state.beam.azimuth); };
+    // The rotator program turns to what it reads at once: before any beam or
+    // azimuth given by hand there is nothing to send it (every beam and every
+    // entry is published, so a published text means one).
+    m_launcher->publish_current_azimuth = [this] {
+        if (!m_beam->published_text().isEmpty())
+            m_beam->publish(m_state.beam.azimuth);
+    };
     m_launcher->conversation_open = [this] { return conversation_open(); };
     m_launcher->watch_start_button(BitBtnPivotrak);
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,

@@ -37,7 +37,7 @@ void TestSettingsLines::startState()
     QCOMPARE(s.local.position, (Coordinates{0, true, 0, true}));
     QCOMPARE(s.beam.distance_factor, 1.0L);
     QVERIFY(!s.beam.long_path);
-    QVERIFY(s.beam.published.isEmpty());
+    QCOMPARE(s.beam.last_published, 0.0L);
     QVERIFY(!s.launcher.start_pending);
     QVERIFY(!s.launcher.path_named);
     QCOMPARE(s.scale.horizontal, 1.0L);

@@ -182,9 +182,10 @@ QString broken_invariant(Harness &h)
         return QStringLiteral("azimuth field lost its title: ") + h.find<QLineEdit>("EditAzimut")->text();
     if (!h.find<QLineEdit>("EditDistance")->text().startsWith(h.window->beam_panel()->range_title()))
         return QStringLiteral("distance field lost its title: ") + h.find<QLineEdit>("EditDistance")->text();
-    if (!s.beam.published.isEmpty() && s.beam.published != rounded_integer_text(s.beam.azimuth))
+    const QString &published = h.window->beam_panel()->published_text();
+    if (!published.isEmpty() && published != rounded_integer_text(s.beam.azimuth))
         return QStringLiteral("published %1 for azimuth %2")
-            .arg(s.beam.published, format_fixed(s.beam.azimuth, 6, u'.'));
+            .arg(published, format_fixed(s.beam.azimuth, 6, u'.'));
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (has_control_character(top->windowTitle()))
             return QStringLiteral("control character in a window title");

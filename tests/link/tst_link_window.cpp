@@ -322,7 +322,7 @@ private slots:
             QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")),
                               Qt::LeftButton);
         }
-        QCOMPARE(m_h->window->state().beam.published.isEmpty(), given.isEmpty());
+        QCOMPARE(m_h->window->beam_panel()->published_text().isEmpty(), given.isEmpty());
         QSignalSpy publications(m_h->window->beam_panel(), &BeamPanel::azimuth_published);
         click("BitBtnPivotrak");
         QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run")});

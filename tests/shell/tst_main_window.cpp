@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("FN42AA"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("292.0"));
         QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("292"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("292"));
         QCOMPARE(h.window->beam_panel()->needle(), QPoint(14, 26));
         QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("42.021"));
         QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("71.958"));
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("34391.7"));
         QCOMPARE(lp->text(), QStringLiteral("LP   On"));
         QCOMPARE(azimuth(h)->palette().color(QPalette::Text), QColor(Qt::red));
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("112"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("112"));
 
         // Recomputing with long path on shows the long path.
         h.type_into(dx_locator(h), QStringLiteral("PM95VQ"));
@@ -411,7 +411,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(az, char('1' + i));
             QCOMPARE(az->text(), kAzimuthTitle + published[i]);
-            QCOMPARE(h.window->state().beam.published, published[i]);
+            QCOMPARE(h.window->beam_panel()->published_text(), published[i]);
             QCOMPARE(h.window->state().beam.azimuth, published[i].toInt() * 1.0L);
         }
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("locator"));
@@ -424,7 +424,7 @@ private slots:
         QTest::keyClicks(az, QStringLiteral(".2"));
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("123.2"));
         QCOMPARE(h.window->state().beam.azimuth, 123.2L);
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("123"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("123"));
         QTest::keyClick(az, Qt::Key_Backspace);
         QTest::keyClick(az, '7');
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("124"));
@@ -555,7 +555,7 @@ private slots:
             QTest::keyClick(az, Qt::Key_V, Qt::ControlModifier);
         }
         QCOMPARE(az->text(), kAzimuthTitle + shown);
-        QCOMPARE(h.window->state().beam.published, published);
+        QCOMPARE(h.window->beam_panel()->published_text(), published);
         QCOMPARE(h.platform.beeps, beeps);
     }
 
@@ -568,13 +568,13 @@ private slots:
         h.activate_main();
         QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")), Qt::LeftButton);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("359"));
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("359"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("359"));
         QCOMPARE(h.window->state().beam.azimuth, 359.0L);
         QVERIFY(az->hasFocus());
         QCOMPARE(h.window->beam_panel()->needle(), QPoint(34, 12));
         QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("0"));
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("0"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("0"));
         QTest::keyClick(az, Qt::Key_Up);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("1"));
         QCOMPARE(h.window->state().beam.azimuth, 1.0L);
@@ -926,7 +926,7 @@ private slots:
         QTest::keyClick(az, Qt::Key_Backspace);
         QTest::keyClick(az, Qt::Key_Backspace);
         QCOMPARE(az->text(), frenchAzimuth + QStringLiteral("292"));
-        QCOMPARE(h.window->state().beam.published, QStringLiteral("292"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("292"));
         QVERIFY(h.window->close());
         QVERIFY(read_all(h.path(QStringLiteral("Quarbel.ini"))).contains("\r\nLANGUAGE=FRENCH\r\n"));
 
