@@ -31,7 +31,7 @@ QFont result_font()
 
 BeamPanel::BeamPanel(BeamState &beam, const LocalStation &local, Platform &platform,
                      QWidget *parent)
-    : QGroupBox(QStringLiteral("BEAM"), parent), m_state(beam), m_local(local), m_platform(platform)
+    : QGroupBox(QStringLiteral("BEAM"), parent), m_beam(beam), m_local(local), m_platform(platform)
 {
     setObjectName(QStringLiteral("GroupBoxBeam"));
 
@@ -153,25 +153,25 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
     BeamResult shortPath;
     if (m_local.locator != dxLocator)
         shortPath = great_circle_beam(m_local.position, dx);
-    m_state.azimuth = shortPath.azimuth;
-    m_state.distance = shortPath.distance_km;
+    m_beam.azimuth = shortPath.azimuth;
+    m_beam.distance = shortPath.distance_km;
 
-    AzimutChange_Noevent(azimuth_text(m_state.azimuth));
+    AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
     // The rest of the work takes a small fraction of a frame, so the new
     // azimuth is painted in the same frame as the distance and the dial;
     // forcing a paint of its own here would cost more than the whole keystroke.
     EditAzimut->update();
-    publish(m_state.azimuth);
+    publish(m_beam.azimuth);
     show_distance();
     cadran();
 
-    if (m_state.long_path) {
+    if (m_beam.long_path) {
         const BeamResult longPath = to_long_path(shortPath);
-        m_state.azimuth = longPath.azimuth;
-        m_state.distance = longPath.distance_km;
+        m_beam.azimuth = longPath.azimuth;
+        m_beam.distance = longPath.distance_km;
         cadran();
-        AzimutChange_Noevent(azimuth_text(m_state.azimuth));
-        publish(m_state.azimuth);
+        AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
+        publish(m_beam.azimuth);
         show_distance();
     }
 }
@@ -179,7 +179,7 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
 void BeamPanel::show_distance()
 {
     EditDistance->setText(m_rangeTitle
-                          + format_computed(m_state.distance * m_state.distance_factor, 1,
+                          + format_computed(m_beam.distance * m_beam.distance_factor, 1,
                                          decimal_separator()));
     m_distanceShown = true;
     EditDistance->caret_to_end();
@@ -209,7 +209,7 @@ void BeamPanel::AzimutChange_Noevent(const QString &texte)
 void BeamPanel::cadran()
 {
     m_canvas = m_clean;
-    m_needle = needle_end(m_state.azimuth);
+    m_needle = needle_end(m_beam.azimuth);
     QPainter p(&m_canvas);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
@@ -221,13 +221,13 @@ void BeamPanel::cadran()
 
 void BeamPanel::apply_long_path_look()
 {
-    BitBtnLP->setText(m_state.long_path ? m_longPathOn : m_longPathOff);
+    BitBtnLP->setText(m_beam.long_path ? m_longPathOn : m_longPathOff);
     QPalette buttonPalette = BitBtnLP->palette();
-    buttonPalette.setColor(QPalette::ButtonText, m_state.long_path ? Qt::red : Qt::black);
+    buttonPalette.setColor(QPalette::ButtonText, m_beam.long_path ? Qt::red : Qt::black);
     BitBtnLP->setPalette(buttonPalette);
     for (TEdit *field : {EditAzimut, EditDistance}) {
         QPalette pal = field->palette();
-        pal.setColor(QPalette::Text, m_state.long_path ? QColor(Qt::red)
+        pal.setColor(QPalette::Text, m_beam.long_path ? QColor(Qt::red)
                                                        : palette().color(QPalette::WindowText));
         field->setPalette(pal);
     }
@@ -235,20 +235,20 @@ void BeamPanel::apply_long_path_look()
 
 void BeamPanel::BitBtnLPClick()
 {
-    m_state.long_path = !m_state.long_path;
+    m_beam.long_path = !m_beam.long_path;
     apply_long_path_look();
     if (EditAzimut->text() == m_azimuthTitle)
         return;  // the user emptied the field: no azimuth to turn
 
     // The azimuth always turns round; the distance only when one is shown
     // and the azimuth was not typed (a typed azimuth has no distance).
-    const BeamResult other = to_long_path({m_state.azimuth, m_state.distance});
-    m_state.azimuth = other.azimuth;
-    AzimutChange_Noevent(azimuth_text(m_state.azimuth));
-    publish(m_state.azimuth);
+    const BeamResult other = to_long_path({m_beam.azimuth, m_beam.distance});
+    m_beam.azimuth = other.azimuth;
+    AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
+    publish(m_beam.azimuth);
 
     if (!EditAzimut->hasFocus() && m_distanceShown) {
-        m_state.distance = other.distance_km;
+        m_beam.distance = other.distance_km;
         show_distance();
     }
     cadran();
@@ -261,7 +261,7 @@ void BeamPanel::MenuKmClick()
     m_km->setChecked(true);
     m_mile->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (km)"));
-    m_state.distance_factor = 1.0L;
+    m_beam.distance_factor = 1.0L;
     if (m_distanceShown)
         show_distance();
 }
@@ -273,7 +273,7 @@ void BeamPanel::MenuMileClick()
     m_mile->setChecked(true);
     m_km->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (mile)"));
-    m_state.distance_factor = kMileFactor;
+    m_beam.distance_factor = kMileFactor;
     if (m_distanceShown)
         show_distance();
 }
@@ -356,7 +356,7 @@ void BeamPanel::EditAzimutChange()
         return;
     }
 
-    m_state.azimuth = *value;
+    m_beam.azimuth = *value;
     publish(*value);
     UpDownAzimut->set_position(int(round_half_even(*value)));
     if (!EditAzimut->text().contains(title))

@@ -99,7 +99,7 @@ private:
     void apply_long_path_look();
 
 
-    BeamState &m_state;
+    BeamState &m_beam;
     const LocalStation &m_local;
     Platform &m_platform;
     QString m_azimuthTitle = english_texts().azimuth_title;

@@ -3,7 +3,6 @@
 #include "geodesy/coordinates.h"
 
 #include <QString>
-#include <optional>
 
 namespace quarbel {
 
