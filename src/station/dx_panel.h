@@ -32,8 +32,8 @@ public:
     // The three placeholders, written without change events, and the UTC
     // field emptied: no DX station is shown.
     void show_placeholders();
-    // dx_position with the hemisphere of the check boxes; 0 for a field that
-    // shows its placeholder.
+    // The DX station's position with the hemisphere of the check boxes; 0
+    // for a field that shows its placeholder.
     Coordinates dx_coordinates() const;
     // Text of the DX locator field.
     QString locator_text() const { return EditDXLocator->text(); }

@@ -348,7 +348,7 @@ void TFormInit::calcul_locator()
     c.east = CheckBoxLongitudeEst->isChecked();
     const std::optional<QString> locator = position_to_locator(c);
     if (!locator) {
-        EditLocalLocator->write(QString());  // local_locator keeps its text
+        EditLocalLocator->write(QString());  // the local station keeps its locator
         return;
     }
     m_locator = *locator;
