@@ -128,7 +128,7 @@ Timings run(bool with_server)
         }
         c.input.clear();
     }
-    if (!window.state().long_path)
+    if (!window.state().beam.long_path)
         qFatal("the long path is not on");
 
     Timings t;

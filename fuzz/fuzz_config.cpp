@@ -3,14 +3,14 @@
 
 #include "fuzz_support.h"
 
-#include "shell/config.h"
+#include "core/settings_lines.h"
 #include "formats/textfile.h"
 
 using namespace quarbel;
 
 namespace {
 
-QStringList written(const ModuleState &state, const ConfigurationChoices &choices, QChar sep)
+QStringList written(const ProgramState &state, const ConfigurationChoices &choices, QChar sep)
 {
     QStringList lines = configuration_lines(state, choices, sep);
     // The degree lines are the formatter's own text; the others carry what
@@ -31,21 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList lines = split_lines(decoded.text, false);
 
     ConfigurationChoices choices;
-    auto readInto = [&](const QStringList &source, ModuleState &state) {
+    auto readInto = [&](const QStringList &source, ProgramState &state) {
         ConfigurationActions actions;
         actions.unit_km = [&] { choices.mile = false; };
         actions.unit_mile = [&] { choices.mile = true; };
         actions.time_local = [&] { choices.utc = false; };
         actions.time_utc = [&] { choices.utc = true; };
         read_configuration(source, state, sep, actions);
-        choices.french = state.language == u"F";
     };
 
-    ModuleState first;
+    ProgramState first;
     readInto(lines, first);
     const QStringList out1 = written(first, choices, sep);
 
-    ModuleState second;
+    ProgramState second;
     readInto(out1, second);
     const QStringList out2 = written(second, choices, sep);
     fuzz::require(out1 == out2, "settings do not survive a save and a read");

@@ -17,6 +17,7 @@ import sys
 LAYERS = [
     {"geodesy"},
     {"formats"},
+    {"core"},
     {"controls"},
     {"station", "directory", "beam", "map"},
     {"link"},
@@ -72,6 +73,8 @@ def self_test():
     cases = {
         # file -> its text, and the fault expected for the tree (None: none)
         "upward": ({"geodesy/a.h": '#include "controls/edit.h"\n'}, "points up from geodesy to controls"),
+        "state below the controls": ({"core/state.h": '#include "controls/edit.h"\n'},
+                                     "points up from core to controls"),
         "sideways": ({"directory/d.cpp": '#include "station/dx_panel.h"\n'},
                      "points sideways from directory to station"),
         "executables sideways": ({"qrb/main.cpp": '#  include "pivotrak/x.h"\n'},

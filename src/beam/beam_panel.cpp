@@ -20,8 +20,6 @@ void DblClickLabel::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 namespace {
-const QString kPlaceholderLocator = QStringLiteral("locator");
-
 QFont result_font()
 {
     QFont font(QStringLiteral("Arial"));
@@ -31,8 +29,9 @@ QFont result_font()
 }
 } // namespace
 
-BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
-    : QGroupBox(QStringLiteral("BEAM"), parent), m_state(state), m_platform(platform)
+BeamPanel::BeamPanel(BeamState &beam, const LocalStation &local, Platform &platform,
+                     QWidget *parent)
+    : QGroupBox(QStringLiteral("BEAM"), parent), m_beam(beam), m_local(local), m_platform(platform)
 {
     setObjectName(QStringLiteral("GroupBoxBeam"));
 
@@ -75,7 +74,7 @@ BeamPanel::BeamPanel(ModuleState &state, Platform &platform, QWidget *parent)
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap::fromImage(m_canvas));
 
-    BitBtnLP = new QPushButton(m_state.long_path_off_text, this);
+    BitBtnLP = new QPushButton(m_longPathOff, this);
     BitBtnLP->setObjectName(QStringLiteral("BitBtnLP"));
     BitBtnLP->setGeometry(118, 96, 88, 26);
     BitBtnLP->setToolTip(QStringLiteral("Long pass"));
@@ -100,8 +99,8 @@ QString BeamPanel::azimuth_text(long double value) const
 
 void BeamPanel::publish(long double azimuth)
 {
-    m_state.published_azimuth = rounded_integer_text(azimuth);
-    emit azimuth_published(m_state.published_azimuth);
+    m_published = rounded_integer_text(azimuth);
+    emit azimuth_published(m_published);
 }
 
 QSize BeamPanel::dial_size() const
@@ -111,20 +110,20 @@ QSize BeamPanel::dial_size() const
 
 void BeamPanel::set_start_titles(const LanguageTexts &t)
 {
-    m_state.azimuth_title = t.azimuth_title;
-    m_state.range_title = t.range_title;
+    m_azimuthTitle = t.azimuth_title;
+    m_rangeTitle = t.range_title;
     BitBtnLP->setText(t.long_path_off);
 }
 
 void BeamPanel::set_texts(const LanguageTexts &t)
 {
     LabelAzimut->setText(t.azimuth_label);
-    const QString oldAzimuthTitle = m_state.azimuth_title;
-    const QString oldRangeTitle = m_state.range_title;
-    m_state.azimuth_title = t.azimuth_title;
-    m_state.range_title = t.range_title;
-    m_state.long_path_on_text = t.long_path_on;
-    m_state.long_path_off_text = t.long_path_off;
+    const QString oldAzimuthTitle = m_azimuthTitle;
+    const QString oldRangeTitle = m_rangeTitle;
+    m_azimuthTitle = t.azimuth_title;
+    m_rangeTitle = t.range_title;
+    m_longPathOn = t.long_path_on;
+    m_longPathOff = t.long_path_off;
 
     QString azimuthText = EditAzimut->text();
     if (azimuthText.startsWith(oldAzimuthTitle))
@@ -137,9 +136,9 @@ void BeamPanel::set_texts(const LanguageTexts &t)
     EditDistance->caret_to_end();
 }
 
-void BeamPanel::clear_beam(const QString &azimuth)
+void BeamPanel::clear_beam(NoBeam shown)
 {
-    AzimutChange_Noevent(azimuth);
+    AzimutChange_Noevent(shown == NoBeam::Zero ? QStringLiteral("0") : QString());
     show_distance_title();
 }
 
@@ -148,47 +147,48 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
     // A DX locator of other than six characters (the user is still typing it)
     // is no station either: the panel shows 0 for it, and an activation of the
     // window must not bring back the beam of the station it replaced.
-    if (m_state.local_locator.isEmpty() || dxLocator.isEmpty() || dxLocator == kPlaceholderLocator
-        || dxLocator.size() != 6)
+    if (!m_local.is_set() || dxLocator.size() != 6)
         return;
 
     BeamResult shortPath;
-    if (m_state.local_locator != dxLocator)
-        shortPath = great_circle_beam(m_state.local_position, dx);
-    m_state.current_azimuth = shortPath.azimuth;
-    m_state.current_distance = shortPath.distance_km;
+    if (m_local.locator != dxLocator)
+        shortPath = great_circle_beam(m_local.position, dx);
+    m_beam.azimuth = shortPath.azimuth;
+    m_beam.distance = shortPath.distance_km;
 
-    AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
+    AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
     // The rest of the work takes a small fraction of a frame, so the new
     // azimuth is painted in the same frame as the distance and the dial;
     // forcing a paint of its own here would cost more than the whole keystroke.
     EditAzimut->update();
-    publish(m_state.current_azimuth);
+    publish(m_beam.azimuth);
     show_distance();
     cadran();
 
-    if (m_state.long_path) {
+    if (m_beam.long_path) {
         const BeamResult longPath = to_long_path(shortPath);
-        m_state.current_azimuth = longPath.azimuth;
-        m_state.current_distance = longPath.distance_km;
+        m_beam.azimuth = longPath.azimuth;
+        m_beam.distance = longPath.distance_km;
         cadran();
-        AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
-        publish(m_state.current_azimuth);
+        AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
+        publish(m_beam.azimuth);
         show_distance();
     }
 }
 
 void BeamPanel::show_distance()
 {
-    EditDistance->setText(m_state.range_title
-                          + format_computed(m_state.current_distance * m_state.distance_factor, 1,
+    EditDistance->setText(m_rangeTitle
+                          + format_computed(m_beam.distance * m_beam.distance_factor, 1,
                                          decimal_separator()));
+    m_distanceShown = true;
     EditDistance->caret_to_end();
 }
 
 void BeamPanel::show_distance_title()
 {
-    EditDistance->setText(m_state.range_title);
+    EditDistance->setText(m_rangeTitle);
+    m_distanceShown = false;
     EditDistance->caret_to_end();
 }
 
@@ -202,14 +202,14 @@ void BeamPanel::AzimutChange_Noevent(const QString &texte)
             UpDownAzimut->set_position(int(whole));
         }
     }
-    EditAzimut->write(m_state.azimuth_title + texte);
+    EditAzimut->write(m_azimuthTitle + texte);
     EditAzimut->caret_to_end();
 }
 
 void BeamPanel::cadran()
 {
     m_canvas = m_clean;
-    m_needle = needle_end(m_state.current_azimuth);
+    m_needle = needle_end(m_beam.azimuth);
     QPainter p(&m_canvas);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
@@ -221,13 +221,13 @@ void BeamPanel::cadran()
 
 void BeamPanel::apply_long_path_look()
 {
-    BitBtnLP->setText(m_state.long_path ? m_state.long_path_on_text : m_state.long_path_off_text);
+    BitBtnLP->setText(m_beam.long_path ? m_longPathOn : m_longPathOff);
     QPalette buttonPalette = BitBtnLP->palette();
-    buttonPalette.setColor(QPalette::ButtonText, m_state.long_path ? Qt::red : Qt::black);
+    buttonPalette.setColor(QPalette::ButtonText, m_beam.long_path ? Qt::red : Qt::black);
     BitBtnLP->setPalette(buttonPalette);
     for (TEdit *field : {EditAzimut, EditDistance}) {
         QPalette pal = field->palette();
-        pal.setColor(QPalette::Text, m_state.long_path ? QColor(Qt::red)
+        pal.setColor(QPalette::Text, m_beam.long_path ? QColor(Qt::red)
                                                        : palette().color(QPalette::WindowText));
         field->setPalette(pal);
     }
@@ -235,20 +235,20 @@ void BeamPanel::apply_long_path_look()
 
 void BeamPanel::BitBtnLPClick()
 {
-    m_state.long_path = !m_state.long_path;
+    m_beam.long_path = !m_beam.long_path;
     apply_long_path_look();
-    if (EditAzimut->text() == m_state.azimuth_title)
-        return;
+    if (EditAzimut->text() == m_azimuthTitle)
+        return;  // the user emptied the field: no azimuth to turn
 
     // The azimuth always turns round; the distance only when one is shown
     // and the azimuth was not typed (a typed azimuth has no distance).
-    const BeamResult other = to_long_path({m_state.current_azimuth, m_state.current_distance});
-    m_state.current_azimuth = other.azimuth;
-    AzimutChange_Noevent(azimuth_text(m_state.current_azimuth));
-    publish(m_state.current_azimuth);
+    const BeamResult other = to_long_path({m_beam.azimuth, m_beam.distance});
+    m_beam.azimuth = other.azimuth;
+    AzimutChange_Noevent(azimuth_text(m_beam.azimuth));
+    publish(m_beam.azimuth);
 
-    if (!EditAzimut->hasFocus() && EditDistance->text() != m_state.range_title) {
-        m_state.current_distance = other.distance_km;
+    if (!EditAzimut->hasFocus() && m_distanceShown) {
+        m_beam.distance = other.distance_km;
         show_distance();
     }
     cadran();
@@ -261,8 +261,8 @@ void BeamPanel::MenuKmClick()
     m_km->setChecked(true);
     m_mile->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (km)"));
-    m_state.distance_factor = 1.0L;
-    if (EditDistance->text() != m_state.range_title)
+    m_beam.distance_factor = 1.0L;
+    if (m_distanceShown)
         show_distance();
 }
 
@@ -273,14 +273,14 @@ void BeamPanel::MenuMileClick()
     m_mile->setChecked(true);
     m_km->setChecked(false);
     LabelDistance->setText(QStringLiteral("QRB = (mile)"));
-    m_state.distance_factor = kMileFactor;
-    if (EditDistance->text() != m_state.range_title)
+    m_beam.distance_factor = kMileFactor;
+    if (m_distanceShown)
         show_distance();
 }
 
 void BeamPanel::EditAzimutChange()
 {
-    const QString &title = m_state.azimuth_title;
+    const QString &title = m_azimuthTitle;
     const QChar separator = decimal_separator();
     QString text = EditAzimut->text();
     if (text.isEmpty())
@@ -356,7 +356,7 @@ void BeamPanel::EditAzimutChange()
         return;
     }
 
-    m_state.current_azimuth = *value;
+    m_beam.azimuth = *value;
     publish(*value);
     UpDownAzimut->set_position(int(round_half_even(*value)));
     if (!EditAzimut->text().contains(title))

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/state.h"
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
-#include "controls/language.h"
-#include "controls/module_state.h"
+#include "core/language.h"
 #include "controls/platform.h"
 #include "controls/updown.h"
 
@@ -34,15 +34,18 @@ protected:
 class BeamPanel : public QGroupBox {
     Q_OBJECT
 public:
-    BeamPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+    // Writes the beam; reads the local station.
+    BeamPanel(BeamState &beam, const LocalStation &local, Platform &platform,
+              QWidget *parent = nullptr);
 
     void set_unit_actions(QAction *km, QAction *mile);
 
     // The beam from the local station to the DX station `dx` whose locator
     // field reads `dxLocator`; nothing while either station is incomplete.
     void azim_dist(const Coordinates &dx, const QString &dxLocator);
-    // No beam: the azimuth field shows `azimuth`, the distance its title.
-    void clear_beam(const QString &azimuth);
+    // No beam: the azimuth field shows 0 (or nothing, for NoBeam::Blank),
+    // the distance field its title.
+    void clear_beam(NoBeam shown = NoBeam::Zero);
     void show_distance();
     // The distance field holding its title alone (looks empty).
     void show_distance_title();
@@ -57,6 +60,8 @@ public:
 
     // Sets the published azimuth item to the rounded value.
     void publish(long double azimuth);
+    // The text last published; empty before the first publication.
+    const QString &published_text() const { return m_published; }
 
     // The language's label, field titles and long-path captions; the fields
     // keep their values under the new titles.
@@ -64,6 +69,9 @@ public:
     // At start-up, before any language is applied: the field titles and the
     // long-path caption of the language read from the settings.
     void set_start_titles(const LanguageTexts &texts);
+    // The titles of the azimuth and distance fields in the language shown.
+    const QString &azimuth_title() const { return m_azimuthTitle; }
+    const QString &range_title() const { return m_rangeTitle; }
     // Size of the dial as laid out (the display scale is measured on it).
     QSize dial_size() const;
 
@@ -90,13 +98,23 @@ private:
     QString azimuth_text(long double value) const;
     void apply_long_path_look();
 
-    ModuleState &m_state;
+
+    BeamState &m_beam;
+    const LocalStation &m_local;
     Platform &m_platform;
+    QString m_azimuthTitle = english_texts().azimuth_title;
+    QString m_rangeTitle = english_texts().range_title;
+    QString m_longPathOn = english_texts().long_path_on;
+    QString m_longPathOff = english_texts().long_path_off;
     QAction *m_km = nullptr;
     QAction *m_mile = nullptr;
     QImage m_clean;
     QImage m_canvas;
     QPoint m_needle{34, 34};
+    // The distance field shows a distance (the start text 0 counts as one),
+    // not its title alone.
+    bool m_distanceShown = true;
+    QString m_published;
     bool m_labelToggle = false;
     QString m_savedCaption;
 };

@@ -36,6 +36,8 @@ public:
     // first key typed replaces it, whichever way the focus came (a click, a
     // Tab, or the window given back the keyboard).
     void set_placeholder(const QString &text) { m_placeholder = text; }
+    // The field shows its placeholder: it holds no value.
+    bool shows_placeholder() const { return !m_placeholder.isEmpty() && text() == m_placeholder; }
 
     // Detaches the change handling while it lives (the no-event writers).
     class NoEvent {

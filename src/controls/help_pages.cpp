@@ -6,9 +6,9 @@
 
 namespace quarbel {
 
-QString help_page_name(bool french)
+QString help_page_name(Language language)
 {
-    return QString::fromUtf16(french ? kHelpPageFrench : kHelpPageEnglish);
+    return QString::fromUtf16(language == Language::French ? kHelpPageFrench : kHelpPageEnglish);
 }
 
 QString find_help_page(const QString &name, const QString &workingFolder,
@@ -27,10 +27,10 @@ QString find_help_page(const QString &name, const QString &workingFolder,
     return QDir::cleanPath(candidates[0]);
 }
 
-QString help_section_url(bool french, const QString &section, const QString &workingFolder,
+QString help_section_url(Language language, const QString &section, const QString &workingFolder,
                          const QString &programFolder)
 {
-    QUrl url = QUrl::fromLocalFile(find_help_page(help_page_name(french), workingFolder, programFolder));
+    QUrl url = QUrl::fromLocalFile(find_help_page(help_page_name(language), workingFolder, programFolder));
     url.setFragment(section);
     return url.toString(QUrl::FullyEncoded);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state.h"
+
 #include <QString>
 
 namespace quarbel {
@@ -10,7 +12,7 @@ inline constexpr char16_t kHelpPageFrench[] = u"Quarbel_FR.htm";
 inline constexpr char16_t kRotatorSection[] = u"pivotrak";  // the rotator program
 inline constexpr char16_t kAboutSection[] = u"about";       // the program and its author
 
-QString help_page_name(bool french);
+QString help_page_name(Language language);
 
 // Full path of a help page: the one in the working folder, else the one in the
 // program folder, else the one in the installed data folder
@@ -21,7 +23,7 @@ QString find_help_page(const QString &name, const QString &workingFolder,
                        const QString &programFolder);
 
 // "file://" address of a section of the page found as above.
-QString help_section_url(bool french, const QString &section, const QString &workingFolder,
+QString help_section_url(Language language, const QString &section, const QString &workingFolder,
                          const QString &programFolder);
 
 } // namespace quarbel

@@ -1,5 +1,6 @@
 #include "controls/platform.h"
 
+#include "core/language.h"
 #include "controls/print_output.h"
 #include "controls/x11_windows.h"
 #include "formats/cty.h"
@@ -161,7 +162,8 @@ bool QtPlatform::choose_printer(QWidget *parent, QPrinter &printer)
     // The dialog lives in the printing module. A printer exists only once
     // that module is loaded, so this finds it already there.
     QString error;
-    PrintOutput *output = load_print_output(print_module_folders(program_directory()), false, &error);
+    PrintOutput *output = load_print_output(print_module_folders(program_directory()),
+                                             english_texts().print_module, &error);
     if (!output) {
         message(parent, MessageKind::Error, error);
         return false;

@@ -24,7 +24,8 @@ QStringList print_module_folders(const QString &programDirectory)
     return folders;
 }
 
-PrintOutput *load_print_output(const QStringList &folders, bool french, QString *error)
+PrintOutput *load_print_output(const QStringList &folders, const PrintModuleTexts &texts,
+                               QString *error)
 {
     auto fail = [error](const QString &why) -> PrintOutput * {
         if (error)
@@ -41,10 +42,7 @@ PrintOutput *load_print_output(const QStringList &folders, bool french, QString 
     }
     if (path.isEmpty()) {
         const QString where = folders.join(QStringLiteral(", "));
-        return fail(french ? QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.")
-                                 .arg(print_module_file_name(), where)
-                           : QStringLiteral("Printing and SVG export need %1, which was not found in %2.")
-                                 .arg(print_module_file_name(), where));
+        return fail(texts.missing.arg(print_module_file_name(), where));
     }
 
     // Loaded once a file; the library stays loaded to the end of the run.
@@ -53,14 +51,12 @@ PrintOutput *load_print_output(const QStringList &folders, bool french, QString 
         return output;
     QLibrary library(path);
     if (!library.load())
-        return fail(french ? QStringLiteral("%1 n'a pas pu être chargé : %2").arg(path, library.errorString())
-                           : QStringLiteral("%1 could not be loaded: %2").arg(path, library.errorString()));
+        return fail(texts.not_loaded.arg(path, library.errorString()));
     const auto factory = reinterpret_cast<PrintOutputFactory>(library.resolve(kPrintOutputFactory));
     PrintOutput *output = factory ? factory(kPrintOutputVersion) : nullptr;
     if (!output) {
         library.unload();
-        return fail(french ? QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.").arg(path)
-                           : QStringLiteral("%1 is not the printing module of this version of the program.").arg(path));
+        return fail(texts.wrong_module.arg(path));
     }
     loaded.insert(path, output);
     return output;

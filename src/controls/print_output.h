@@ -6,6 +6,8 @@
 // first time the user prints, opens the print dialog or writes an SVG file.
 // The program itself links neither library.
 
+#include "core/language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -57,8 +59,9 @@ QString print_module_file_name();
 QStringList print_module_folders(const QString &programDirectory);
 
 // The module from the first of folders that holds it, loaded once and kept
-// for the rest of the run. Null, and in error the reason naming the file
-// (in French when french), when no folder holds it or it does not load.
-PrintOutput *load_print_output(const QStringList &folders, bool french, QString *error);
+// for the rest of the run. Null, and in error the reason naming the file in
+// the words of `texts`, when no folder holds it or it does not load.
+PrintOutput *load_print_output(const QStringList &folders, const PrintModuleTexts &texts,
+                               QString *error);
 
 } // namespace quarbel

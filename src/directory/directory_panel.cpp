@@ -159,8 +159,9 @@ int DirectoryList::take_index_at_popup()
     return index;
 }
 
-DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *parent)
-    : QWidget(parent), m_state(state), m_platform(platform)
+DirectoryPanel::DirectoryPanel(PersonalLists &paths, const BeamState &beam,
+                               const SettingsPaths &files, Platform &platform, QWidget *parent)
+    : QWidget(parent), m_paths(paths), m_beam(beam), m_files(files), m_platform(platform)
 {
     setObjectName(QStringLiteral("DirectoryPanel"));
     QWidget *box = this;
@@ -250,7 +251,7 @@ DirectoryPanel::DirectoryPanel(ModuleState &state, Platform &platform, QWidget *
 
 void DirectoryPanel::set_texts(const LanguageTexts &t)
 {
-    m_state.file_open_error_text = t.file_open_error;
+    m_fileOpenError = t.file_open_error;
     m_texts = &t;
 }
 
@@ -324,12 +325,12 @@ void DirectoryPanel::load_list_file(int n)
         return;
     auto refuse = [this, n](int error) {
         // Forgotten first: a save while the box is up must not keep the path.
-        m_state.list_paths[n].clear();
+        m_paths.paths[n].clear();
         m_platform.message(lists[n]->window(), Platform::MessageKind::Plain,
-                           m_state.file_open_error_text + QStringLiteral(" ERR:")
+                           m_fileOpenError + QStringLiteral(" ERR:")
                                + QString::number(error));
     };
-    ListFileBytes file = read_list_file(m_state.list_paths[n]);
+    ListFileBytes file = read_list_file(m_paths.paths[n]);
     if (file.error != 0) {
         refuse(file.error);
         return;
@@ -350,34 +351,31 @@ void DirectoryPanel::load_list_file(int n)
             m_menuItems[n]->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     }
     const bool header = sort_directory(content.rows, &content.lines);
-    m_files[n] = m_state.list_paths[n];
+    m_listFiles[n] = m_paths.paths[n];
     m_lines[n] = std::move(content.lines);
     show_rows(n, std::move(content.rows), header);
 }
 
-void DirectoryPanel::MenuListe_click()
+void DirectoryPanel::MenuListe_click(int n)
 {
-    const int n = m_state.current_list;
     if (n < 1 || n > 3)
         return;
     const QString path = m_platform.open_file(
         lists[n]->window(), QStringLiteral("List/Liste (*.bdx,*.txt)|*.bdx;*.txt|All/Tous|*.*"),
-        m_state.program_directory);
+        m_files.program_directory);
     if (path.isEmpty())
         return;
-    m_state.list_paths[n] = path;
+    m_paths.paths[n] = path;
     load_list_file(n);
 }
 
 void DirectoryPanel::list_click(int n)
 {
-    m_state.current_list = n;
-    ListePerso_click();
+    ListePerso_click(n);
 }
 
-void DirectoryPanel::ListePerso_click()
+void DirectoryPanel::ListePerso_click(int n)
 {
-    const int n = m_state.current_list;
     if (n < 0 || n > 3)
         return;
     const int index = lists[n]->currentIndex();
@@ -389,7 +387,7 @@ void DirectoryPanel::ListePerso_click()
 
     for (int m = 0; m < 4; ++m)
         lists[m]->setToolTip(m == n ? hint_for(row) : QString());
-    if (m_state.long_path)
+    if (m_beam.long_path)
         emit long_path_off_wanted();
     const DxLineReading reading = read_dx_line(row, decimal_separator());
     emit dx_line_read(reading);
@@ -441,7 +439,7 @@ void DirectoryPanel::tell_unusable_row(int n, int index, const QString &row,
     case DxLineStep::LongitudeNumber: reason = t.list_row_longitude_number.arg(token(3)); break;
     case DxLineStep::Complete: reason = t.list_row_out_of_range; break;
     }
-    const QString text = t.list_row_unusable.arg(m_files[n], QString::number(m_lines[n][index]), reason);
+    const QString text = t.list_row_unusable.arg(m_listFiles[n], QString::number(m_lines[n][index]), reason);
     // A prefix search passes over rows while the prefix is typed: a box would
     // take the keys still to come. There the beep says it, as for any row;
     // picking the row itself gives the box.

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/edit.h"
-#include "controls/language.h"
-#include "controls/module_state.h"
+#include "core/language.h"
+#include "core/state.h"
 #include "controls/platform.h"
 #include "formats/dx_line.h"
 
@@ -76,7 +76,10 @@ private:
 class DirectoryPanel : public QWidget {
     Q_OBJECT
 public:
-    DirectoryPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+    // Writes the list paths; reads whether the long path is on and the
+    // program's folder (where the file dialog starts).
+    DirectoryPanel(PersonalLists &paths, const BeamState &beam, const SettingsPaths &files,
+                   Platform &platform, QWidget *parent = nullptr);
 
     // Each list back on its title line (row 0 when it begins with "["),
     // otherwise no row; its prefix field emptied. Starts no pick and no search.
@@ -90,14 +93,14 @@ public:
     // each personal list that shows nothing gets row 0 selected.
     void prepare_builtin_directory();
     void select_first_rows();
-    // Loads personal list n (1..3) from entry n of list_paths.
+    // Loads personal list n (1..3) from its entry of the list paths.
     void load_list_file(int n);
-    // The "My Lists" commands, for list current_list.
-    void MenuListe_click();
-    // The pick of the selected row of list current_list.
-    void ListePerso_click();
+    // The "My Lists" command of list n (1..3): a file picked and loaded.
+    void MenuListe_click(int n);
+    // The pick of the selected row of list n.
+    void ListePerso_click(int n);
 
-    // A user's selection in a list: current_list := n, then the pick.
+    // A user's selection in list n: its pick.
     void ComboBoxListDXClick() { list_click(0); }
     void ComboBoxPerso1Click() { list_click(1); }
     void ComboBoxPerso2Click() { list_click(2); }
@@ -152,11 +155,14 @@ private:
     QAction *m_menuItems[4] = {nullptr, nullptr, nullptr, nullptr};
     // Of each personal list: the file its rows came from and the line of
     // each row in it, in list order.
-    QString m_files[4];
+    QString m_listFiles[4];
     QList<qsizetype> m_lines[4];
     const LanguageTexts *m_texts = &english_texts();
-    ModuleState &m_state;
+    PersonalLists &m_paths;
+    const BeamState &m_beam;
+    const SettingsPaths &m_files;
     Platform &m_platform;
+    QString m_fileOpenError = english_texts().file_open_error;
 };
 
 } // namespace quarbel

@@ -2,7 +2,7 @@
 
 #include "controls/edit.h"
 #include "controls/label_url.h"
-#include "controls/language.h"
+#include "core/language.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -14,8 +14,8 @@
 
 namespace quarbel {
 
-RotatorLauncher::RotatorLauncher(ModuleState &state, Platform &platform, QWidget *parent)
-    : QFrame(parent), m_state(state), m_platform(platform)
+RotatorLauncher::RotatorLauncher(LauncherState &state, Platform &platform, QWidget *parent)
+    : QFrame(parent), m_state(state), m_platform(platform), m_texts(&english_texts())
 {
     setObjectName(QStringLiteral("PanelPivotrak"));
     setGeometry(0, 4, 433, 169);
@@ -85,25 +85,17 @@ void RotatorLauncher::set_texts(const LanguageTexts &texts)
 {
     StaticTextPivotrakPath->setText(texts.pivotrak_path);
     LabelPivotrak->setText(texts.pivotrak_download);
+    m_texts = &texts;
 }
 
 QString RotatorLauncher::already_running_text() const
 {
-    if (m_state.language == QLatin1String("F"))
-        return QString::fromUtf8("Attention ! Pivotrak est déjà ouvert. Pour l'utiliser choisissez "
-                                 "le serveur Quarbel dans son menu Serveur");
-    return QStringLiteral("Caution ! Pivotrak is already open. To use it please check the server "
-                          "Quarbel in its Server menu");
+    return m_texts->pivotrak_running;
 }
 
 QString RotatorLauncher::start_failed_text() const
 {
-    if (m_state.language == QLatin1String("F"))
-        return QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
-                                 "Veuillez vérifier que Pivotrak est dans le même dossier "
-                                 "que Quarbel.");
-    return QStringLiteral("An error occured when running Pivotrak.\n"
-                          "Please verify that Pivotrak is in the same folder as Quarbel.");
+    return m_texts->pivotrak_start_failed;
 }
 
 void RotatorLauncher::MenuPivotrakClick() { start_command(false); }
@@ -112,34 +104,31 @@ void RotatorLauncher::BitBtnPivotrakClick() { start_command(true); }
 
 void RotatorLauncher::start_command(bool from_button)
 {
-    if (!m_state.pivotrak_start_pending) {
+    if (!m_state.start_pending) {
         if (m_platform.window_exists(window_title())) {
             m_platform.message(window(), Platform::MessageKind::Error, already_running_text());
             return;
         }
-        if (m_state.dde_conversation_open)
+        if (conversation_open && conversation_open())
             return;
-        if (m_state.pivotrak_path.isEmpty()) {
+        if (m_state.path.isEmpty()) {
             open_panel();
             if (from_button)
                 EditPivotrakpath->setFocus();
-            m_state.pivotrak_start_pending = true;
+            m_state.start_pending = true;
             return;
         }
     }
-    m_state.pivotrak_start_pending = false;
+    m_state.start_pending = false;
     // The program's own path, started directly: no shell reads it, no
     // arguments go with it.
-    if (m_platform.start_program(m_state.pivotrak_path)) {
-        // The rotator program turns to what it reads at once: before any beam
-        // or azimuth given by hand there is nothing to send it (every beam
-        // and every entry is published, so a published text means one).
-        if (publish_current_azimuth && !m_state.published_azimuth.isEmpty())
+    if (m_platform.start_program(m_state.path)) {
+        if (publish_current_azimuth)
             publish_current_azimuth();
         return;
     }
     m_platform.message(window(), Platform::MessageKind::Error, start_failed_text());
-    m_state.pivotrak_path.clear();
+    m_state.path.clear();
     EditPivotrakpath->clear();
 }
 
@@ -153,10 +142,10 @@ void RotatorLauncher::BitBtnPivotrakMouseDown(Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    EditPivotrakpath->setText(m_state.pivotrak_path);
+    EditPivotrakpath->setText(m_state.path);
     open_panel();
     EditPivotrakpath->setFocus();
-    m_state.pivotrak_start_pending = true;
+    m_state.start_pending = true;
 }
 
 void RotatorLauncher::ButtonParcourirPivotrakClick()
@@ -171,7 +160,7 @@ void RotatorLauncher::ButtonParcourirPivotrakClick()
     const QString path = m_platform.open_file(window(), QString(), folder);
     if (path.isEmpty())
         return;
-    m_state.pivotrak_path = path;
+    m_state.path = path;
     EditPivotrakpath->setText(path);
 }
 
@@ -180,20 +169,20 @@ void RotatorLauncher::ButtonOKPivotrakClick()
     const QString text = EditPivotrakpath->text();
     if (text.isEmpty())
         return;
-    if (text != m_state.pivotrak_path) {
-        m_state.pivotrak_path = text;
+    if (text != m_state.path) {
+        m_state.path = text;
         hide();
-        if (m_state.pivotrak_start_pending)
+        if (m_state.start_pending)
             MenuPivotrakClick();
         return;
     }
-    m_state.pivotrak_start_pending = false;
+    m_state.start_pending = false;
     hide();
 }
 
 void RotatorLauncher::ButtonAnnulerClick()
 {
-    m_state.pivotrak_start_pending = false;
+    m_state.start_pending = false;
     hide();
 }
 

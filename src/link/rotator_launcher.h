@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/module_state.h"
 #include "controls/platform.h"
+#include "core/state.h"
 
 #include <QFrame>
 #include <functional>
@@ -22,10 +22,15 @@ class TLabelUrl;
 class RotatorLauncher : public QFrame {
     Q_OBJECT
 public:
-    RotatorLauncher(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+    // Writes the launcher's state.
+    RotatorLauncher(LauncherState &state, Platform &platform, QWidget *parent = nullptr);
 
-    // Publishes current_azimuth (set by the main window).
+    // After a start: publishes the current azimuth again, for the program
+    // just started, when there is one (set by the main window).
     std::function<void()> publish_current_azimuth;
+    // Whether a client holds a conversation with the azimuth server (set by
+    // the main window; unset: none).
+    std::function<bool()> conversation_open;
 
     // The start command from the menu and from the button; they differ only
     // in where the keyboard focus goes when the panel opens.
@@ -64,8 +69,9 @@ private:
     void start_command(bool from_button);
     void open_panel();
 
-    ModuleState &m_state;
+    LauncherState &m_state;
     Platform &m_platform;
+    const LanguageTexts *m_texts;
     QWidget *m_startButton = nullptr;
 };
 

@@ -49,35 +49,6 @@ RuntimeFolderProblem check_folder(const QString &folder)
     return p;
 }
 
-LinkTexts make_english()
-{
-    LinkTexts t;
-    t.not_started = QStringLiteral("The azimuth server is not started: %1");
-    t.no_runtime_folder = QStringLiteral("this session has no runtime folder.");
-    t.not_set = QStringLiteral("XDG_RUNTIME_DIR is not set.");
-    t.not_absolute = QStringLiteral("XDG_RUNTIME_DIR names %1, which is not an absolute path.");
-    t.cannot_make = QStringLiteral("The folder %1 cannot be made (%2).");
-    t.not_a_folder = QStringLiteral("%1 is not a folder.");
-    t.other_owner = QStringLiteral("The folder %1 belongs to another user (%2).");
-    t.open_to_others = QStringLiteral("The folder %1 is open to other users (rights %2, 700 expected).");
-    return t;
-}
-
-LinkTexts make_french()
-{
-    LinkTexts t;
-    t.not_started = QString::fromUtf8("Le serveur d'azimut n'est pas démarré : %1");
-    t.no_runtime_folder = QString::fromUtf8("cette session n'a pas de dossier d'exécution.");
-    t.not_set = QString::fromUtf8("XDG_RUNTIME_DIR n'est pas défini.");
-    t.not_absolute = QString::fromUtf8("XDG_RUNTIME_DIR désigne %1, qui n'est pas un chemin absolu.");
-    t.cannot_make = QString::fromUtf8("Le dossier %1 ne peut pas être créé (%2).");
-    t.not_a_folder = QString::fromUtf8("%1 n'est pas un dossier.");
-    t.other_owner = QString::fromUtf8("Le dossier %1 appartient à un autre utilisateur (%2).");
-    t.open_to_others =
-        QString::fromUtf8("Le dossier %1 est ouvert aux autres utilisateurs (droits %2, 700 attendus).");
-    return t;
-}
-
 } // namespace
 
 RuntimeFolder find_runtime_folder()
@@ -104,18 +75,6 @@ RuntimeFolder find_runtime_folder()
         temporary = QStringLiteral("/tmp");
     take(QDir::cleanPath(temporary) + QStringLiteral("/runtime-") + user_name(::geteuid()));
     return r;
-}
-
-const LinkTexts &english_link_texts()
-{
-    static const LinkTexts texts = make_english();
-    return texts;
-}
-
-const LinkTexts &french_link_texts()
-{
-    static const LinkTexts texts = make_french();
-    return texts;
 }
 
 QString no_runtime_folder_text(const RuntimeFolder &folder, const LinkTexts &texts)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/language.h"
+
 #include <QList>
 #include <QString>
 
@@ -35,14 +37,6 @@ struct RuntimeFolder {
 };
 RuntimeFolder find_runtime_folder();
 
-// Texts of the azimuth server's start and of a missing runtime folder.
-struct LinkTexts {
-    QString not_started;      // %1: why
-    QString no_runtime_folder;
-    QString not_set, not_absolute, cannot_make, not_a_folder, other_owner, open_to_others;
-};
-const LinkTexts &english_link_texts();
-const LinkTexts &french_link_texts();
 
 // Why the session has no runtime folder, in sentences: "this session has no
 // runtime folder." and then one sentence for each candidate passed over.

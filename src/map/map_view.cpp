@@ -174,15 +174,15 @@ MapPanel::MapPanel(Platform &platform, QWidget *parent)
     connect(m_view, &MapView::placePicked, this, &MapPanel::placePicked);
     connect(m_save, &QPushButton::clicked, this, &MapPanel::saveAs);
     connect(m_print, &QPushButton::clicked, this, &MapPanel::print);
-    setFrench(false);
+    setLanguage(Language::English);
 }
 
-void MapPanel::setFrench(bool french)
+void MapPanel::setLanguage(Language language)
 {
-    m_french = french;
-    m_save->setText(french ? QStringLiteral("Enregistrer sous…") : QStringLiteral("Save as…"));
-    m_print->setText(french ? QStringLiteral("Imprimer…") : QStringLiteral("Print…"));
-    m_sizeLabel->setText(french ? QStringLiteral("Taille") : QStringLiteral("Size"));
+    m_texts = &language_texts(language);
+    m_save->setText(m_texts->map_save_as);
+    m_print->setText(m_texts->map_print);
+    m_sizeLabel->setText(m_texts->map_size);
     m_pointer->clear();
 }
 
@@ -192,12 +192,8 @@ void MapPanel::showPointer(double azimuth, double distanceKm)
         m_pointer->clear();
         return;
     }
-    QString az = QString::number(azimuth, 'f', 1);
-    if (m_french)
-        az.replace(u'.', u',');
-    m_pointer->setText(QStringLiteral("%1 %2°   %3 km")
-                           .arg(m_french ? QStringLiteral("Azimut") : QStringLiteral("Azimuth"), az,
-                                QString::number(qRound(distanceKm))));
+    const QString az = QString::number(azimuth, 'f', 1).replace(u'.', m_texts->map_decimal_mark);
+    m_pointer->setText(m_texts->map_pointer.arg(az, QString::number(qRound(distanceKm))));
 }
 
 MapContent MapPanel::exportContent() const
@@ -213,7 +209,7 @@ bool MapPanel::saveTo(const QString &fileName, QString *error)
     // SVG comes from the printing module, loaded the first time it is needed.
     const SvgWriter fromModule = [this](QIODevice &device, int size, const QString &title,
                                         const QString &description, const PaintArea &paint, QString *why) {
-        PrintOutput *output = load_print_output(m_printModuleFolders, m_french, why);
+        PrintOutput *output = load_print_output(m_printModuleFolders, m_texts->print_module, why);
         if (!output)
             return false;
         output->writeSvg(device, size, title, description, paint);
@@ -239,7 +235,7 @@ void MapPanel::print()
 {
     // The printer and its dialog come with the printing module.
     QString error;
-    PrintOutput *output = load_print_output(m_printModuleFolders, m_french, &error);
+    PrintOutput *output = load_print_output(m_printModuleFolders, m_texts->print_module, &error);
     if (!output) {
         m_platform.message(this, Platform::MessageKind::Error, error);
         return;

@@ -3,6 +3,7 @@
 // The map window's contents: the map itself (MapView), the pointer's
 // azimuth and distance, and the export and print buttons (MapPanel).
 
+#include "core/language.h"
 #include "controls/platform.h"
 #include "map/map_painter.h"
 
@@ -82,7 +83,8 @@ public:
 
     MapView *view() const { return m_view; }
     QLabel *pointerLabel() const { return m_pointer; }
-    void setFrench(bool french);
+    // The buttons, the size label and the pointer line in `language`.
+    void setLanguage(Language language);
 
     // Writes the map at the size the spin box shows, corner included.
     bool saveTo(const QString &fileName, QString *error);
@@ -106,7 +108,7 @@ private:
     QPushButton *m_save, *m_print;
     QSpinBox *m_size;
     QLabel *m_sizeLabel;
-    bool m_french = false;
+    const LanguageTexts *m_texts = &english_texts();
     QStringList m_printModuleFolders;
 };
 

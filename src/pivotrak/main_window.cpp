@@ -249,8 +249,9 @@ void PivotrakWindow::open_help()
 {
     // The page in the working folder, else beside the program, else the
     // installed one, as Quarbel looks for it.
-    const bool french = pivotrak_language().startsWith(QLatin1String("fr"));
-    m_platform->shell_open(help_section_url(french, QString::fromUtf16(kRotatorSection), QDir::currentPath(),
+    const Language language =
+        pivotrak_language().startsWith(QLatin1String("fr")) ? Language::French : Language::English;
+    m_platform->shell_open(help_section_url(language, QString::fromUtf16(kRotatorSection), QDir::currentPath(),
                                             QCoreApplication::applicationDirPath()));
 }
 

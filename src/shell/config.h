@@ -1,50 +1,16 @@
 #pragma once
 
-#include "controls/module_state.h"
+#include "core/settings_lines.h"
+#include "core/state.h"
 #include "formats/textfile.h"
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace quarbel {
 
-// Quarbel.ini: the settings kept between runs. Reading and writing the lines
-// is kept apart from the file itself so that both can be checked without a
-// window and without a disk.
-
-// What the reader hands back to the main window: the unit and time mode live
-// in menu check marks, and a list line loads its list at once. Empty functions
-// are skipped.
-struct ConfigurationActions {
-    std::function<void()> beep;
-    std::function<void()> unit_km;
-    std::function<void()> unit_mile;
-    std::function<void()> time_local;
-    std::function<void()> time_utc;
-    // Called after list_paths[n] (n = 1..3) has been set; the loader empties
-    // the entry again when the file cannot be opened.
-    std::function<void(int n)> load_list;
-};
-
-// Applies the lines in file order; a key that comes again overrides the
-// earlier one. `separator` is the locale's decimal separator: degree values
-// written with either ',' or '.' are read. A latitude or longitude that does
-// not read as a number beeps and leaves the local station not set.
-void read_configuration(const QStringList &lines, ModuleState &state, QChar separator,
-                        const ConfigurationActions &actions);
-
-// The menu check marks the writer needs.
-struct ConfigurationChoices {
-    bool french = false;
-    bool mile = false;
-    bool utc = false;
-};
-
-// The lines of the file, in order, without line ends.
-QStringList configuration_lines(const ModuleState &state, const ConfigurationChoices &choices,
-                                QChar separator);
+// Quarbel.ini on disk: where it lies, how it is read and how it is replaced.
+// The lines themselves are read and written in core/settings_lines.h.
 
 struct ConfigurationFile {
     bool read = false;  // false: missing, not a regular file, unreadable or too large
@@ -65,21 +31,21 @@ ConfigurationFile read_configuration_file(const QString &path);
 // emptied. Empty text when nothing is at the path.
 QString refused_configuration_message(const QString &path, int error, QString &backup);
 
-// Writes the lines, each ending in CR LF, to state.temporary_path and puts
-// that file in place of state.configuration_path in one rename, leaving it
+// Writes the lines, each ending in CR LF, to files.temporary_path and puts
+// that file in place of files.configuration_path in one rename, leaving it
 // write-protected. False when the temporary file cannot be made or written
 // (the configuration file is then untouched) or when the rename fails (the
-// new settings then stay in the temporary file). The caller shows
-// state.save_error_text. When state.configuration_backup_path is set, the file
+// new settings then stay in the temporary file). The caller says it
+// could not. When files.configuration_backup_path is set, the file
 // found at the path is first kept under that name (a hard link, so the path
 // never lacks a complete file) and the name is then emptied.
-bool save_configuration_file(ModuleState &state, const QStringList &lines, TextEncoding encoding);
+bool save_configuration_file(SettingsPaths &files, const QStringList &lines, TextEncoding encoding);
 
 // Sets program_directory, configuration_path, temporary_path and
 // configuration_existed. The two files lie in the program directory, or in
 // the user's configuration folder when the program directory cannot be
 // written (a copy installed in a system folder).
-void init_configuration_paths(ModuleState &state, const QString &programDirectory);
+void init_configuration_paths(SettingsPaths &files, const QString &programDirectory);
 
 // The rotator program installed or built beside this one (Pivotrak in the
 // program's own folder), when it is there and may be run; else empty.
@@ -87,6 +53,6 @@ QString companion_rotator_program(const QString &programDirectory);
 
 // Removes the temporary file a save left behind when the program was killed
 // in the middle of it (the configuration file itself is whole either way).
-void remove_stale_temporary_file(const ModuleState &state);
+void remove_stale_temporary_file(const SettingsPaths &files);
 
 } // namespace quarbel

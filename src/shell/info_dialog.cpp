@@ -13,7 +13,8 @@ namespace quarbel {
 
 TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+                          | Qt::WindowCloseButtonHint),
+      m_texts(&english_texts())
 {
     setObjectName(QStringLiteral("TFormInfo"));
     setWindowTitle(QStringLiteral("Info"));
@@ -106,25 +107,18 @@ void TFormInfo::set_details(const QString &version, const QString &settingsPath,
     show_details();
 }
 
-void TFormInfo::set_french(bool french)
+void TFormInfo::set_texts(const LanguageTexts &texts)
 {
-    m_french = french;
+    m_texts = &texts;
     show_details();
 }
 
 void TFormInfo::show_details()
 {
-    Label2->setText(m_french ? QStringLiteral("Auteur : Norvo") : QStringLiteral("Author: Norvo"));
-    const QString qt = QString::fromLatin1(qVersion());
-    LabelVersion->setText(m_french ? QStringLiteral("Version %1 sur Qt %2").arg(m_version, qt)
-                                   : QStringLiteral("Version %1 on Qt %2").arg(m_version, qt));
-    QString where;
-    if (m_settingsInProgramFolder)
-        where = m_french ? QStringLiteral("Fichier de réglages, dans le dossier du programme :")
-                         : QStringLiteral("Settings file, in the program folder:");
-    else
-        where = m_french ? QStringLiteral("Fichier de réglages, dans votre dossier de configuration :")
-                         : QStringLiteral("Settings file, in your configuration folder:");
+    Label2->setText(m_texts->about_author);
+    LabelVersion->setText(m_texts->about_version.arg(m_version, QString::fromLatin1(qVersion())));
+    const QString &where = m_settingsInProgramFolder ? m_texts->about_settings_in_program_folder
+                                                     : m_texts->about_settings_in_user_folder;
     LabelSettings->setText(where + u'\n' + m_settingsPath);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/language.h"
+
 #include <QWidget>
 
 class QFrame;
@@ -23,7 +25,7 @@ public:
     // which of the two places the program uses.
     void set_details(const QString &version, const QString &settingsPath,
                      bool settingsInProgramFolder);
-    void set_french(bool french);
+    void set_texts(const LanguageTexts &texts);
 
     void BitBtn1Click();
 
@@ -42,7 +44,7 @@ private:
     QString m_version;
     QString m_settingsPath;
     bool m_settingsInProgramFolder = true;
-    bool m_french = false;
+    const LanguageTexts *m_texts;
 };
 
 } // namespace quarbel

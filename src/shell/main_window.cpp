@@ -16,7 +16,7 @@
 #include "controls/edit.h"
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
-#include "controls/language.h"
+#include "core/language.h"
 #include "controls/window_placement.h"
 #include "station/call_field.h"
 #include "station/dx_panel.h"
@@ -144,8 +144,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     setWindowTitle(QStringLiteral("Quarbel"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-    init_configuration_paths(m_state, programDirectory);
-    remove_stale_temporary_file(m_state);
+    init_configuration_paths(m_state.files, programDirectory);
+    remove_stale_temporary_file(m_state.files);
     // The menus measure no text until shown: built while the font
     // configuration may still be loading.
     build_menu();
@@ -163,16 +163,12 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     if (m_link) {
         connect(m_beam, &BeamPanel::azimuth_published, m_link,
                 [this](const QString &text) { m_link->publish_text(text); });
-        connect(m_link, &LinkServer::DataOpen, this,
-                [this] { m_state.dde_conversation_open = true; });
-        connect(m_link, &LinkServer::DataClose, this,
-                [this] { m_state.dde_conversation_open = false; });
     }
     FormCreate();
     // As large as the content, never resized or maximised.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_init = new TFormInit(m_state, m_platform, this);
+    m_init = new TFormInit(m_state.local, m_state.scale, m_platform, this);
     m_init->setWindowFlag(Qt::Window);
     // The dialog's hemisphere boxes show the captions of the DX panel's.
     m_init->set_hemisphere_captions(english_texts());
@@ -200,8 +196,8 @@ TFormConv *TForm1::converter()
         m_conv = new TFormConv(this);
         make_dialog_window(m_conv);
         new DialogPlacement(m_conv, this);
-        if (m_texts)
-            m_conv->set_texts(*m_texts);
+        if (m_languageApplied)
+            m_conv->set_texts(texts());
     }
     return m_conv;
 }
@@ -212,12 +208,12 @@ TFormInfo *TForm1::info_dialog()
         m_info = new TFormInfo(m_platform, this);
         make_dialog_window(m_info);
         new DialogPlacement(m_info, this);
-        m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.configuration_path,
-                            QFileInfo(m_state.configuration_path).absolutePath()
-                                == QFileInfo(m_state.program_directory).absoluteFilePath());
+        m_info->set_details(m_state.version_text.trimmed().mid(1), m_state.files.configuration_path,
+                            QFileInfo(m_state.files.configuration_path).absolutePath()
+                                == QFileInfo(m_state.files.program_directory).absoluteFilePath());
         if (!m_aboutTitle.isEmpty())
             m_info->Label1->setText(m_aboutTitle);
-        m_info->set_french(m_french);
+        m_info->set_texts(shown_texts());
         if (!m_aboutUrl.isEmpty())
             m_info->LabelUrl3->SetUrl(m_aboutUrl);
     }
@@ -225,6 +221,26 @@ TFormInfo *TForm1::info_dialog()
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::conversation_open() const
+{
+    return m_link && m_link->conversation_open();
+}
+
+const LanguageTexts &TForm1::texts() const
+{
+    return language_texts(m_state.language);
+}
+
+Language TForm1::shown_language() const
+{
+    return m_languageApplied ? m_state.language : Language::English;
+}
+
+const LanguageTexts &TForm1::shown_texts() const
+{
+    return language_texts(shown_language());
+}
 
 void TForm1::build_menu()
 {
@@ -290,10 +306,7 @@ void TForm1::build_menu()
     connect(MenuQuitter, &QAction::triggered, this, &TForm1::MenuQuitterClick);
     const QAction *listItems[4] = {nullptr, MenuListe1, Menuliste2, MenuListe3};
     for (int n = 1; n <= 3; ++n) {
-        connect(listItems[n], &QAction::triggered, this, [this, n] {
-            m_state.current_list = n;
-            m_directory->MenuListe_click();
-        });
+        connect(listItems[n], &QAction::triggered, this, [this, n] { m_directory->MenuListe_click(n); });
     }
     connect(MenuInit, &QAction::triggered, this, &TForm1::MenuInitClick);
     connect(MenuPivotrak, &QAction::triggered, this, [this] { m_launcher->MenuPivotrakClick(); });
@@ -334,9 +347,9 @@ void TForm1::build_layout()
     GroupBoxDX->setGeometry(10, 8, 308, 292);
     // The DX panel covers the group; the directory panel lies above it in
     // the gap between the DX field rows.
-    m_dx = new DxPanel(m_state, m_platform, GroupBoxDX);
+    m_dx = new DxPanel(m_state.dx, m_platform, GroupBoxDX);
     m_dx->setGeometry(0, 0, 308, 292);
-    m_directory = new DirectoryPanel(m_state, m_platform, GroupBoxDX);
+    m_directory = new DirectoryPanel(m_state.lists, m_state.beam, m_state.files, m_platform, GroupBoxDX);
     m_directory->setGeometry(0, 68, 308, 166);
     // The call field fills the row left of the UTC field, below the lists.
     m_call = new CallField(GroupBoxDX);
@@ -386,7 +399,7 @@ void TForm1::build_layout()
     LabelZ->setAlignment(Qt::AlignCenter);
     LabelZ->setFont(clockFont);
 
-    m_beam = new BeamPanel(m_state, m_platform, central);
+    m_beam = new BeamPanel(m_state.beam, m_state.local, m_platform, central);
     m_beam->setGeometry(325, 80, 231, 133);
     m_beam->set_unit_actions(MenuKm, MenuMile);
     m_directory->set_menu_items(MenuListe1, Menuliste2, MenuListe3);
@@ -399,9 +412,16 @@ void TForm1::build_layout()
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
 
     // The path panel lies over the DX group, in front of everything.
-    m_launcher = new RotatorLauncher(m_state, m_platform, central);
+    m_launcher = new RotatorLauncher(m_state.launcher, m_platform, central);
     m_launcher->raise();
-    m_launcher->publish_current_azimuth = [this] { m_beam->publish(m_state.current_azimuth); };
+    // The rotator program turns to what it reads at once: before any beam or
+    // azimuth given by hand there is nothing to send it (every beam and every
+    // entry is published, so a published text means one).
+    m_launcher->publish_current_azimuth = [this] {
+        if (!m_beam->published_text().isEmpty())
+            m_beam->publish(m_state.beam.azimuth);
+    };
+    m_launcher->conversation_open = [this] { return conversation_open(); };
     m_launcher->watch_start_button(BitBtnPivotrak);
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
             &RotatorLauncher::BitBtnPivotrakClick);
@@ -433,18 +453,18 @@ void TForm1::wire_panels()
     // A call found in the country file: the DX station as a picked row of its
     // entity, the lists back on their headers as after a typed locator.
     connect(m_call, &CallField::call_found, this, [this](const DxLineReading &reading) {
-        if (m_state.long_path)
+        if (m_state.beam.long_path)
             m_beam->BitBtnLPClick();
         m_dx->apply_dx_line(reading);
         // A place without a locator (Antarctica at 90 S) leaves no beam: the
         // one shown came from the call half typed, not from a station.
-        if (m_dx->locator_text() == QStringLiteral("locator"))
-            m_beam->clear_beam(QStringLiteral("0"));
+        if (!m_dx->has_station())
+            m_beam->clear_beam();
         m_directory->reset_directory_selection();
     });
     connect(m_call, &CallField::call_not_found, this, [this] {
         m_dx->show_placeholders();
-        m_beam->clear_beam(QStringLiteral("0"));
+        m_beam->clear_beam();
         m_directory->reset_directory_selection();
     });
     // The DX station set any other way: the call field no longer names it.
@@ -476,18 +496,19 @@ void TForm1::wire_panels()
 void TForm1::FormCreate()
 {
     // Display scaling: the dial picture is 68 px at design size.
-    m_state.horizontal_scale = m_beam->dial_size().width() / 68.0L;
-    m_state.vertical_scale = m_beam->dial_size().height() / 68.0L;
+    m_state.scale.horizontal = m_beam->dial_size().width() / 68.0L;
+    m_state.scale.vertical = m_beam->dial_size().height() / 68.0L;
 
     // Something at the path that is no readable settings file (too large, a
     // folder, a pipe, a looping link) is said once, and a regular file is kept
     // aside at the first save rather than silently replaced.
-    const ConfigurationFile file = read_configuration_file(m_state.configuration_read_path);
+    SettingsPaths &files = m_state.files;
+    const ConfigurationFile file = read_configuration_file(files.configuration_read_path);
     if (!file.read) {
         const QString refusal = refused_configuration_message(
-            m_state.configuration_read_path, file.error, m_state.configuration_backup_path);
-        if (m_state.configuration_read_path != m_state.configuration_path)
-            m_state.configuration_backup_path.clear();  // the file beside the program stays
+            files.configuration_read_path, file.error, files.configuration_backup_path);
+        if (files.configuration_read_path != files.configuration_path)
+            files.configuration_backup_path.clear();  // the file beside the program stays
         if (!refusal.isEmpty())
             m_platform.message(this, Platform::MessageKind::Plain, refusal);
     }
@@ -504,9 +525,10 @@ void TForm1::FormCreate()
     }
     // The rotator program comes with this one: where the settings name no
     // path, the one beside it is taken.
-    m_state.pivotrak_companion = companion_rotator_program(m_state.program_directory);
-    if (!m_state.pivotrak_path_named)
-        m_state.pivotrak_path = m_state.pivotrak_companion;
+    LauncherState &launcher = m_state.launcher;
+    launcher.companion = companion_rotator_program(files.program_directory);
+    if (!launcher.path_named)
+        launcher.path = launcher.companion;
 
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
@@ -521,13 +543,14 @@ void TForm1::FormCreate()
     // A six-character locator decides the local position: the centre of its
     // subsquare, held as signed values with both flags true (the flags the
     // settings file gave belong to the values it gave).
-    if (m_state.local_locator.size() == 6) {
-        const Coordinates centre = locator_to_position(m_state.local_locator);
-        m_state.local_position = {centre.signed_latitude(), true, centre.signed_longitude(), true};
+    LocalStation &local = m_state.local;
+    if (local.locator.size() == 6) {
+        const Coordinates centre = locator_to_position(local.locator);
+        local.position = {centre.signed_latitude(), true, centre.signed_longitude(), true};
     }
 
-    m_beam->set_start_titles(m_state.language != QLatin1String("E") ? french_texts() : english_texts());
-    m_beam->clear_beam(QStringLiteral("0"));
+    m_beam->set_start_titles(texts());
+    m_beam->clear_beam();
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -541,7 +564,7 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormShow()
 {
-    if (!m_state.local_locator.isEmpty())
+    if (m_state.local.is_set())
         m_directory->focus_builtin_list();
     else
         m_init->show();
@@ -560,36 +583,35 @@ void TForm1::FormActivate()
     m_aboutTitle = QStringLiteral("Quarbel ") + m_state.version_text + QStringLiteral("[DX]");
     if (m_info)
         m_info->Label1->setText(m_aboutTitle);
-    if (m_state.language == QLatin1String("E"))
-        MenuEnglish->trigger();
-    else if (m_state.language == QLatin1String("F"))
-        MenuFrancais->trigger();
+    (m_state.language == Language::French ? MenuFrancais : MenuEnglish)->trigger();
     update_status_line();
 
-    if (m_init->dialog_locator().size() == 6 || m_state.local_locator.size() == 6) {
+    if (m_init->dialog_locator().size() == 6 || m_state.local.locator.size() == 6) {
         m_beam->azim_dist(m_dx->dx_coordinates(), m_dx->locator_text());
     } else {
-        m_beam->clear_beam(QStringLiteral("0"));
+        m_beam->clear_beam();
     }
     update_map();
     // Without a station the dialog stays where the keyboard is.
-    if (m_init->isVisible() && m_state.local_locator.isEmpty())
+    if (m_init->isVisible() && !m_state.local.is_set())
         bring_to_front(m_init);
 }
 
 void TForm1::update_status_line()
 {
+    const LanguageTexts &t = shown_texts();
+    const LocalStation &local = m_state.local;
     QPalette pal = LabelEtatLocal->palette();
-    if (!m_state.local_locator.isEmpty()) {
+    if (local.is_set()) {
         const QChar sep = decimal_separator();
-        const Coordinates &p = m_state.local_position;
-        LabelEtatLocal->setText(m_state.local_status_prefix + m_state.local_locator + QStringLiteral(" / ")
+        const Coordinates &p = local.position;
+        LabelEtatLocal->setText(t.local_prefix + local.locator + QStringLiteral(" / ")
                                 + (p.north ? u'N' : u'S') + format_degrees(p.latitude, sep)
                                 + QStringLiteral(" / ") + (p.east ? u'E' : u'W')
                                 + format_degrees(p.longitude, sep));
         pal.setColor(QPalette::WindowText, Qt::black);
     } else {
-        LabelEtatLocal->setText(m_state.local_status_prefix + m_state.not_initialized_text);
+        LabelEtatLocal->setText(t.local_prefix + t.not_initialized);
         pal.setColor(QPalette::WindowText, Qt::red);
     }
     LabelEtatLocal->setPalette(pal);
@@ -599,7 +621,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // A termination has saved already and overrides the guard.
     if (!m_ending) {
-        if (m_state.dde_conversation_open) {
+        if (conversation_open()) {
             warn_conversation_open();
             event->ignore();
             return;
@@ -622,26 +644,23 @@ void TForm1::warn_conversation_open()
     if (m_guardShown)
         return;
     m_guardShown = true;
-    m_platform.message(this, Platform::MessageKind::Warning, m_state.dde_busy_text);
+    m_platform.message(this, Platform::MessageKind::Warning, shown_texts().dde_busy);
     m_guardShown = false;
 }
 
 bool TForm1::write_settings()
 {
     ConfigurationChoices choices;
-    // The language letter, which the menu shows from the first activation
-    // on: a window ended before it keeps the language it was started in.
-    choices.french = m_state.language == QLatin1String("F");
     choices.mile = MenuMile->isChecked();
     choices.utc = MenuTimeUTC->isChecked();
     const QStringList lines = configuration_lines(m_state, choices, decimal_separator());
-    return save_configuration_file(m_state, lines, m_configurationEncoding);
+    return save_configuration_file(m_state.files, lines, m_configurationEncoding);
 }
 
 void TForm1::save_configuration()
 {
     if (!write_settings())
-        m_platform.message(this, Platform::MessageKind::Error, m_state.save_error_text);
+        m_platform.message(this, Platform::MessageKind::Error, shown_texts().save_error);
 }
 
 void TForm1::termination_signalled(int count)
@@ -653,10 +672,10 @@ void TForm1::termination_signalled(int count)
     // First, whatever follows: the session kills what is still running a
     // few seconds from now.
     const bool saved = write_settings();
-    if (!m_state.dde_conversation_open || m_terminations > 1 || guardShown) {
+    if (!conversation_open() || m_terminations > 1 || guardShown) {
         if (!saved)
-            std::fprintf(stderr, "Quarbel: %s (%s)\n", qPrintable(m_state.save_error_text),
-                         qPrintable(QDir::toNativeSeparators(m_state.configuration_path)));
+            std::fprintf(stderr, "Quarbel: %s (%s)\n", qPrintable(shown_texts().save_error),
+                         qPrintable(QDir::toNativeSeparators(m_state.files.configuration_path)));
         m_ending = true;
         close();
         QCoreApplication::exit(0);  // leaves every event loop, a message box's too
@@ -667,7 +686,7 @@ void TForm1::termination_signalled(int count)
     // while it is open.
     QTimer::singleShot(0, this, [this, saved] {
         if (!saved)
-            m_platform.message(this, Platform::MessageKind::Error, m_state.save_error_text);
+            m_platform.message(this, Platform::MessageKind::Error, shown_texts().save_error);
         if (!m_ending)
             warn_conversation_open();
     });
@@ -680,12 +699,9 @@ void TForm1::tell_link_start()
     const LinkStart &started = m_link->start_result();
     // In the language the window was started in; the server's other reasons
     // come as the server words them.
-    const bool french = m_state.language == QLatin1String("F");
-    QString text = start_message(started, french ? french_link_texts() : english_link_texts());
-    if (started.outcome == LinkStart::Outcome::OtherCopy) {
-        const LanguageTexts &t = french ? french_texts() : english_texts();
-        text = t.other_copy_serves.arg(m_link->description().service, started.address);
-    }
+    QString text = start_message(started, link_texts(m_state.language));
+    if (started.outcome == LinkStart::Outcome::OtherCopy)
+        text = texts().other_copy_serves.arg(m_link->description().service, started.address);
     m_platform.message(this, Platform::MessageKind::Warning, text);
 }
 
@@ -702,10 +718,8 @@ void TForm1::MenuInitClick()
 void TForm1::MenuAideClick()
 {
     const QString working = QDir::currentPath();
-    if (MenuEnglish->isChecked())
-        m_platform.shell_open(find_help_page(help_page_name(false), working, m_state.program_directory));
-    if (MenuFrancais->isChecked())
-        m_platform.shell_open(find_help_page(help_page_name(true), working, m_state.program_directory));
+    m_platform.shell_open(
+        find_help_page(help_page_name(shown_language()), working, m_state.files.program_directory));
 }
 
 void TForm1::MenuAProposClick()
@@ -722,8 +736,7 @@ void TForm1::MenuMapClick()
 {
     if (!m_map) {
         m_map = new TFormMap(m_platform, this);
-        const bool french = MenuFrancais->isChecked();
-        m_map->set_texts(french ? french_texts().map : english_texts().map, french);
+        m_map->set_language(shown_language());
         // A click on the map is a DX locator typed in.
         connect(m_map, &TFormMap::locator_picked, m_dx, &DxPanel::enter_locator);
         update_map();
@@ -735,12 +748,11 @@ void TForm1::update_map()
 {
     if (!m_map)
         return;
-    const QString dxLocator = m_dx->locator_text();
-    // As the beam panel: a DX station once its locator is complete.
-    const bool dxShown = dxLocator.size() == 6;
-    m_map->show_stations(m_state.local_locator.size() == 6 ? m_state.local_locator : QString(),
-                         m_state.local_position, dxShown, m_dx->dx_coordinates(), dxLocator);
-    m_map->show_hand_azimuth(m_handAzimuth && !dxShown ? std::optional<double>(double(m_state.current_azimuth))
+    const LocalStation &local = m_state.local;
+    const bool dxShown = m_dx->has_station();
+    m_map->show_stations(local.locator.size() == 6 ? local.locator : QString(), local.position,
+                         dxShown, m_dx->dx_coordinates(), m_dx->locator_text());
+    m_map->show_hand_azimuth(m_handAzimuth && !dxShown ? std::optional<double>(double(m_state.beam.azimuth))
                                                        : std::nullopt);
 }
 
@@ -779,21 +791,25 @@ void TForm1::TimerSecondeTimer()
     EditTime->setText(u' ' + locale.toString(t.time(), long_time_format()));
     EditDate->setText(u' ' + locale.toString(t.date(), short_date_format(locale)));
     // Republish an azimuth that changed since the last tick.
-    if (m_state.current_azimuth != m_state.last_published_azimuth) {
-        m_beam->publish(m_state.current_azimuth);
-        m_state.last_published_azimuth = m_state.current_azimuth;
+    BeamState &beam = m_state.beam;
+    if (beam.azimuth != beam.last_published) {
+        m_beam->publish(beam.azimuth);
+        beam.last_published = beam.azimuth;
     }
 }
 
-void TForm1::MenuEnglishClick() { apply_language(english_texts(), false); }
+void TForm1::MenuEnglishClick() { apply_language(Language::English); }
 
-void TForm1::MenuFrancaisClick() { apply_language(french_texts(), true); }
+void TForm1::MenuFrancaisClick() { apply_language(Language::French); }
 
-void TForm1::apply_language(const LanguageTexts &t, bool french)
+void TForm1::apply_language(Language language)
 {
+    m_state.language = language;
+    m_languageApplied = true;
+    const bool french = language == Language::French;
+    const LanguageTexts &t = texts();
     MenuEnglish->setChecked(!french);
     MenuFrancais->setChecked(french);
-    m_state.language = french ? QStringLiteral("F") : QStringLiteral("E");
 
     MenuQuitter->setText(t.quit);
     MenuListe->setTitle(t.my_lists);
@@ -805,49 +821,31 @@ void TForm1::apply_language(const LanguageTexts &t, bool french)
     menuconvert->setText(t.convert_degrees);
     MenuMap->setText(t.map);
     if (m_map)
-        m_map->set_texts(t.map, french);
+        m_map->set_language(language);
     BitBtnPivotrak->setText(t.pivotrak_button);
     // The button's hint is kept but not shown as a tool tip.
     BitBtnPivotrak->setAccessibleDescription(t.pivotrak_hint);
-    m_state.save_error_text = t.save_error;
-    m_state.dde_busy_text = t.dde_busy;
-    m_state.local_status_prefix = t.local_prefix;
-    m_state.not_initialized_text = t.not_initialized;
 
     m_dx->set_texts(t);
     m_call->set_texts(t);
     m_directory->set_texts(t);
     m_beam->set_texts(t);
     m_init->set_texts(t);
-    m_texts = &t;
-    m_french = french;
     // The project has no web site: the author's link leads to the help page.
-    m_aboutUrl = help_section_url(french, QString::fromUtf16(kAboutSection), QDir::currentPath(),
-                                  m_state.program_directory);
+    m_aboutUrl = help_section_url(language, QString::fromUtf16(kAboutSection), QDir::currentPath(),
+                                  m_state.files.program_directory);
     if (m_conv)
         m_conv->set_texts(t);
     if (m_info) {
-        m_info->set_french(french);
+        m_info->set_texts(t);
         m_info->LabelUrl3->SetUrl(m_aboutUrl);
     }
     // Likewise the rotator program's download link: its section of the page.
-    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(french, QString::fromUtf16(kRotatorSection),
-                                                       QDir::currentPath(), m_state.program_directory));
+    m_launcher->LabelUrlNorvo->SetUrl(help_section_url(language, QString::fromUtf16(kRotatorSection),
+                                                       QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
 
-    // The status line keeps its station part under the new prefix.
-    QPalette pal = LabelEtatLocal->palette();
-    if (!m_state.local_locator.isEmpty()) {
-        QString line = LabelEtatLocal->text();
-        const int equals = int(line.indexOf(u'='));
-        line.remove(0, equals + 2);
-        LabelEtatLocal->setText(t.local_prefix + line);
-        pal.setColor(QPalette::WindowText, Qt::black);
-    } else {
-        LabelEtatLocal->setText(t.local_prefix + t.not_initialized);
-        pal.setColor(QPalette::WindowText, Qt::red);
-    }
-    LabelEtatLocal->setPalette(pal);
+    update_status_line();
 }
 
 } // namespace quarbel

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/module_state.h"
 #include "controls/platform.h"
+#include "core/state.h"
 #include "formats/textfile.h"
 
 #include <QMainWindow>
@@ -29,8 +29,9 @@ class TFormMap;
 class LinkServer;
 class RotatorLauncher;
 
-// The main window: owns the shared state, builds the panels at their places
-// and wires the calls between them.
+// The main window: owns the program's state, builds the panels at their
+// places, hands each the slices of the state it uses and wires the calls
+// between them.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,7 +45,9 @@ public:
            QWidget *parent = nullptr);
     ~TForm1() override;
 
-    ModuleState &state() { return m_state; }
+    ProgramState &state() { return m_state; }
+    // A client holds a conversation with the azimuth server (none: no server).
+    bool conversation_open() const;
     DxPanel *dx_panel() const { return m_dx; }
     CallField *call_field() const { return m_call; }
     BeamPanel *beam_panel() const { return m_beam; }
@@ -109,7 +112,14 @@ private:
     void wire_panels();
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
-    void apply_language(const LanguageTexts &texts, bool french);
+    void apply_language(Language language);
+    // The texts of the language the state holds (the settings' before the
+    // first activation).
+    const LanguageTexts &texts() const;
+    // The language the window shows: English until the first activation
+    // applies the state's.
+    Language shown_language() const;
+    const LanguageTexts &shown_texts() const;
     // Writes the settings file; false when it could not be written.
     bool write_settings();
     // The close guard's warning; one box at a time.
@@ -118,7 +128,7 @@ private:
     Platform &m_platform;
     LinkServer *m_link = nullptr;
     RotatorLauncher *m_launcher = nullptr;
-    ModuleState m_state;
+    ProgramState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;
     CallField *m_call = nullptr;
@@ -133,8 +143,9 @@ private:
     // What the About window shows, kept for when it is made.
     QString m_aboutTitle;
     QString m_aboutUrl;
-    const LanguageTexts *m_texts = nullptr;
-    bool m_french = false;
+    // A language has been applied to the window (at its first activation);
+    // before it, the windows show the texts they were built with.
+    bool m_languageApplied = false;
     bool m_shown = false;
     // Termination signals heard so far; the window then closes without the
     // guard or another save.

@@ -55,10 +55,10 @@ void TFormMap::show_hand_azimuth(std::optional<double> azimuth)
     m_panel->view()->setBeamAzimuth(azimuth);
 }
 
-void TFormMap::set_texts(const QString &title, bool french)
+void TFormMap::set_language(Language language)
 {
-    setWindowTitle(title);
-    m_panel->setFrench(french);
+    setWindowTitle(language_texts(language).map);
+    m_panel->setLanguage(language);
 }
 
 } // namespace quarbel

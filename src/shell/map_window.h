@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state.h"
 #include "geodesy/coordinates.h"
 
 #include <QWidget>
@@ -30,7 +31,8 @@ public:
                        const Coordinates &dx, const QString &dxLabel);
     // An azimuth set by hand, without a DX station; nullopt for none.
     void show_hand_azimuth(std::optional<double> azimuth);
-    void set_texts(const QString &title, bool french);
+    // The window title and the panel in `language`.
+    void set_language(Language language);
 
 signals:
     // A click on the map: the DX station there, as a six-character locator.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/edit.h"
-#include "controls/language.h"
+#include "core/language.h"
 #include "formats/cty.h"
 #include "formats/dx_line.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/language.h"
+#include "core/language.h"
 
 #include <QString>
 #include <QWidget>

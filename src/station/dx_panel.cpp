@@ -47,8 +47,8 @@ TEdit *placeholder_edit(const char *name, const QString &placeholder, const QRec
 }
 } // namespace
 
-DxPanel::DxPanel(ModuleState &state, Platform &platform, QWidget *parent)
-    : QWidget(parent), m_state(state), m_platform(platform)
+DxPanel::DxPanel(DxStation &dx, Platform &platform, QWidget *parent)
+    : QWidget(parent), m_station(dx), m_platform(platform)
 {
     setObjectName(QStringLiteral("DxPanel"));
     QWidget *box = this;
@@ -140,11 +140,16 @@ Coordinates DxPanel::dx_coordinates() const
     // A field that shows its placeholder stands for 0, as at start: the value
     // kept behind it belongs to a station the user no longer sees.
     Coordinates c;
-    c.latitude = EditDXLattitude->text() == kLatitude ? 0 : m_state.dx_position.latitude;
-    c.longitude = EditDXLongitude->text() == kLongitude ? 0 : m_state.dx_position.longitude;
+    c.latitude = EditDXLattitude->shows_placeholder() ? 0 : m_station.position.latitude;
+    c.longitude = EditDXLongitude->shows_placeholder() ? 0 : m_station.position.longitude;
     c.north = CheckBoxLattitudeNordDX->isChecked();
     c.east = CheckBoxLongitudeEstDX->isChecked();
     return c;
+}
+
+bool DxPanel::has_station() const
+{
+    return EditDXLocator->text().size() == 6 && !EditDXLocator->shows_placeholder();
 }
 
 void DxPanel::calcul_locator_DX()
@@ -156,8 +161,8 @@ void DxPanel::calcul_locator_DX()
         EditUTC->write(QString());
         return;
     }
-    m_state.dx_locator = *position_to_locator(c);
-    EditDXLocator->write(m_state.dx_locator);
+    m_station.locator = *position_to_locator(c);
+    EditDXLocator->write(m_station.locator);
     emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
@@ -173,7 +178,7 @@ void DxPanel::erreur_format()
 {
     m_platform.beep();
     show_placeholders();
-    emit beam_cleared(QStringLiteral("0"));
+    emit beam_cleared(NoBeam::Zero);
 }
 
 void DxPanel::EditDXLocatorChange()
@@ -204,20 +209,20 @@ void DxPanel::locator_typed()
         EditDXLocator->write(filtered.text);
     }
     EditDXLocator->set_caret(filtered.caret);
-    m_state.dx_locator = filtered.text;
+    m_station.locator = filtered.text;
 
     if (filtered.text.isEmpty()) {
         LatitudeChange_Noevent(kLatitude);
-        m_state.dx_position.latitude = 0;
+        m_station.position.latitude = 0;
         LongitudeChange_Noevent(kLongitude);
-        m_state.dx_position.longitude = 0;
-        emit beam_cleared(QString());
+        m_station.position.longitude = 0;
+        emit beam_cleared(NoBeam::Blank);
         return;
     }
     if (filtered.text.size() != 6) {
         LongitudeChange_Noevent(kLongitude);
         LatitudeChange_Noevent(kLatitude);
-        emit beam_cleared(QStringLiteral("0"));
+        emit beam_cleared(NoBeam::Zero);
         return;
     }
 
@@ -225,11 +230,11 @@ void DxPanel::locator_typed()
     const QChar separator = decimal_separator();
     CheckBoxLongitudeEstDX->setChecked(p.east);
     CheckBoxLongitudeOuestDX->setChecked(!p.east);
-    m_state.dx_position.longitude = p.longitude;
+    m_station.position.longitude = p.longitude;
     EditDXLongitude->write(format_degrees(p.longitude, separator));
     CheckBoxLattitudeNordDX->setChecked(p.north);
     CheckBoxLattitudeSudDX->setChecked(!p.north);
-    m_state.dx_position.latitude = p.latitude;
+    m_station.position.latitude = p.latitude;
     EditDXLattitude->write(format_degrees(p.latitude, separator));
     emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
@@ -242,7 +247,7 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
         LocatorChange_Noevent(kLocator);
         EditUTC->write(QString());
         emit station_edited();
-        emit beam_cleared(QStringLiteral("0"));
+        emit beam_cleared(NoBeam::Zero);
         return;
     }
     const DegreeEntry entry = parse_degree_entry(field->text(), field->caret(), decimal_separator());
@@ -254,7 +259,7 @@ void DxPanel::degree_field_changed(TEdit *field, long double Coordinates::*value
         field->set_caret(entry.caret);
         return;
     }
-    m_state.dx_position.*value = entry.value;
+    m_station.position.*value = entry.value;
     EditUTC->write(QString());
     emit station_edited();
     calcul_locator_DX();
@@ -326,7 +331,7 @@ void DxPanel::apply_dx_line(const DxLineReading &r)
             set_pair(CheckBoxLattitudeSudDX, CheckBoxLattitudeNordDX);
     }
     if (r.passed(DxLineStep::LatitudeNumber)) {
-        m_state.dx_position.latitude = e.latitude;
+        m_station.position.latitude = e.latitude;
         LatitudeChange_Noevent(e.latitude_text);
         EditUTC->write(e.utc);
     }
@@ -340,7 +345,7 @@ void DxPanel::apply_dx_line(const DxLineReading &r)
         erreur_format();
         return;
     }
-    m_state.dx_position.longitude = e.longitude;
+    m_station.position.longitude = e.longitude;
     LongitudeChange_Noevent(e.longitude_text);
     // Out of range is no failure here: the locator shows its placeholder.
     calcul_locator_DX();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/state.h"
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
-#include "controls/language.h"
-#include "controls/module_state.h"
+#include "core/language.h"
 #include "controls/platform.h"
 #include "formats/dx_line.h"
 
@@ -21,7 +21,8 @@ namespace quarbel {
 class DxPanel : public QWidget {
     Q_OBJECT
 public:
-    DxPanel(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+    // Writes the DX station.
+    DxPanel(DxStation &dx, Platform &platform, QWidget *parent = nullptr);
 
     void LocatorChange_Noevent(const QString &texte);
     void LatitudeChange_Noevent(const QString &texte);
@@ -31,11 +32,13 @@ public:
     // The three placeholders, written without change events, and the UTC
     // field emptied: no DX station is shown.
     void show_placeholders();
-    // dx_position with the hemisphere of the check boxes; 0 for a field that
-    // shows its placeholder.
+    // The DX station's position with the hemisphere of the check boxes; 0
+    // for a field that shows its placeholder.
     Coordinates dx_coordinates() const;
     // Text of the DX locator field.
     QString locator_text() const { return EditDXLocator->text(); }
+    // A DX station is shown: the locator field holds a complete locator.
+    bool has_station() const;
     // Makes the DX station of one directory line as read. The fields read
     // before a malformed part are applied, then erreur_format resets the
     // rest.
@@ -65,8 +68,8 @@ public:
 signals:
     // A complete DX station is shown: the beam from the local station to it.
     void beam_needed(const Coordinates &dx, const QString &dxLocator);
-    // No DX station: the beam panel shows `azimuth` and its distance title.
-    void beam_cleared(const QString &azimuth);
+    // No DX station: the beam panel shows no beam, as `shown` says.
+    void beam_cleared(NoBeam shown);
     // The user changed the DX station by hand: the directory lists let go
     // of the row they showed.
     void station_edited();
@@ -92,7 +95,7 @@ private:
     void degree_field_changed(TEdit *field, long double Coordinates::*value);
     void hemisphere_clicked(QCheckBox *box, QCheckBox *partner);
 
-    ModuleState &m_state;
+    DxStation &m_station;
     Platform &m_platform;
 };
 

@@ -7,7 +7,6 @@
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
 #include "controls/letter_button.h"
-#include "controls/module_state.h"
 #include "controls/platform.h"
 
 #include <QCheckBox>
@@ -61,8 +60,9 @@ private:
 
 } // namespace
 
-TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_state(state), m_platform(platform)
+TFormInit::TFormInit(LocalStation &local, const DisplayScale &scale, Platform &platform,
+                     QWidget *parent)
+    : QWidget(parent, Qt::Window), m_local(local), m_scale(scale), m_platform(platform)
 {
     setObjectName(QStringLiteral("TFormInit"));
     setWindowTitle(QStringLiteral("Quarbel - Initialisation"));
@@ -133,7 +133,7 @@ TFormInit::TFormInit(ModuleState &state, Platform &platform, QWidget *parent)
 
     // The boxes start as the station's flags say, so that the hemisphere
     // used for typed numbers and the one used for the beam agree.
-    const Coordinates &p = m_state.local_position;
+    const Coordinates &p = m_local.position;
     CheckBoxLattitudeNord->setChecked(p.north);
     CheckBoxLattitudeSud->setChecked(!p.north);
     CheckBoxLongitudeEst->setChecked(p.east);
@@ -183,8 +183,8 @@ bool TFormInit::event(QEvent *event)
 void TFormInit::FormShow()
 {
     m_filling = true;
-    if (!m_state.local_locator.isEmpty())
-        EditLocalLocator->write(m_state.local_locator);
+    if (!m_local.locator.isEmpty())
+        EditLocalLocator->write(m_local.locator);
     EditLocalLocator->select_whole();
     m_filling = false;
 }
@@ -193,13 +193,13 @@ void TFormInit::FormActivate()
 {
     // Brought back while no station is set: the first key replaces the
     // locator's placeholder instead of joining it.
-    if (m_state.local_locator.isEmpty() && EditLocalLocator->text() == QStringLiteral("locator")
+    if (m_local.locator.isEmpty() && EditLocalLocator->shows_placeholder()
         && focusWidget() == EditLocalLocator)
         EditLocalLocator->select_whole();
     if (!m_scaled) {
         m_scaled = true;
-        resize(int(round_half_even(width() * m_state.horizontal_scale)),
-               int(round_half_even(height() * m_state.vertical_scale)));
+        resize(int(round_half_even(width() * m_scale.horizontal)),
+               int(round_half_even(height() * m_scale.vertical)));
     }
     if (m_captions) {
         CheckBoxLattitudeNord->setText((*m_captions)[0]);
@@ -222,7 +222,7 @@ void TFormInit::set_hemisphere_captions(const LanguageTexts &t)
 
 bool TFormInit::FormClose()
 {
-    if (m_state.local_locator.isEmpty()
+    if (m_local.locator.isEmpty()
         && m_platform.message(this, Platform::MessageKind::Confirmation, m_close_question)
                == Platform::Answer::No)
         return false;
@@ -255,7 +255,7 @@ void TFormInit::EditLocalLocatorChange()
         EditLocalLongitude->write(QString());
         m_latitude = 0;
         m_longitude = 0;
-        m_state.local_locator.clear();  // the local station is no longer set
+        m_local.locator.clear();  // the local station is no longer set
         return;
     }
 
@@ -265,7 +265,7 @@ void TFormInit::EditLocalLocatorChange()
         // Writing it runs this handler again, which converts six characters.
         m_locator = filtered.text;
         EditLocalLocator->write(m_locator);
-        m_state.local_locator = m_locator;
+        m_local.locator = m_locator;
         EditLocalLocator->set_caret(filtered.caret);
         return;
     }
@@ -282,19 +282,19 @@ void TFormInit::EditLocalLocatorChange()
     // flag; the fields' own handlers do nothing without the focus.
     (c.east ? CheckBoxLongitudeEst : CheckBoxLongitudeOuest)->setChecked(true);
     (c.east ? CheckBoxLongitudeOuest : CheckBoxLongitudeEst)->setChecked(false);
-    m_state.local_position.east = c.east;
+    m_local.position.east = c.east;
     m_longitude = c.longitude;
     EditLocalLongitude->write(format_degrees(m_longitude, separator));
 
     (c.north ? CheckBoxLattitudeNord : CheckBoxLattitudeSud)->setChecked(true);
     (c.north ? CheckBoxLattitudeSud : CheckBoxLattitudeNord)->setChecked(false);
-    m_state.local_position.north = c.north;
+    m_local.position.north = c.north;
     m_latitude = c.latitude;
     EditLocalLattitude->write(format_degrees(m_latitude, separator));
 
-    m_state.local_position.latitude = m_latitude;
-    m_state.local_position.longitude = m_longitude;
-    m_state.local_locator = m_locator;
+    m_local.position.latitude = m_latitude;
+    m_local.position.longitude = m_longitude;
+    m_local.locator = m_locator;
 }
 
 void TFormInit::EditLocalLattitudeChange()
@@ -348,14 +348,14 @@ void TFormInit::calcul_locator()
     c.east = CheckBoxLongitudeEst->isChecked();
     const std::optional<QString> locator = position_to_locator(c);
     if (!locator) {
-        EditLocalLocator->write(QString());  // local_locator keeps its text
+        EditLocalLocator->write(QString());  // the local station keeps its locator
         return;
     }
     m_locator = *locator;
     EditLocalLocator->write(m_locator);
-    m_state.local_locator = m_locator;
-    m_state.local_position.latitude = m_latitude;
-    m_state.local_position.longitude = m_longitude;
+    m_local.locator = m_locator;
+    m_local.position.latitude = m_latitude;
+    m_local.position.longitude = m_longitude;
 }
 
 // Each pair behaves as a radio pair; the hemisphere flag follows at once
@@ -373,22 +373,22 @@ void TFormInit::hemisphere_clicked(QCheckBox *box, QCheckBox *partner, bool &fla
 
 void TFormInit::CheckBoxLattitudeNordClick()
 {
-    hemisphere_clicked(CheckBoxLattitudeNord, CheckBoxLattitudeSud, m_state.local_position.north, true);
+    hemisphere_clicked(CheckBoxLattitudeNord, CheckBoxLattitudeSud, m_local.position.north, true);
 }
 
 void TFormInit::CheckBoxLattitudeSudClick()
 {
-    hemisphere_clicked(CheckBoxLattitudeSud, CheckBoxLattitudeNord, m_state.local_position.north, false);
+    hemisphere_clicked(CheckBoxLattitudeSud, CheckBoxLattitudeNord, m_local.position.north, false);
 }
 
 void TFormInit::CheckBoxLongitudeOuestClick()
 {
-    hemisphere_clicked(CheckBoxLongitudeOuest, CheckBoxLongitudeEst, m_state.local_position.east, false);
+    hemisphere_clicked(CheckBoxLongitudeOuest, CheckBoxLongitudeEst, m_local.position.east, false);
 }
 
 void TFormInit::CheckBoxLongitudeEstClick()
 {
-    hemisphere_clicked(CheckBoxLongitudeEst, CheckBoxLongitudeOuest, m_state.local_position.east, true);
+    hemisphere_clicked(CheckBoxLongitudeEst, CheckBoxLongitudeOuest, m_local.position.east, true);
 }
 
 // A click selects the whole field, so that the next key replaces it

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "controls/language.h"
+#include "core/language.h"
+#include "core/state.h"
 
 #include <array>
 #include <optional>
@@ -17,22 +18,23 @@ namespace quarbel {
 
 class ChangeEdit;
 class Platform;
-struct ModuleState;
 
 // The local-station dialog: the operator's own station as a locator or as a
 // latitude and longitude with hemisphere boxes, each form converted into the
-// other while the user types. It computes no beam; it writes local_locator
-// and local_position of the shared state, which the main window takes up at
+// other while the user types. It computes no beam; it writes the local
+// station of the program's state, which the main window takes up at
 // its next activation. Modeless; closing it only hides it.
 class TFormInit : public QWidget {
     Q_OBJECT
 public:
     // Client size at design resolution; the first activation scales it by
-    // the display scales of the shared state.
+    // the display scales measured at start-up.
     static constexpr int design_width = 520;
     static constexpr int design_height = 114;
 
-    TFormInit(ModuleState &state, Platform &platform, QWidget *parent = nullptr);
+    // Writes the local station; reads the display scale.
+    TFormInit(LocalStation &local, const DisplayScale &scale, Platform &platform,
+              QWidget *parent = nullptr);
 
     // The locator text as the dialog last handled it (upper case), which the
     // main window looks at while the dialog is open.
@@ -81,7 +83,8 @@ private:
     // The shared handling of the latitude and longitude fields.
     void degree_field_changed(ChangeEdit *field, long double &dialog_value);
 
-    ModuleState &m_state;
+    LocalStation &m_local;
+    const DisplayScale &m_scale;
     Platform &m_platform;
 
     QGroupBox *GroupBoxLocal = nullptr;

@@ -195,7 +195,7 @@ void TestLabelUrl::help_page_found()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("<!DOCTYPE html>");
     }
-    QCOMPARE(find_help_page(help_page_name(french), dir.filePath(QStringLiteral("work")),
+    QCOMPARE(find_help_page(help_page_name(french ? Language::French : Language::English), dir.filePath(QStringLiteral("work")),
                             dir.filePath(QStringLiteral("bin"))),
              dir.filePath(expected));
 }
@@ -209,7 +209,7 @@ void TestLabelUrl::section_address()
     QFile f(bin + QStringLiteral("/Quarbel_FR.htm"));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    const QString url = help_section_url(true, QString::fromUtf16(kRotatorSection), root.path(), bin);
+    const QString url = help_section_url(Language::French, QString::fromUtf16(kRotatorSection), root.path(), bin);
     // A space and a "#" in the folder are escaped, so the section stays the
     // only fragment.
     QCOMPARE(url, QStringLiteral("file://") + root.path() + QStringLiteral("/a%20b%23c/Quarbel_FR.htm#pivotrak"));

@@ -421,9 +421,9 @@ void TestDirectoryWindow::long_path()
     const int list = typed == u"B" ? 1 : 0;
 
     QTest::mouseClick(w.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
-    QVERIFY(w.window->state().long_path);
+    QVERIFY(w.window->state().beam.long_path);
     w.type_into(w.field(list), typed);
-    QCOMPARE(w.window->state().long_path, longPathAfter);
+    QCOMPARE(w.window->state().beam.long_path, longPathAfter);
     QCOMPARE(w.find<QPushButton>("BitBtnLP")->text(),
              longPathAfter ? QStringLiteral("LP   On") : QStringLiteral("LP   Off"));
     QCOMPARE(w.platform.beeps, beeps);
@@ -553,18 +553,17 @@ void TestDirectoryWindow::apply_dx_line()
     QCOMPARE(w.find<QCheckBox>("CheckBoxLattitudeSudDX")->isChecked(), !north);
     QCOMPARE(w.find<QCheckBox>("CheckBoxLongitudeEstDX")->isChecked(), east);
     QCOMPARE(w.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked(), !east);
-    QCOMPARE(double(w.window->state().dx_position.latitude), latitude);
-    QCOMPARE(double(w.window->state().dx_position.longitude), longitude);
+    QCOMPARE(double(w.window->state().dx.position.latitude), latitude);
+    QCOMPARE(double(w.window->state().dx.position.longitude), longitude);
     QCOMPARE(w.find<TEdit>("EditDXLattitude")->text(), latitudeField);
     QCOMPARE(w.find<TEdit>("EditDXLongitude")->text(), longitudeField);
     QCOMPARE(w.find<TEdit>("EditDXLocator")->text(), locator);
     QCOMPARE(w.find<TEdit>("EditUTC")->text(), utc);
     QCOMPARE(w.field(2)->text(), prefixField);
     QCOMPARE(w.list(2)->toolTip(), line);
-    const ModuleState &s = w.window->state();
     if (failed) {
-        QCOMPARE(w.azimuth(), s.azimuth_title + u'0');
-        QCOMPARE(w.distance(), s.range_title);
+        QCOMPARE(w.azimuth(), w.window->beam_panel()->azimuth_title() + u'0');
+        QCOMPARE(w.distance(), w.window->beam_panel()->range_title());
         QCOMPARE(w.list(1)->currentIndex(), 0);  // not reset by a failed pick
     } else if (locator == u"locator") {
         QCOMPARE(w.azimuth(), baseAzimuth);
@@ -707,7 +706,7 @@ void TestDirectoryWindow::example_list_file()
                                 }));
     QCOMPARE(w.list(1)->currentIndex(), 0);
     QCOMPARE(w.list(1)->currentText(), QStringLiteral("[Islands]"));
-    QCOMPARE(w.window->state().list_paths[1], w.path("islands.bdx"));
+    QCOMPARE(w.window->state().lists.paths[1], w.path("islands.bdx"));
 
     w.pick(1, 1);
     QCOMPARE(w.find<TEdit>("EditUTC")->text(), QString());
@@ -813,7 +812,7 @@ void TestDirectoryWindow::cancelled_dialog_changes_nothing()
     w.choose(2, w.file("two.txt", "[Two]\nT2\tTwo\t20N\t20E\n"));
     w.window->Menuliste2->trigger();  // no file chosen
     QCOMPARE(w.dir()->rows(2), (QStringList{"[Two]", "T2\tTwo\t20N\t20E"}));
-    QCOMPARE(w.window->state().list_paths[2], w.path("two.txt"));
+    QCOMPARE(w.window->state().lists.paths[2], w.path("two.txt"));
     QVERIFY(w.platform.messages.isEmpty());
 }
 
@@ -838,7 +837,7 @@ void TestDirectoryWindow::refused_files()
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, message);
     QCOMPARE(w.platform.messages[0].kind, Platform::MessageKind::Plain);
-    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.window->state().lists.paths[1], QString());
     // The rows stay usable; the list is not saved.
     QCOMPARE(w.dir()->rows(1), (QStringList{"[Good]", "A\ta"}));
     QCOMPARE(list_title(w.window.get(), 1)->text(), QStringLiteral("Good"));
@@ -1040,7 +1039,7 @@ void TestDirectoryWindow::oversized_file_is_refused()
     w.choose(1, big.fileName());
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:27"));
-    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.window->state().lists.paths[1], QString());
 }
 
 void TestDirectoryWindow::unbounded_files_are_refused_data()
@@ -1066,7 +1065,7 @@ void TestDirectoryWindow::unbounded_files_are_refused()
     w.open(kConfiguration + "PERSO1_PATHNAME=" + path.toUtf8() + "\r\n");
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:27"));
-    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.window->state().lists.paths[1], QString());
     QCOMPARE(w.list(1)->count(), 0);
 
     // Chosen from the menu into a list that holds rows: the rows stay.
@@ -1077,7 +1076,7 @@ void TestDirectoryWindow::unbounded_files_are_refused()
     QCOMPARE(w.platform.messages.size(), 2);
     QCOMPARE(w.platform.messages[1].text, QStringLiteral("Can't open file ERR:27"));
     QCOMPARE(w.dir()->rows(2), (QStringList{"[Good]", "A\ta"}));
-    QCOMPARE(w.window->state().list_paths[2], QString());
+    QCOMPARE(w.window->state().lists.paths[2], QString());
 }
 
 void TestDirectoryWindow::missing_file_at_start_up()
@@ -1088,7 +1087,7 @@ void TestDirectoryWindow::missing_file_at_start_up()
     w.open(kConfiguration + "LANGUAGE=FRENCH\r\nPERSO2_PATHNAME=" + missing.toUtf8() + "\r\n");
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:2"));
-    QCOMPARE(w.window->state().list_paths[2], QString());
+    QCOMPARE(w.window->state().lists.paths[2], QString());
     QCOMPARE(w.list(2)->count(), 0);
     w.window->close();
     QVERIFY(!w.configuration().contains(QStringLiteral("PERSO2")));
@@ -1103,7 +1102,7 @@ void TestDirectoryWindow::path_forgotten_before_the_box()
         Answer message(QWidget *parent, MessageKind kind, const QString &text) override
         {
             if (auto *window = qobject_cast<TForm1 *>(parent))
-                pathsAtBox << window->state().list_paths[2];
+                pathsAtBox << window->state().lists.paths[2];
             else
                 pathsAtBox << QStringLiteral("no main window as parent");
             return RecordingPlatform::message(parent, kind, text);
@@ -1134,7 +1133,7 @@ void TestDirectoryWindow::unreadable_file()
     w.choose(1, path);
     QCOMPARE(w.platform.messages.size(), 1);
     QCOMPARE(w.platform.messages[0].text, QStringLiteral("Can't open file ERR:13"));
-    QCOMPARE(w.window->state().list_paths[1], QString());
+    QCOMPARE(w.window->state().lists.paths[1], QString());
     QCOMPARE(w.list(1)->count(), 0);
     struct stat info;
     QVERIFY(::stat(name.constData(), &info) == 0);
@@ -1150,7 +1149,7 @@ void TestDirectoryWindow::write_protected_file()
     w.choose(1, path);
     QVERIFY(w.platform.messages.isEmpty());
     QCOMPARE(w.dir()->rows(1), (QStringList{"[Shared]", "A\ta"}));
-    QCOMPARE(w.window->state().list_paths[1], path);
+    QCOMPARE(w.window->state().lists.paths[1], path);
     struct stat info;
     QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0444));
@@ -1174,7 +1173,7 @@ void TestDirectoryWindow::empty_file_keeps_rows()
     QVERIFY(w.platform.messages.isEmpty());
     QCOMPARE(w.dir()->rows(1), (QStringList{"[Good]", "A\ta"}));
     QCOMPARE(w.list(1)->currentIndex(), 0);
-    QCOMPARE(w.window->state().list_paths[1], w.path("empty.txt"));
+    QCOMPARE(w.window->state().lists.paths[1], w.path("empty.txt"));
 }
 
 // Random bytes without NUL load as rows (Windows-1252 text); picking them and
@@ -1287,7 +1286,7 @@ void TestDirectoryWindow::three_lists_found_at_next_start()
     QCOMPARE(child<TEdit>(&again, "EditDXLocator")->text(), QStringLiteral("locator"));
     QCOMPARE(child<TEdit>(&again, "EditUTC")->text(), QString());
     QCOMPARE(prefix_field(&again, 2)->text(), QString());
-    QCOMPARE(again.state().list_paths[2], two);
+    QCOMPARE(again.state().lists.paths[2], two);
 }
 
 QTEST_MAIN(TestDirectoryWindow)

@@ -31,14 +31,14 @@ int main(int argc, char **argv)
             if (!save_settings(path, contents[n % 2]))
                 return 1;
     }
-    ModuleState state;
-    init_configuration_paths(state, QString::fromLocal8Bit(argv[1]));
+    ProgramState state;
+    init_configuration_paths(state.files, QString::fromLocal8Bit(argv[1]));
     const QStringList contents[2] = {save_contents::first(), save_contents::second()};
     // Tells the test that the saves begin, so that its kills can fall inside
     // the loop whatever the start-up takes.
     std::fputs("saving\n", stdout);
     std::fflush(stdout);
     for (unsigned n = 0;; ++n)
-        if (!save_configuration_file(state, contents[n % 2], TextEncoding::Plain8Bit))
+        if (!save_configuration_file(state.files, contents[n % 2], TextEncoding::Plain8Bit))
             return 1;
 }

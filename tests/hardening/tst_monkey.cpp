@@ -17,6 +17,7 @@
 
 #include "controls/platform.h"
 #include "geodesy/numbers.h"
+#include "beam/beam_panel.h"
 #include "support/harness.h"
 
 namespace {
@@ -171,19 +172,20 @@ QString broken_invariant(Harness &h)
         if (dbox("CheckBoxLongitudeEst") == dbox("CheckBoxLongitudeOuest"))
             return QStringLiteral("local longitude boxes not opposite");
     }
-    const ModuleState &s = h.window->state();
+    const ProgramState &s = h.window->state();
     const QString azimuth = h.find<QLineEdit>("EditAzimut")->text();
     // Without its title the field is either empty (the user selected the
     // whole text and deleted it) or holds a decimal mark alone, typed there
     // as the start of a new value (a typed comma is turned into the point).
-    if (!azimuth.isEmpty() && !azimuth.startsWith(s.azimuth_title)
+    if (!azimuth.isEmpty() && !azimuth.startsWith(h.window->beam_panel()->azimuth_title())
         && azimuth != QString(decimal_separator()))
         return QStringLiteral("azimuth field lost its title: ") + h.find<QLineEdit>("EditAzimut")->text();
-    if (!h.find<QLineEdit>("EditDistance")->text().startsWith(s.range_title))
+    if (!h.find<QLineEdit>("EditDistance")->text().startsWith(h.window->beam_panel()->range_title()))
         return QStringLiteral("distance field lost its title: ") + h.find<QLineEdit>("EditDistance")->text();
-    if (!s.published_azimuth.isEmpty() && s.published_azimuth != rounded_integer_text(s.current_azimuth))
+    const QString &published = h.window->beam_panel()->published_text();
+    if (!published.isEmpty() && published != rounded_integer_text(s.beam.azimuth))
         return QStringLiteral("published %1 for azimuth %2")
-            .arg(s.published_azimuth, format_fixed(s.current_azimuth, 6, u'.'));
+            .arg(published, format_fixed(s.beam.azimuth, 6, u'.'));
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (has_control_character(top->windowTitle()))
             return QStringLiteral("control character in a window title");

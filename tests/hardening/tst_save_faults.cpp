@@ -60,25 +60,25 @@ void tst_save_faults::save_under_fault()
     QFETCH(bool, saved);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    ModuleState state;
-    init_configuration_paths(state, folder.path());
+    ProgramState state;
+    init_configuration_paths(state.files, folder.path());
     const QByteArray old = save_contents::bytes(save_contents::first());
     {
-        QFile f(state.configuration_path);
+        QFile f(state.files.configuration_path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(old), old.size());
     }
 
     qputenv("QUARBEL_FAULT", fault.toLatin1());
-    const bool result = save_configuration_file(state, save_contents::second(), TextEncoding::Plain8Bit);
+    const bool result = save_configuration_file(state.files, save_contents::second(), TextEncoding::Plain8Bit);
     qunsetenv("QUARBEL_FAULT");
 
     QCOMPARE(result, saved);
-    QFile f(state.configuration_path);
+    QFile f(state.files.configuration_path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), saved ? save_contents::bytes(save_contents::second()) : old);
     if (fault.startsWith(u"write") || fault.startsWith(u"fsync") || fault.startsWith(u"close"))
-        QVERIFY2(!QFile::exists(state.temporary_path), "a failed write leaves its temporary file");
+        QVERIFY2(!QFile::exists(state.files.temporary_path), "a failed write leaves its temporary file");
 }
 
 void tst_save_faults::window_close_under_fault()

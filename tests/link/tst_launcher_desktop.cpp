@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(client.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
         client.send("DISCONNECT");   // a client connected would stop the start
         QVERIFY(client.closed_by_server());
-        QVERIFY(QTest::qWaitFor([&] { return !window->state().dde_conversation_open; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !window->conversation_open(); }, 3000));
         click_start(*window);
         QVERIFY(platform.messages.isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(path(QStringLiteral("ran"))); }, 5000));
@@ -118,7 +118,7 @@ private slots:
         QFile ran(path(QStringLiteral("ran")));
         QVERIFY(ran.open(QIODevice::ReadOnly));
         QCOMPARE(ran.readAll(), QByteArray("0\n"));
-        QCOMPARE(window->state().pivotrak_path, script);
+        QCOMPARE(window->state().launcher.path, script);
         QCOMPARE(link.item_text(QStringLiteral("Azimuth")), QString());
         QVERIFY(window->close());
     }
@@ -144,14 +144,14 @@ private slots:
         DesktopPlatform platform;
         auto window = open_window(platform, full);
         QVERIFY(window);
-        QCOMPARE(window->state().pivotrak_path, full);
+        QCOMPARE(window->state().launcher.path, full);
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_folder->path()));   // where a shell would touch x
         click_start(*window);
         QTest::qWait(500);   // a program started by mistake would have run by now
         QDir::setCurrent(before);
         QCOMPARE(platform.messages, QStringList {kStartFailed});
-        QVERIFY(window->state().pivotrak_path.isEmpty());
+        QVERIFY(window->state().launcher.path.isEmpty());
         QVERIFY(!QFile::exists(path(QStringLiteral("x"))));
         QVERIFY(!QFile::exists(path(QStringLiteral("ran"))));
         QVERIFY(window->close());
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(platform.messages,
                  QStringList {QStringLiteral("Caution ! Pivotrak is already open. To use it please "
                                              "check the server Quarbel in its Server menu")});
-        QCOMPARE(window->state().pivotrak_path, script);
+        QCOMPARE(window->state().launcher.path, script);
         QTest::qWait(300);
         QVERIFY(!QFile::exists(path(QStringLiteral("ran"))));
 

@@ -58,7 +58,7 @@ class TestLinkWindow : public QObject {
     {
         QVERIFY(client.open(address()));
         QCOMPARE(client.ask("CONNECT Data"), QByteArray("OK CONNECT Data\r\n"));
-        QVERIFY(m_h->window->state().dde_conversation_open);
+        QVERIFY(m_h->window->conversation_open());
         if (advise)
             QCOMPARE(client.ask("ADVISE Azimuth"), QByteArray("OK ADVISE Azimuth\r\n"));
     }
@@ -135,9 +135,9 @@ private slots:
         azimuth->caret_to_end();
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(azimuth, Qt::Key_Backspace);
-        QCOMPARE(azimuth->text(), m_h->window->state().azimuth_title);
+        QCOMPARE(azimuth->text(), m_h->window->beam_panel()->azimuth_title());
         QTest::keyClicks(azimuth, QStringLiteral("359.6"));
-        QCOMPARE(m_h->window->state().current_azimuth, 359.6L);
+        QCOMPARE(m_h->window->state().beam.azimuth, 359.6L);
         // The notifications of the keystrokes, the last one for the whole value.
         QByteArray last;
         QTest::qWait(300);
@@ -157,13 +157,13 @@ private slots:
         // Nothing published yet, and the tick finds nothing to publish.
         m_h->window->TimerSecondeTimer();
         QCOMPARE(client.ask("REQUEST Azimuth"), QByteArray("DATA Azimuth\r\n"));
-        m_h->window->state().current_azimuth = 123.4L;
+        m_h->window->state().beam.azimuth = 123.4L;
         m_h->window->TimerSecondeTimer();
         QCOMPARE(client.line(), QByteArray("DATA Azimuth 123\r\n"));
-        m_h->window->state().current_azimuth = 123.45L;
+        m_h->window->state().beam.azimuth = 123.45L;
         m_h->window->TimerSecondeTimer();
         QCOMPARE(client.line(), QByteArray("DATA Azimuth 123\r\n"));
-        QCOMPARE(m_h->window->state().last_published_azimuth, 123.45L);
+        QCOMPARE(m_h->window->state().beam.last_published, 123.45L);
     }
 
     // Closing is refused while a conversation is open; the first of two
@@ -174,7 +174,7 @@ private slots:
         LineClient first, second;
         connect_client(first, false);
         connect_client(second, false);
-        m_h->window->state().pivotrak_path = QStringLiteral("/opt/p");
+        m_h->window->state().launcher.path = QStringLiteral("/opt/p");
         const QString ini = m_h->path(QStringLiteral("Quarbel.ini"));
         QVERIFY(!m_h->window->close());
         QVERIFY(m_h->window->isVisible());
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(!saved());
 
         first.socket.disconnectFromServer();
-        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->state().dde_conversation_open; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->conversation_open(); }, 3000));
         QCOMPARE(m_server->conversation_open(), false);
         QVERIFY(m_h->window->close());
         QCOMPARE(m_h->platform.messages.size(), 1);
@@ -272,11 +272,11 @@ private slots:
         QCOMPARE(client.line(), QByteArray("DATA Azimuth 292\r\n"));
         client.send("DISCONNECT");
         QVERIFY(client.closed_by_server());
-        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->state().dde_conversation_open; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !m_h->window->conversation_open(); }, 3000));
 
         m_h->window->MenuPivotrak->trigger();
         QVERIFY(launcher()->isVisible());
-        QVERIFY(m_h->window->state().pivotrak_start_pending);
+        QVERIFY(m_h->window->state().launcher.start_pending);
         QVERIFY(m_h->platform.started.isEmpty());
 
         // Typed path, OK: stored, panel closed, started at once without the
@@ -288,8 +288,8 @@ private slots:
         click("ButtonOKPivotrak");
         QVERIFY(!launcher()->isVisible());
         QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/pivotrak")});
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/pivotrak"));
-        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/opt/rotator/pivotrak"));
+        QVERIFY(!m_h->window->state().launcher.start_pending);
         // The successful start publishes the azimuth again, unchanged.
         QCOMPARE(watcher.line(), QByteArray("DATA Azimuth 292\r\n"));
         QVERIFY(m_h->platform.messages.isEmpty());
@@ -322,7 +322,7 @@ private slots:
             QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")),
                               Qt::LeftButton);
         }
-        QCOMPARE(m_h->window->state().published_azimuth.isEmpty(), given.isEmpty());
+        QCOMPARE(m_h->window->beam_panel()->published_text().isEmpty(), given.isEmpty());
         QSignalSpy publications(m_h->window->beam_panel(), &BeamPanel::azimuth_published);
         click("BitBtnPivotrak");
         QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run")});
@@ -348,7 +348,7 @@ private slots:
         // Pivotrak is built and installed.
         QCOMPARE(m_h->platform.open_folders, QStringList {m_h->platform.directory});
         QCOMPARE(path_field()->text(), QStringLiteral("/home/op/bin/pivotrak"));
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/home/op/bin/pivotrak"));
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/home/op/bin/pivotrak"));
         click("ButtonOKPivotrak");
         QVERIFY(!launcher()->isVisible());
         QVERIFY(m_h->platform.started.isEmpty());
@@ -371,7 +371,7 @@ private slots:
         QCOMPARE(m_h->platform.messages[0].text, kStartFailed);
         QVERIFY(launcher()->isVisible());
         QVERIFY(path_field()->text().isEmpty());
-        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QVERIFY(!m_h->window->state().launcher.start_pending);
     }
 
     void right_click_opens_the_panel()
@@ -383,21 +383,21 @@ private slots:
         QVERIFY(launcher()->isVisible());
         QCOMPARE(path_field()->text(), QStringLiteral("/opt/rotator/run"));
         QTRY_VERIFY(path_field()->hasFocus());
-        QVERIFY(m_h->window->state().pivotrak_start_pending);
+        QVERIFY(m_h->window->state().launcher.start_pending);
         QVERIFY(m_h->platform.started.isEmpty());   // the press is no click
 
         // OK with the path unchanged: closed, nothing started, no longer pending.
         click("ButtonOKPivotrak");
         QVERIFY(!launcher()->isVisible());
         QVERIFY(m_h->platform.started.isEmpty());
-        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QVERIFY(!m_h->window->state().launcher.start_pending);
 
         // A changed path starts at once.
         QTest::mouseClick(start_button(), Qt::RightButton);
         m_h->type_into(path_field(), QStringLiteral("/opt/rotator/run2"));
         click("ButtonOKPivotrak");
         QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run2")});
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run2"));
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/opt/rotator/run2"));
     }
 
     // Enter in the path field does what OK does, Escape what Annuler does.
@@ -409,7 +409,7 @@ private slots:
         QTRY_VERIFY(path_field()->hasFocus());
         QTest::keyClick(path_field(), Qt::Key_Escape);
         QVERIFY(!launcher()->isVisible());
-        QVERIFY(!m_h->window->state().pivotrak_start_pending);
+        QVERIFY(!m_h->window->state().launcher.start_pending);
         QVERIFY(m_h->platform.started.isEmpty());
 
         QTest::mouseClick(start_button(), Qt::RightButton);
@@ -420,7 +420,7 @@ private slots:
         QTest::keyClick(path_field(), Qt::Key_Return);
         QVERIFY(!launcher()->isVisible());
         QCOMPARE(m_h->platform.started, QStringList {QStringLiteral("/opt/rotator/run")});
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run"));
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/opt/rotator/run"));
     }
 
     void cancel_keeps_a_picked_path()
@@ -431,8 +431,8 @@ private slots:
         click("ButtonParcourirPivotrak");
         click("ButtonAnnuler");
         QVERIFY(!launcher()->isVisible());
-        QVERIFY(!m_h->window->state().pivotrak_start_pending);
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/p"));
+        QVERIFY(!m_h->window->state().launcher.start_pending);
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/opt/p"));
         QVERIFY(m_h->platform.started.isEmpty());
         // An empty field on OK does nothing.
         QTest::mouseClick(start_button(), Qt::RightButton);
@@ -478,7 +478,7 @@ private slots:
         m_h->start(&file);
         if (path == u"@")
             path = beside;
-        QCOMPARE(m_h->window->state().pivotrak_path, path);
+        QCOMPARE(m_h->window->state().launcher.path, path);
 
         m_h->window->save_configuration();
         QFile ini(m_h->path(QStringLiteral("Quarbel.ini")));
@@ -502,12 +502,12 @@ private slots:
                                       QFile::ReadOwner | QFile::ExeOwner));
         const QByteArray file = settings();
         m_h->start(&file);
-        QCOMPARE(m_h->window->state().pivotrak_path, m_h->path(QStringLiteral("Pivotrak")));
+        QCOMPARE(m_h->window->state().launcher.path, m_h->path(QStringLiteral("Pivotrak")));
         m_h->platform.start_result = false;
         click("BitBtnPivotrak");
         QCOMPARE(m_h->platform.messages.size(), 1);
         QCOMPARE(m_h->platform.messages[0].text, kStartFailed);
-        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        QVERIFY(m_h->window->state().launcher.path.isEmpty());
         QVERIFY(m_h->window->close());
         QFile ini(m_h->path(QStringLiteral("Quarbel.ini")));
         QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -521,7 +521,7 @@ private slots:
         m_h->platform.messages.clear();
         m_h->platform.started.clear();
         m_h->start();
-        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        QVERIFY(m_h->window->state().launcher.path.isEmpty());
         click("BitBtnPivotrak");
         QVERIFY(m_h->platform.started.isEmpty());
         QVERIFY(launcher()->isVisible());
@@ -567,7 +567,7 @@ private slots:
             QCOMPARE(m_h->platform.messages[0].text, message);
         }
         QVERIFY(!launcher()->isVisible());
-        QCOMPARE(m_h->window->state().pivotrak_path, QStringLiteral("/opt/rotator/run"));
+        QCOMPARE(m_h->window->state().launcher.path, QStringLiteral("/opt/rotator/run"));
     }
 
     // A failed start forgets the path: the next command asks for it again.
@@ -582,7 +582,7 @@ private slots:
                  QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
                                    "Veuillez vérifier que Pivotrak est dans le même dossier "
                                    "que Quarbel."));
-        QVERIFY(m_h->window->state().pivotrak_path.isEmpty());
+        QVERIFY(m_h->window->state().launcher.path.isEmpty());
         QVERIFY(!launcher()->isVisible());
         m_h->window->MenuPivotrak->trigger();
         QVERIFY(launcher()->isVisible());

@@ -377,7 +377,7 @@ void TestMap::pointerShowsAzimuthAndDistance()
     QVERIFY(km > 3000);
     QTRY_COMPARE(label->text(), QStringLiteral("Azimuth 90.0°   %1 km").arg(km));
 
-    panel.setFrench(true);
+    panel.setLanguage(Language::French);
     QTest::mouseMove(view, centre + QPoint(0, 120));
     QTRY_COMPARE(label->text(), QStringLiteral("Azimut 180,0°   %1 km").arg(km));
 
@@ -602,7 +602,7 @@ void TestMap::printingModuleMissing()
     }
     RecordingPlatform platform;
     MapPanel panel(platform);
-    panel.setFrench(french);
+    panel.setLanguage(french ? Language::French : Language::English);
     panel.setPrintModuleFolders({modules.path()});
     panel.show();
     QVERIFY(QTest::qWaitForWindowExposed(&panel));

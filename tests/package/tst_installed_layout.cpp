@@ -48,8 +48,9 @@ private slots:
         QVERIFY2(QFileInfo(installed).isFile(), qPrintable(installed + " is not installed"));
         QVERIFY(!QFileInfo::exists(m_prefix + "/bin/" + page));
 
-        QCOMPARE(find_help_page(help_page_name(french), home.path(), m_prefix + "/bin"), installed);
-        QCOMPARE(help_section_url(french, QStringLiteral("pivotrak"), home.path(), m_prefix + "/bin"),
+        const Language language = french ? Language::French : Language::English;
+        QCOMPARE(find_help_page(help_page_name(language), home.path(), m_prefix + "/bin"), installed);
+        QCOMPARE(help_section_url(language, QStringLiteral("pivotrak"), home.path(), m_prefix + "/bin"),
                  QUrl::fromLocalFile(installed).toString(QUrl::FullyEncoded) + "#pivotrak");
     }
 
@@ -64,7 +65,7 @@ private slots:
                  qPrintable(installed + " is not installed"));
 
         QString error;
-        PrintOutput *output = load_print_output(folders, false, &error);
+        PrintOutput *output = load_print_output(folders, english_texts().print_module, &error);
         QVERIFY2(output, qPrintable(error));
         const PaintArea paint = [](QPainter &p, const QRectF &area) { p.fillRect(area, Qt::darkBlue); };
         QBuffer svg;

@@ -9,6 +9,7 @@
 #include "station/local_dialog.h"
 #include "geodesy/beam.h"
 #include "geodesy/numbers.h"
+#include "link/link_server.h"
 #include "support/harness.h"
 
 #include <QAction>
@@ -94,7 +95,7 @@ private slots:
         local->selectAll();
         QTest::keyClicks(local, QStringLiteral("jn18eu"));
         QCOMPARE(local->text(), QStringLiteral("JN18EU"));
-        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        QCOMPARE(h.window->state().local.locator, QStringLiteral("JN18EU"));
         dialog->close();
         QVERIFY(!dialog->isVisible());
         QVERIFY(h.platform.messages.isEmpty());  // a station is set: no question
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("FN42AA"));
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + QStringLiteral("292.0"));
         QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("5611.5"));
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("292"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("292"));
         QCOMPARE(h.window->beam_panel()->needle(), QPoint(14, 26));
         QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("42.021"));
         QCOMPARE(h.find<TEdit>("EditDXLongitude")->text(), QStringLiteral("71.958"));
@@ -128,7 +129,7 @@ private slots:
         QCOMPARE(distance(h)->text(), kRangeTitle + QStringLiteral("34391.7"));
         QCOMPARE(lp->text(), QStringLiteral("LP   On"));
         QCOMPARE(azimuth(h)->palette().color(QPalette::Text), QColor(Qt::red));
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("112"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("112"));
 
         // Recomputing with long path on shows the long path.
         h.type_into(dx_locator(h), QStringLiteral("PM95VQ"));
@@ -248,15 +249,15 @@ private slots:
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
         QCOMPARE(distance(h)->text(), kRangeTitle);
         QVERIFY(h.find<QCheckBox>("CheckBoxLongitudeOuestDX")->isChecked());
-        QVERIFY(h.window->state().dx_position.latitude > 42);  // kept
+        QVERIFY(h.window->state().dx.position.latitude > 42);  // kept
 
         loc->selectAll();
         QTest::keyClick(loc, Qt::Key_Backspace);
         QCOMPARE(loc->text(), QString());
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle);
         QCOMPARE(distance(h)->text(), kRangeTitle);
-        QCOMPARE(h.window->state().dx_position.latitude, 0.0L);
-        QCOMPARE(h.window->state().dx_position.longitude, 0.0L);
+        QCOMPARE(h.window->state().dx.position.latitude, 0.0L);
+        QCOMPARE(h.window->state().dx.position.longitude, 0.0L);
     }
 
     void activation_with_a_partial_locator_shows_no_beam()
@@ -405,13 +406,13 @@ private slots:
         QTest::keyClick(az, Qt::Key_Backspace);
         QTest::keyClick(az, Qt::Key_Backspace);
         QCOMPARE(az->text(), kAzimuthTitle);
-        QCOMPARE(h.window->state().current_azimuth, h.window->state().current_azimuth);
+        QCOMPARE(h.window->state().beam.azimuth, h.window->state().beam.azimuth);
         const QStringList published{QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("123")};
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(az, char('1' + i));
             QCOMPARE(az->text(), kAzimuthTitle + published[i]);
-            QCOMPARE(h.window->state().published_azimuth, published[i]);
-            QCOMPARE(h.window->state().current_azimuth, published[i].toInt() * 1.0L);
+            QCOMPARE(h.window->beam_panel()->published_text(), published[i]);
+            QCOMPARE(h.window->state().beam.azimuth, published[i].toInt() * 1.0L);
         }
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("locator"));
         QCOMPARE(h.find<TEdit>("EditDXLattitude")->text(), QStringLiteral("latitude"));
@@ -422,12 +423,12 @@ private slots:
         // A fraction stays while its rounded value is the up-down position.
         QTest::keyClicks(az, QStringLiteral(".2"));
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("123.2"));
-        QCOMPARE(h.window->state().current_azimuth, 123.2L);
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("123"));
+        QCOMPARE(h.window->state().beam.azimuth, 123.2L);
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("123"));
         QTest::keyClick(az, Qt::Key_Backspace);
         QTest::keyClick(az, '7');
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("124"));
-        QCOMPARE(h.window->state().current_azimuth, 124.0L);
+        QCOMPARE(h.window->state().beam.azimuth, 124.0L);
         QCOMPARE(h.platform.beeps, 0);
     }
 
@@ -462,7 +463,7 @@ private slots:
         QCOMPARE(dx_locator(h)->text(), QStringLiteral("JJ00AA"));
         QCOMPARE(azimuth(h)->text(),
                  kAzimuthTitle
-                     + format_fixed(great_circle_beam(h.window->state().local_position,
+                     + format_fixed(great_circle_beam(h.window->state().local.position,
                                                       Coordinates{0, true, 0, false})
                                         .azimuth,
                                     1, u'.'));
@@ -554,7 +555,7 @@ private slots:
             QTest::keyClick(az, Qt::Key_V, Qt::ControlModifier);
         }
         QCOMPARE(az->text(), kAzimuthTitle + shown);
-        QCOMPARE(h.window->state().published_azimuth, published);
+        QCOMPARE(h.window->beam_panel()->published_text(), published);
         QCOMPARE(h.platform.beeps, beeps);
     }
 
@@ -567,16 +568,16 @@ private slots:
         h.activate_main();
         QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownDown")), Qt::LeftButton);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("359"));
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("359"));
-        QCOMPARE(h.window->state().current_azimuth, 359.0L);
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("359"));
+        QCOMPARE(h.window->state().beam.azimuth, 359.0L);
         QVERIFY(az->hasFocus());
         QCOMPARE(h.window->beam_panel()->needle(), QPoint(34, 12));
         QTest::mouseClick(updown->findChild<QToolButton *>(QStringLiteral("UpDownUp")), Qt::LeftButton);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("0"));
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("0"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("0"));
         QTest::keyClick(az, Qt::Key_Up);
         QCOMPARE(az->text(), kAzimuthTitle + QStringLiteral("1"));
-        QCOMPARE(h.window->state().current_azimuth, 1.0L);
+        QCOMPARE(h.window->state().beam.azimuth, 1.0L);
     }
 
     void dial_needle_end_points_data()
@@ -765,7 +766,7 @@ private slots:
                         ? QStringLiteral(".")
                         : QStringLiteral(" and keeps that file as %1 when it saves them.").arg(keptAs);
         QCOMPARE(h.platform.messages[0].text, expected);
-        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.window->state().local.locator, QString());
 
         QVERIFY(h.window->close());
         QCOMPARE(h.platform.messages.size(), 1);
@@ -810,7 +811,7 @@ private slots:
         const QByteArray file = "QRA_LOCATOR=JN18EU\r\nLATTITUDE=Nabc\r\n";
         h.start(&file);
         QCOMPARE(h.platform.beeps, 1);
-        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.window->state().local.locator, QString());
         QVERIFY(h.window->init_dialog()->isVisible());
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
     }
@@ -824,7 +825,7 @@ private slots:
             "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18\r\nLATTITUDE=N1e200\r\nLONGITUDE=E2.375\r\n";
         h.start(&file);
         QCOMPARE(h.platform.beeps, 1);
-        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.window->state().local.locator, QString());
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(), QStringLiteral("Local QRA = not initialized"));
 
         // A station typed, then a huge latitude pasted over its latitude.
@@ -842,7 +843,7 @@ private slots:
         latitude->selectAll();
         latitude->insert(QStringLiteral("1e200"));
         QCOMPARE(latitude->text(), QStringLiteral("1e200"));
-        QCOMPARE(h.window->state().local_locator, QStringLiteral("JN18EU"));
+        QCOMPARE(h.window->state().local.locator, QStringLiteral("JN18EU"));
         dialog->close();
         h.activate_main();
         QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
@@ -896,7 +897,7 @@ private slots:
             h.write_file(QStringLiteral("Quarbel.ini"), line.repeated(500000));
         }
         h.start();
-        QCOMPARE(h.window->state().local_locator, QString());
+        QCOMPARE(h.window->state().local.locator, QString());
         QVERIFY(h.window->MenuKm->isChecked());
         QVERIFY(h.window->init_dialog()->isVisible());
         QCOMPARE(azimuth(h)->text(), kAzimuthTitle + u'0');
@@ -925,7 +926,7 @@ private slots:
         QTest::keyClick(az, Qt::Key_Backspace);
         QTest::keyClick(az, Qt::Key_Backspace);
         QCOMPARE(az->text(), frenchAzimuth + QStringLiteral("292"));
-        QCOMPARE(h.window->state().published_azimuth, QStringLiteral("292"));
+        QCOMPARE(h.window->beam_panel()->published_text(), QStringLiteral("292"));
         QVERIFY(h.window->close());
         QVERIFY(read_all(h.path(QStringLiteral("Quarbel.ini"))).contains("\r\nLANGUAGE=FRENCH\r\n"));
 
@@ -1085,10 +1086,23 @@ private slots:
 
     void close_refused_during_a_conversation()
     {
+        // A carrier whose one conversation the test opens and closes.
+        struct HeldTransport : LinkTransport {
+            LinkStart start() override { return {LinkStart::Outcome::Listening, {}, {}, {}}; }
+            void set_item_text(const QString &, const QByteArray &) override {}
+            void open() { emit conversation_opened(); }
+            void close() { emit conversation_closed(); }
+        };
+        auto owned = std::make_unique<HeldTransport>();
+        HeldTransport *transport = owned.get();
+        LinkServer server({QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}},
+                          std::move(owned));
         Harness h;
+        h.link = &server;
         const QByteArray file = local_station_file("JN18EU");
         h.start(&file);
-        h.window->state().dde_conversation_open = true;
+        transport->open();
+        QVERIFY(h.window->conversation_open());
         QVERIFY(!h.window->close());
         QVERIFY(h.window->isVisible());
         QCOMPARE(h.platform.messages.size(), 1);
@@ -1097,7 +1111,7 @@ private slots:
                  QStringLiteral("A DDE conversation is in progress ! Please, close the client conversation "
                                 "before quitting !"));
         QCOMPARE(read_all(h.path(QStringLiteral("Quarbel.ini"))), file);
-        h.window->state().dde_conversation_open = false;
+        transport->close();
         QVERIFY(h.window->close());
     }
 };

@@ -1,4 +1,4 @@
-#include "controls/language.h"
+#include "core/language.h"
 #include "directory/builtin_directory.h"
 #include "directory/directory_panel.h"
 #include "formats/cty.h"
@@ -60,8 +60,8 @@ struct Window : Harness {
                       text("EditUTC"), text("EditAzimut"), text("EditDistance"),
                       checked("CheckBoxLattitudeNordDX"), checked("CheckBoxLattitudeSudDX"),
                       checked("CheckBoxLongitudeOuestDX"), checked("CheckBoxLongitudeEstDX"),
-                      window->state().dx_position.latitude, window->state().dx_position.longitude,
-                      window->state().long_path};
+                      window->state().dx.position.latitude, window->state().dx.position.longitude,
+                      window->state().beam.long_path};
     }
     ListsView lists() const
     {
@@ -278,9 +278,9 @@ void TestCallWindow::long_path_goes_off()
     Window w;
     w.open();
     QTest::mouseClick(w.find<QPushButton>("BitBtnLP"), Qt::LeftButton);
-    QVERIFY(w.window->state().long_path);
+    QVERIFY(w.window->state().beam.long_path);
     w.type_into(w.call(), QStringLiteral("VK6ABC"));
-    QVERIFY(!w.window->state().long_path);
+    QVERIFY(!w.window->state().beam.long_path);
     QCOMPARE(w.find<QPushButton>("BitBtnLP")->text(), QStringLiteral("LP   Off"));
 }
 

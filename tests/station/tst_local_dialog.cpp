@@ -1,8 +1,8 @@
 #include "station/local_dialog.h"
 
 #include "controls/edit.h"
-#include "controls/language.h"
-#include "controls/module_state.h"
+#include "core/language.h"
+#include "core/state.h"
 #include "controls/recording_platform.h"
 #include "geodesy/locator.h"
 
@@ -22,7 +22,7 @@ using Answer = Platform::Answer;
 // One dialog over its own state and recording platform, driven as a person
 // would: click into a field (which selects it), type, click the boxes.
 struct Dialog {
-    ModuleState state;
+    ProgramState state;
     RecordingPlatform platform;
     std::unique_ptr<TFormInit> form;
     bool closed = false;
@@ -30,7 +30,7 @@ struct Dialog {
     // The state can be prepared before the dialog exists, as at start-up.
     void build()
     {
-        form = std::make_unique<TFormInit>(state, platform);
+        form = std::make_unique<TFormInit>(state.local, state.scale, platform);
         QObject::connect(form.get(), &TFormInit::closed, [this] { closed = true; });
     }
     bool open()
@@ -164,17 +164,17 @@ void TestLocalDialog::typing_locator()
     QCOMPARE(d.locator()->text(), field);
     QCOMPARE(d.locator()->caret(), caret);
     QCOMPARE(d.form->dialog_locator(), field);
-    QCOMPARE(d.state.local_locator, field);  // a shortened text counts as set
+    QCOMPARE(d.state.local.locator, field);  // a shortened text counts as set
     QCOMPARE(d.latitude()->text(), latitudeField);
     QCOMPARE(d.longitude()->text(), longitudeField);
     QCOMPARE(d.ticked("CheckBoxLattitudeNord"), north);
     QCOMPARE(d.ticked("CheckBoxLattitudeSud"), !north);
     QCOMPARE(d.ticked("CheckBoxLongitudeEst"), east);
     QCOMPARE(d.ticked("CheckBoxLongitudeOuest"), !east);
-    QCOMPARE(d.state.local_position.north, north);
-    QCOMPARE(d.state.local_position.east, east);
-    QCOMPARE(double(d.state.local_position.latitude), latitude);
-    QCOMPARE(double(d.state.local_position.longitude), longitude);
+    QCOMPARE(d.state.local.position.north, north);
+    QCOMPARE(d.state.local.position.east, east);
+    QCOMPARE(double(d.state.local.position.latitude), latitude);
+    QCOMPARE(double(d.state.local.position.longitude), longitude);
     QCOMPARE(d.platform.beeps, 0);  // locator corrections are silent
 }
 
@@ -189,17 +189,17 @@ void TestLocalDialog::wrong_last_letter_in_either_case()
 {
     QFETCH(QString, keys);
     Dialog d;
-    d.state.local_locator = QStringLiteral("JN18EU");
+    d.state.local.locator = QStringLiteral("JN18EU");
     QVERIFY(d.open());
-    const Coordinates before = d.state.local_position;
+    const Coordinates before = d.state.local.position;
     QCOMPARE(before.latitude, locator_to_position(u"JN18EU").latitude);
     QCOMPARE(d.latitude()->text(), QStringLiteral("48.854"));
 
     d.type(d.locator(), keys);
     // "Y" is no subsquare letter: it goes, and the rest is the station.
     QCOMPARE(d.locator()->text(), QStringLiteral("JN18E"));
-    QCOMPARE(d.state.local_locator, QStringLiteral("JN18E"));
-    QCOMPARE(d.state.local_position, before);
+    QCOMPARE(d.state.local.locator, QStringLiteral("JN18E"));
+    QCOMPARE(d.state.local.position, before);
     QCOMPARE(d.latitude()->text(), QString());
 }
 
@@ -241,11 +241,11 @@ void TestLocalDialog::typing_inside_full_locator()
 
     QCOMPARE(d.locator()->text(), field);
     QCOMPARE(d.locator()->caret(), caret);
-    QCOMPARE(d.state.local_locator, field);
+    QCOMPARE(d.state.local.locator, field);
     QCOMPARE(d.latitude()->text(), latitudeField);
     QCOMPARE(d.longitude()->text(), longitudeField);
     QCOMPARE(d.ticked("CheckBoxLattitudeNord"), north);
-    QCOMPARE(d.state.local_position.north, north);
+    QCOMPARE(d.state.local.position.north, north);
 }
 
 void TestLocalDialog::emptying_locator_unsets_station()
@@ -256,18 +256,18 @@ void TestLocalDialog::emptying_locator_unsets_station()
     d.erase(d.locator());
 
     QCOMPARE(d.locator()->text(), QString());
-    QCOMPARE(d.state.local_locator, QString());
+    QCOMPARE(d.state.local.locator, QString());
     QCOMPARE(d.latitude()->text(), QString());
     QCOMPARE(d.longitude()->text(), QString());
     // The position is left as it was; only the locator says "not set".
-    QCOMPARE(double(d.state.local_position.latitude), 48.854166666666667);
-    QCOMPARE(double(d.state.local_position.longitude), 2.375);
+    QCOMPARE(double(d.state.local.position.latitude), 48.854166666666667);
+    QCOMPARE(double(d.state.local.position.longitude), 2.375);
 
     // Typing numbers afterwards starts from the cleared working values: a
     // longitude alone needs its latitude field filled again.
     d.type(d.longitude(), "2.35");
     QCOMPARE(d.locator()->text(), QString());
-    QCOMPARE(d.state.local_locator, QString());
+    QCOMPARE(d.state.local.locator, QString());
 }
 
 void TestLocalDialog::coordinates_give_locator_data()
@@ -326,15 +326,15 @@ void TestLocalDialog::coordinates_give_locator()
         d.click(clickBox.toLatin1().constData());
 
     QCOMPARE(d.locator()->text(), field);
-    QCOMPARE(d.state.local_locator, localLocator);
+    QCOMPARE(d.state.local.locator, localLocator);
     QCOMPARE(d.ticked("CheckBoxLattitudeNord"), north);
     QCOMPARE(d.ticked("CheckBoxLattitudeSud"), !north);
     QCOMPARE(d.ticked("CheckBoxLongitudeEst"), east);
     QCOMPARE(d.ticked("CheckBoxLongitudeOuest"), !east);
-    QCOMPARE(d.state.local_position.north, north);
-    QCOMPARE(d.state.local_position.east, east);
-    QCOMPARE(double(d.state.local_position.latitude), latitude);
-    QCOMPARE(double(d.state.local_position.longitude), longitude);
+    QCOMPARE(d.state.local.position.north, north);
+    QCOMPARE(d.state.local.position.east, east);
+    QCOMPARE(double(d.state.local.position.latitude), latitude);
+    QCOMPARE(double(d.state.local.position.longitude), longitude);
     QCOMPARE(d.platform.beeps, 0);
 }
 
@@ -345,19 +345,19 @@ void TestLocalDialog::hemisphere_flag_follows_box_without_locator()
     d.type(d.locator(), "JN18EU");
     d.erase(d.latitude());  // no locator without a latitude
     QCOMPARE(d.locator()->text(), QString());
-    QCOMPARE(d.state.local_locator, QString("JN18EU"));
+    QCOMPARE(d.state.local.locator, QString("JN18EU"));
 
     d.click("CheckBoxLongitudeOuest");
     QVERIFY(d.ticked("CheckBoxLongitudeOuest"));
     QVERIFY(!d.ticked("CheckBoxLongitudeEst"));
-    QCOMPARE(d.state.local_position.east, false);
+    QCOMPARE(d.state.local.position.east, false);
     QCOMPARE(d.locator()->text(), QString());
 
     // Clicking a ticked box unticks it and ticks its partner.
     d.click("CheckBoxLongitudeOuest");
     QVERIFY(!d.ticked("CheckBoxLongitudeOuest"));
     QVERIFY(d.ticked("CheckBoxLongitudeEst"));
-    QCOMPARE(d.state.local_position.east, true);
+    QCOMPARE(d.state.local.position.east, true);
 }
 
 void TestLocalDialog::degree_entry_repair_and_refusal_data()
@@ -404,8 +404,8 @@ void TestLocalDialog::degree_entry_repair_and_refusal()
     QCOMPARE(field->caret(), caret);
     QCOMPARE(d.platform.beeps, beeps);
     const long double stored = fieldName == "EditLocalLattitude"
-                                   ? d.state.local_position.latitude
-                                   : d.state.local_position.longitude;
+                                   ? d.state.local.position.latitude
+                                   : d.state.local.position.longitude;
     QCOMPARE(double(stored), value);
     QVERIFY(!d.locator()->text().isEmpty());  // the other field's placeholder counts as 0
 }
@@ -502,9 +502,9 @@ void TestLocalDialog::opening()
     QFETCH(bool, east);
 
     Dialog d;
-    d.state.local_locator = stored;
-    d.state.local_position.north = storedNorth;
-    d.state.local_position.east = storedEast;
+    d.state.local.locator = stored;
+    d.state.local.position.north = storedNorth;
+    d.state.local.position.east = storedEast;
     QVERIFY(d.open());
 
     QCOMPARE(d.locator()->text(), field);
@@ -516,9 +516,9 @@ void TestLocalDialog::opening()
     QCOMPARE(d.ticked("CheckBoxLattitudeSud"), !north);
     QCOMPARE(d.ticked("CheckBoxLongitudeEst"), east);
     QCOMPARE(d.ticked("CheckBoxLongitudeOuest"), !east);
-    QCOMPARE(d.state.local_position.north, north);
-    QCOMPARE(d.state.local_position.east, east);
-    QCOMPARE(d.state.local_locator, stored);
+    QCOMPARE(d.state.local.position.north, north);
+    QCOMPARE(d.state.local.position.east, east);
+    QCOMPARE(d.state.local.locator, stored);
 
     // The first key typed replaces the selected text.
     QTest::keyClicks(d.locator(), "j");
@@ -559,7 +559,7 @@ void TestLocalDialog::reopening()
     QCOMPARE(d.locator()->text(), field);
     QCOMPARE(d.latitude()->text(), latitudeField);
     QCOMPARE(d.longitude()->text(), longitudeField);
-    QCOMPARE(d.state.local_locator, field);
+    QCOMPARE(d.state.local.locator, field);
 }
 
 void TestLocalDialog::scaling_once_data()
@@ -583,8 +583,8 @@ void TestLocalDialog::scaling_once()
     QFETCH(int, height);
 
     Dialog d;
-    d.state.horizontal_scale = horizontal;
-    d.state.vertical_scale = vertical;
+    d.state.scale.horizontal = horizontal;
+    d.state.scale.vertical = vertical;
     QVERIFY(d.open());
     QTRY_COMPARE(d.form->size(), QSize(width, height));
 
@@ -646,7 +646,7 @@ void TestLocalDialog::conversion_button()
     QSignalSpy requested(d.form.get(), &TFormInit::conversion_requested);
     QTest::mouseClick(d.form->findChild<QPushButton *>("BitBtnConv"), Qt::LeftButton);
     QCOMPARE(requested.size(), 1);
-    QCOMPARE(d.state.local_locator, QString());  // the button changes nothing itself
+    QCOMPARE(d.state.local.locator, QString());  // the button changes nothing itself
 }
 
 void TestLocalDialog::placeholder_taken_over_with_the_window_data()
@@ -687,7 +687,7 @@ void TestLocalDialog::placeholder_taken_over_with_the_window()
     QTest::keyClicks(QApplication::focusWidget(), keys);
     QCOMPARE(edit->text(), keys);
     QCOMPARE(d.locator()->text(), locator);
-    QCOMPARE(d.state.local_locator, locator);
+    QCOMPARE(d.state.local.locator, locator);
     QCOMPARE(d.platform.beeps, 0);
 }
 

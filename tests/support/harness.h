@@ -73,7 +73,7 @@ struct Harness {
         window->installEventFilter(&activations);
         window->activateWindow();
         QWidget *dialog = window->init_dialog();
-        if (dialog->isVisible() && window->state().local_locator.isEmpty()) {
+        if (dialog->isVisible() && window->state().local.locator.isEmpty()) {
             QTRY_VERIFY(activations.count > 0 && QApplication::activeWindow() == dialog);
         } else {
             QTRY_VERIFY(QApplication::activeWindow() == window.get());

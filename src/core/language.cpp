@@ -1,12 +1,43 @@
-#include "controls/language.h"
+#include "core/language.h"
 
 namespace quarbel {
 
 namespace {
 
+LinkTexts make_english_link()
+{
+    LinkTexts t;
+    t.not_started = QStringLiteral("The azimuth server is not started: %1");
+    t.no_runtime_folder = QStringLiteral("this session has no runtime folder.");
+    t.not_set = QStringLiteral("XDG_RUNTIME_DIR is not set.");
+    t.not_absolute = QStringLiteral("XDG_RUNTIME_DIR names %1, which is not an absolute path.");
+    t.cannot_make = QStringLiteral("The folder %1 cannot be made (%2).");
+    t.not_a_folder = QStringLiteral("%1 is not a folder.");
+    t.other_owner = QStringLiteral("The folder %1 belongs to another user (%2).");
+    t.open_to_others = QStringLiteral("The folder %1 is open to other users (rights %2, 700 expected).");
+    return t;
+}
+
+LinkTexts make_french_link()
+{
+    LinkTexts t;
+    t.not_started = QString::fromUtf8("Le serveur d'azimut n'est pas démarré : %1");
+    t.no_runtime_folder = QString::fromUtf8("cette session n'a pas de dossier d'exécution.");
+    t.not_set = QString::fromUtf8("XDG_RUNTIME_DIR n'est pas défini.");
+    t.not_absolute = QString::fromUtf8("XDG_RUNTIME_DIR désigne %1, qui n'est pas un chemin absolu.");
+    t.cannot_make = QString::fromUtf8("Le dossier %1 ne peut pas être créé (%2).");
+    t.not_a_folder = QString::fromUtf8("%1 n'est pas un dossier.");
+    t.other_owner = QString::fromUtf8("Le dossier %1 appartient à un autre utilisateur (%2).");
+    t.open_to_others =
+        QString::fromUtf8("Le dossier %1 est ouvert aux autres utilisateurs (droits %2, 700 attendus).");
+    return t;
+}
+
+
 LanguageTexts make_english()
 {
     LanguageTexts t;
+    t.link = make_english_link();
     t.quit = QStringLiteral("&Quit");
     t.my_lists = QStringLiteral("&My Lists");
     t.time = QStringLiteral("&Time");
@@ -28,10 +59,26 @@ LanguageTexts make_english()
     t.close_question = QStringLiteral("Your locator is incorrect! Do you really want to close?");
     t.convert_degrees = QStringLiteral("Convert degrees");
     t.map = QStringLiteral("Map");
+    t.map_save_as = QStringLiteral("Save as…");
+    t.map_print = QStringLiteral("Print…");
+    t.map_size = QStringLiteral("Size");
+    t.map_pointer = QStringLiteral("Azimuth %1°   %2 km");
+    t.map_decimal_mark = u'.';
+    t.print_module.missing = QStringLiteral("Printing and SVG export need %1, which was not found in %2.");
+    t.print_module.not_loaded = QStringLiteral("%1 could not be loaded: %2");
+    t.print_module.wrong_module = QStringLiteral("%1 is not the printing module of this version of the program.");
+    t.about_author = QStringLiteral("Author: Norvo");
+    t.about_version = QStringLiteral("Version %1 on Qt %2");
+    t.about_settings_in_program_folder = QStringLiteral("Settings file, in the program folder:");
+    t.about_settings_in_user_folder = QStringLiteral("Settings file, in your configuration folder:");
     t.pivotrak_button = QStringLiteral("Run tracking (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Click here to run antenna pointing program PIVOTRAK");
     t.pivotrak_download = QStringLiteral("If Pivotrak is not installed, please download it from this link :");
     t.pivotrak_path = QStringLiteral("Full path of the program Pivotrak.exe");
+    t.pivotrak_running = QStringLiteral("Caution ! Pivotrak is already open. To use it please check the server "
+                                        "Quarbel in its Server menu");
+    t.pivotrak_start_failed = QStringLiteral("An error occured when running Pivotrak.\n"
+                                             "Please verify that Pivotrak is in the same folder as Quarbel.");
     t.azimuth_title = QStringLiteral("azimuth") + QString(18, u' ');
     t.range_title = QStringLiteral("range") + QString(20, u' ');
     t.long_path_on = QStringLiteral("LP   On");
@@ -73,6 +120,7 @@ LanguageTexts make_english()
 LanguageTexts make_french()
 {
     LanguageTexts t;
+    t.link = make_french_link();
     t.quit = QStringLiteral("&Quitter");
     t.my_lists = QStringLiteral("&Mes Listes");
     t.time = QStringLiteral("&Heure");
@@ -94,10 +142,27 @@ LanguageTexts make_french()
     t.close_question = QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?");
     t.convert_degrees = QString::fromUtf8("Convertir degrés");
     t.map = QStringLiteral("Carte");
+    t.map_save_as = QStringLiteral("Enregistrer sous…");
+    t.map_print = QStringLiteral("Imprimer…");
+    t.map_size = QStringLiteral("Taille");
+    t.map_pointer = QStringLiteral("Azimut %1°   %2 km");
+    t.map_decimal_mark = u',';
+    t.print_module.missing = QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.");
+    t.print_module.not_loaded = QStringLiteral("%1 n'a pas pu être chargé : %2");
+    t.print_module.wrong_module = QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.");
+    t.about_author = QStringLiteral("Auteur : Norvo");
+    t.about_version = QStringLiteral("Version %1 sur Qt %2");
+    t.about_settings_in_program_folder = QStringLiteral("Fichier de réglages, dans le dossier du programme :");
+    t.about_settings_in_user_folder = QStringLiteral("Fichier de réglages, dans votre dossier de configuration :");
     t.pivotrak_button = QStringLiteral("Poursuite (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Cliquez ici pour lancer le programme de pointage d'antenne PIVOTRAK");
     t.pivotrak_download = QString::fromUtf8("Si Pivotrak n'est pas installé, téléchargez-le depuis ce lien :");
     t.pivotrak_path = QStringLiteral("Chemin complet du programme Pivotrak.exe");
+    t.pivotrak_running = QString::fromUtf8("Attention ! Pivotrak est déjà ouvert. Pour l'utiliser choisissez "
+                                           "le serveur Quarbel dans son menu Serveur");
+    t.pivotrak_start_failed = QString::fromUtf8("Une erreur est survenue à l'ouverture de Pivotrak.\n"
+                                                "Veuillez vérifier que Pivotrak est dans le même dossier "
+                                                "que Quarbel.");
     t.azimuth_title = QStringLiteral("azimut") + QString(19, u' ');
     t.range_title = QStringLiteral("distance") + QString(17, u' ');
     t.long_path_on = QStringLiteral("LP   actif");
@@ -149,6 +214,26 @@ const LanguageTexts &french_texts()
 {
     static const LanguageTexts texts = make_french();
     return texts;
+}
+
+const LanguageTexts &language_texts(Language language)
+{
+    return language == Language::French ? french_texts() : english_texts();
+}
+
+const LinkTexts &english_link_texts()
+{
+    return english_texts().link;
+}
+
+const LinkTexts &french_link_texts()
+{
+    return french_texts().link;
+}
+
+const LinkTexts &link_texts(Language language)
+{
+    return language_texts(language).link;
 }
 
 } // namespace quarbel
