@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace quarbel {
 
@@ -86,6 +87,10 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
         grid->addWidget(label, row, 1);
         ++row;
     }
+    m_turning = value_label("LabelTurning");
+    grid->addWidget(new QLabel(tr("Turning:")), row, 0, Qt::AlignTop);
+    grid->addWidget(m_turning, row, 1);
+    ++row;
     grid->setColumnStretch(1, 1);
 
     m_dial = new HeadingDial;
@@ -94,18 +99,30 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_stop->setObjectName(QStringLiteral("ButtonStop"));
     m_park = new QPushButton(QStringLiteral("Park"));
     m_park->setObjectName(QStringLiteral("ButtonPark"));
+    // A target still settling would turn the rotator again right after.
     connect(m_stop, &QPushButton::clicked, this, [this] {
+        m_gate.drop();
+        schedule_target();
         if (m_link)
             m_link->stop();
     });
     connect(m_park, &QPushButton::clicked, this, [this] {
+        m_gate.drop();
+        schedule_target();
         if (m_link)
             m_link->park();
     });
+    m_turn = new QPushButton(tr("Turn now"));
+    m_turn->setObjectName(QStringLiteral("ButtonTurn"));
+    m_turn->setEnabled(false);
+    connect(m_turn, &QPushButton::clicked, this, &PivotrakWindow::turn_now);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &PivotrakWindow::turn_now);
     m_message = value_label("LabelMessage");
     m_message->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_turn);
     buttons->addWidget(m_stop);
     buttons->addWidget(m_park);
     buttons->addStretch();
@@ -138,6 +155,11 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
         m_server_message = started.message;
     show_message();
 
+    m_clock.start();
+    m_gate.set_settle_ms(m_settings.settle_ms);
+    m_settle.setSingleShot(true);
+    m_settle.setTimerType(Qt::PreciseTimer);
+    connect(&m_settle, &QTimer::timeout, this, &PivotrakWindow::hand_on);
     make_link();
     m_client.follow(m_settings.server);
     show_server();
@@ -208,6 +230,7 @@ void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
     s.server = m_settings.server;
     m_settings = s;
     save();
+    m_gate.set_settle_ms(m_settings.settle_ms);
     make_link();
 }
 
@@ -263,9 +286,15 @@ void PivotrakWindow::make_link()
     }
     m_position->setText(m_link->reports_position() ? QStringLiteral("not read yet")
                                                    : QStringLiteral("not reported by this link"));
-    if (m_client.value())
-        m_link->set_target(*m_client.value());
+    m_link->set_turning(m_settings.offset, m_settings.dead_band);
+    show_turning();
     show_link();
+    // The new link takes up the target at once, as the user asked for it.
+    if (m_client.value()) {
+        m_gate.offer(*m_client.value(), m_clock.elapsed());
+        m_gate.hurry(m_clock.elapsed());
+        schedule_target();
+    }
 }
 
 void PivotrakWindow::name_link_model()
@@ -331,10 +360,60 @@ void PivotrakWindow::show_link()
 
 void PivotrakWindow::target_received(int azimuth)
 {
-    m_target->setText(degrees(azimuth, 0));
+    m_target_value = azimuth;
     m_dial->set_target(azimuth);
-    if (m_link)
-        m_link->set_target(azimuth);
+    m_gate.offer(azimuth, m_clock.elapsed());
+    schedule_target();
+}
+
+void PivotrakWindow::turn_now()
+{
+    m_gate.hurry(m_clock.elapsed());
+    schedule_target();
+}
+
+void PivotrakWindow::hand_on()
+{
+    if (const std::optional<int> target = m_gate.take(m_clock.elapsed()); target && m_link)
+        m_handed = m_link->set_target(*target);
+    schedule_target();
+}
+
+void PivotrakWindow::schedule_target()
+{
+    if (const std::optional<qint64> due = m_gate.due_at()) {
+        const qint64 wait = *due - m_clock.elapsed();
+        if (wait <= 0) {
+            hand_on();
+            return;
+        }
+        m_settle.start(int(wait));
+    } else {
+        m_settle.stop();
+    }
+    show_target();
+}
+
+void PivotrakWindow::show_target()
+{
+    m_turn->setEnabled(m_gate.waiting().has_value());
+    if (!m_target_value)
+        return;  // "none yet" stays
+    const QString value = degrees(*m_target_value, 0);
+    if (m_gate.waiting())
+        m_target->setText(tr("%1 (settling)").arg(value));
+    else if (m_handed == RotatorLink::Handed::InDeadBand && m_link && m_link->sent_target())
+        m_target->setText(tr("%1 (less than %2 from %3: not sent)")
+                              .arg(value, degrees(m_link->dead_band(), 0), degrees(*m_link->sent_target(), 0)));
+    else
+        m_target->setText(value);
+}
+
+void PivotrakWindow::show_turning()
+{
+    m_turning->setText(tr("offset %1, dead band %2, settle %3 s")
+                           .arg(degrees(m_settings.offset, 0), degrees(m_settings.dead_band, 0),
+                                QLocale().toString(m_settings.settle_ms / 1000.0, 'g', 6)));
 }
 
 void PivotrakWindow::show_stale_position()

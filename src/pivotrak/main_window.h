@@ -4,7 +4,9 @@
 #include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/settings.h"
+#include "pivotrak/target_gate.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTime>
 #include <QTimer>
@@ -46,6 +48,9 @@ public slots:
     // Fills the Server menu from the running services.
     void refresh_server_menu();
     void open_settings();
+    // Enter or "Turn now": the target that waits to settle goes at once,
+    // though never sooner than the settle time after the one before it.
+    void turn_now();
 
 private:
     void follow(const QString &service);
@@ -58,6 +63,11 @@ private:
     void show_server();
     void show_link();
     void target_received(int azimuth);
+    // Hands the target on to the link once it is due, and waits for the next.
+    void hand_on();
+    void schedule_target();
+    void show_target();
+    void show_turning();
     void position_reported(double azimuth);
     // While the link is down: the last reading shown as old, none served.
     void show_stale_position();
@@ -77,6 +87,12 @@ private:
     QList<HamlibModel> m_models;
     bool m_models_loaded = false;
     QTimer m_tick;
+    // Between the server's publications and the rotator.
+    TargetGate m_gate;
+    QElapsedTimer m_clock;
+    QTimer m_settle;
+    std::optional<int> m_target_value;  // the last one received
+    RotatorLink::Handed m_handed = RotatorLink::Handed::Sent;
 
     QMenu *m_server_menu = nullptr;
     QLabel *m_server = nullptr;
@@ -88,6 +104,8 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_stop = nullptr;
     QPushButton *m_park = nullptr;
+    QPushButton *m_turn = nullptr;
+    QLabel *m_turning = nullptr;
     HeadingDial *m_dial = nullptr;
 };
 

@@ -19,13 +19,23 @@ struct PivotrakSettings {
     QString n1mm_host = QStringLiteral("127.0.0.1");
     int n1mm_port = 12040;
     QString n1mm_rotor = QStringLiteral("Rotor");
+    // How long a new azimuth must stand before the rotator turns to it.
+    int settle_ms = 500;
+    // The antenna's bearing when the rotator reads 0, in whole degrees 0..359.
+    int offset = 0;
+    // A new target less than this many degrees from the last one is not sent.
+    int dead_band = 2;
+
+    static constexpr int min_settle_ms = 100, max_settle_ms = 10000;
+    static constexpr int max_dead_band = 45;
 
     friend bool operator==(const PivotrakSettings &a, const PivotrakSettings &b)
     {
         return a.server == b.server && a.link == b.link && a.hamlib.model == b.hamlib.model
                && a.hamlib.port == b.hamlib.port && a.hamlib.speed == b.hamlib.speed
                && a.pst_host == b.pst_host && a.pst_port == b.pst_port && a.n1mm_host == b.n1mm_host
-               && a.n1mm_port == b.n1mm_port && a.n1mm_rotor == b.n1mm_rotor;
+               && a.n1mm_port == b.n1mm_port && a.n1mm_rotor == b.n1mm_rotor && a.settle_ms == b.settle_ms
+               && a.offset == b.offset && a.dead_band == b.dead_band;
     }
 };
 

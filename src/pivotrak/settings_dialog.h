@@ -6,6 +6,7 @@
 #include <optional>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -13,7 +14,7 @@ class QStackedWidget;
 
 namespace quarbel {
 
-// Picks the rotator link and its port.
+// Picks the rotator link and its port, and how the rotator turns.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +47,10 @@ private:
     QLineEdit *m_n1mm_host = nullptr;
     QSpinBox *m_n1mm_port = nullptr;
     QLineEdit *m_n1mm_rotor = nullptr;
+    QDoubleSpinBox *m_settle = nullptr;
+    double m_settle_shown = 0;  // as the box showed the settings' time
+    QSpinBox *m_offset = nullptr;
+    QSpinBox *m_dead_band = nullptr;
     QLabel *m_message = nullptr;
     // The kind of port the field shows (unknown until the models are there),
     // and the text last typed for the other kind: [0] serial, [1] network.
