@@ -152,22 +152,31 @@ private slots:
         QTest::addColumn<QString>("rotor");
         QTest::addColumn<QList<int>>("targets");
         QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("deadBand");
         QTest::newRow("PstRotator")
             << int(UdpLink::Pst) << QString() << QList<int>{123, 123, 0, 360}
             << QList<QByteArray>{"<PST><AZIMUTH>123</AZIMUTH></PST>", "<PST><AZIMUTH>0</AZIMUTH></PST>",
-                                 "<PST><AZIMUTH>360</AZIMUTH></PST>"};
+                                 "<PST><AZIMUTH>360</AZIMUTH></PST>"} << 0 << 0;
         QTest::newRow("N1MM rotor")
             << int(UdpLink::N1mm) << QString("Tower") << QList<int>{45, 45, 7}
             << QList<QByteArray>{
                    "<N1MMRotor><rotor>Tower</rotor><goazi>45.0</goazi><offset>0.0</offset>"
                    "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>",
                    "<N1MMRotor><rotor>Tower</rotor><goazi>7.0</goazi><offset>0.0</offset>"
-                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"} << 0 << 0;
         QTest::newRow("N1MM rotor name with markup characters")
             << int(UdpLink::N1mm) << QString("A&B <2>") << QList<int>{300}
             << QList<QByteArray>{
                    "<N1MMRotor><rotor>A&amp;B &lt;2&gt;</rotor><goazi>300.0</goazi><offset>0.0</offset>"
-                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"} << 0 << 0;
+        // The rotator program is sent the rotator's own value; targets
+        // within the dead band of the last one sent are not sent.
+        QTest::newRow("PstRotator, offset 10, dead band 2")
+            << int(UdpLink::Pst) << QString() << QList<int>{5, 6, 7, 100, 360}
+            << QList<QByteArray>{"<PST><AZIMUTH>355</AZIMUTH></PST>", "<PST><AZIMUTH>357</AZIMUTH></PST>",
+                                 "<PST><AZIMUTH>90</AZIMUTH></PST>", "<PST><AZIMUTH>350</AZIMUTH></PST>"}
+            << 10 << 2;
     }
     void datagrams()
     {
@@ -175,10 +184,13 @@ private slots:
         QFETCH(QString, rotor);
         QFETCH(QList<int>, targets);
         QFETCH(QList<QByteArray>, expected);
+        QFETCH(int, offset);
+        QFETCH(int, deadBand);
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         UdpLink link(UdpLink::Format(format), "127.0.0.1", receiver.localPort(), rotor);
         QCOMPARE(link.status().state, LinkStatus::Sending);
+        link.set_turning(offset, deadBand);
         for (int t : targets)
             link.set_target(t);
         QList<QByteArray> got;
