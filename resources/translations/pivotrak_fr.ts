@@ -198,6 +198,26 @@
         <source>Datagrams refused as malformed or larger than %1 bytes: N1MM %2, PstRotator %3.</source>
         <translation>Datagrammes refusés, mal formés ou de plus de %1 octets&#xa0;: N1MM %2, PstRotator %3.</translation>
     </message>
+    <message>
+        <source>Turning:</source>
+        <translation>Rotation :</translation>
+    </message>
+    <message>
+        <source>Turn now</source>
+        <translation>Tourner</translation>
+    </message>
+    <message>
+        <source>offset %1, dead band %2, settle %3 s</source>
+        <translation>décalage %1, zone morte %2, stabilisation %3 s</translation>
+    </message>
+    <message>
+        <source>%1 (settling)</source>
+        <translation>%1 (en stabilisation)</translation>
+    </message>
+    <message>
+        <source>%1 (less than %2 from %3: not sent)</source>
+        <translation>%1 (à moins de %2 de %3 : non envoyée)</translation>
+    </message>
 </context>
 <context>
     <name>quarbel::RotatorLink</name>
@@ -486,6 +506,38 @@
     <message>
         <source>The link sends to the port Pivotrak listens on: it would take its own datagrams for commands. Give one of them another port.</source>
         <translation>La liaison envoie vers le port qu&apos;écoute Pivotrak&#xa0;: il prendrait ses propres datagrammes pour des commandes. Donnez un autre port à l&apos;un des deux.</translation>
+    </message>
+    <message>
+        <source>Turning</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>A new target turns the rotator once it has held this long; Enter or &quot;Turn now&quot; sends it at once.</source>
+        <translation>Une nouvelle cible fait tourner le rotor quand elle est restée la même ce temps-là ; Entrée ou « Tourner » l&apos;envoie aussitôt.</translation>
+    </message>
+    <message>
+        <source>The antenna&apos;s bearing when the rotator reads 0°.</source>
+        <translation>La direction de l&apos;antenne quand le rotor indique 0°.</translation>
+    </message>
+    <message>
+        <source>A target less than this far from the last one sent does not turn the rotator.</source>
+        <translation>Une cible à moins de cet écart de la dernière envoyée ne fait pas tourner le rotor.</translation>
+    </message>
+    <message>
+        <source>Settle time:</source>
+        <translation>Temps de stabilisation :</translation>
+    </message>
+    <message>
+        <source>Antenna offset:</source>
+        <translation>Décalage de l&apos;antenne :</translation>
+    </message>
+    <message>
+        <source>Dead band:</source>
+        <translation>Zone morte :</translation>
     </message>
 </context>
 </TS>

@@ -384,19 +384,18 @@ void HamlibLink::poll()
     dispatch();
 }
 
-bool HamlibLink::send_target(int azimuth)
+bool HamlibLink::send_target(int direction)
 {
     m_halted = false;
     m_parking = false;
     if (!m_opened)
         return false;  // sent once the rotator answers
-    const std::optional<double> value = fit_azimuth(azimuth, m_min_az, m_max_az);
-    if (!value) {
+    if (!fit_azimuth(direction, m_min_az, m_max_az)) {
         set_status(LinkStatus::Error, QCoreApplication::translate("quarbel::RotatorLink", "The rotator cannot turn to %1°: its range is %2° to %3°.")
-                                          .arg(azimuth).arg(m_min_az).arg(m_max_az));
+                                          .arg(direction).arg(m_min_az).arg(m_max_az));
         return false;
     }
-    m_want_turn = *value;
+    m_want_turn = direction;
     dispatch();
     return true;
 }
@@ -418,9 +417,11 @@ void HamlibLink::dispatch()
     } else if (m_want_park) {
         operation = HamlibResult::Park;
         m_want_park = false;
-    } else if (m_want_turn && m_answered) {
+    } else if (m_want_turn && m_answered && m_last_position) {
+        // The way round is chosen from where the rotator was read to be; with
+        // no reading on this connection it waits for one, never guessing.
         operation = HamlibResult::Turn;
-        value = *m_want_turn;
+        value = nearest_turn(*m_want_turn, m_min_az, m_max_az, *m_last_position).value_or(*m_want_turn);
         m_want_turn.reset();
     } else if (m_want_poll) {
         operation = HamlibResult::Position;
@@ -478,9 +479,7 @@ void HamlibLink::on_finished(const HamlibResult &result)
         set_status(LinkStatus::Moving);
         break;
     case HamlibResult::Position: {
-        double shown = std::fmod(result.azimuth, 360.0);
-        if (shown < 0)
-            shown += 360.0;
+        const double shown = bearing_of(result.azimuth);
         // Moving: on the way to the target sent, or turned since the last
         // reading (by its own controller, say).
         const bool on_the_way = m_turning_to && std::abs(result.azimuth - *m_turning_to) > 1.0;

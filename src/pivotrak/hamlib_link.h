@@ -108,7 +108,7 @@ public:
     void poll() override;
 
 protected:
-    bool send_target(int azimuth) override;
+    bool send_target(int direction) override;
 
 private:
     void dispatch();
@@ -135,9 +135,11 @@ private:
     QDeadlineTimer m_reopen_at{0};
     bool m_want_open = true;
     bool m_want_stop = false, m_want_park = false, m_want_poll = false;
-    std::optional<double> m_want_turn;
+    // The direction to turn to, in the rotator's own degrees; which of the
+    // values for it is sent is chosen from the position when it goes.
+    std::optional<int> m_want_turn;
     std::optional<double> m_turning_to;  // the value last sent to the rotator
-    std::optional<double> m_last_position;  // as last read
+    std::optional<double> m_last_position;  // as last read, in the rotator's own degrees
     double m_min_az = 0, m_max_az = 360;
     bool m_can_stop = false, m_can_park = false;
     QString m_model_name;

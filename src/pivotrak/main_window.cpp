@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 namespace quarbel {
 
@@ -108,6 +109,10 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
         grid->addWidget(label, row, 1);
         ++row;
     }
+    m_turning = value_label("LabelTurning");
+    grid->addWidget(new QLabel(tr("Turning:")), row, 0, Qt::AlignTop);
+    grid->addWidget(m_turning, row, 1);
+    ++row;
     // The server's trouble, under its name; no row at all while there is none.
     m_server_state->hide();
     grid->setColumnStretch(1, 1);
@@ -122,25 +127,35 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     m_resume->setObjectName(QStringLiteral("ButtonResume"));
     m_resume->setToolTip(tr("Follows the server's azimuth again"));
     m_resume->setEnabled(false);
+    // A target still settling would turn the rotator again right after.
     connect(m_stop, &QPushButton::clicked, this, [this] {
         if (!m_link)
             return;
+        m_gate.drop();
         m_link->stop();
         m_hold = Hold::Stopped;
-        show_target();
+        schedule_target();
     });
     connect(m_park, &QPushButton::clicked, this, [this] {
         if (!m_link)
             return;
+        m_gate.drop();
         m_link->park();
         m_hold = Hold::Parking;
-        show_target();
+        schedule_target();
     });
     connect(m_resume, &QPushButton::clicked, this, &PivotrakWindow::resume);
+    m_turn = new QPushButton(tr("Turn now"));
+    m_turn->setObjectName(QStringLiteral("ButtonTurn"));
+    m_turn->setEnabled(false);
+    connect(m_turn, &QPushButton::clicked, this, &PivotrakWindow::turn_now);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &PivotrakWindow::turn_now);
     m_message = value_label("LabelMessage");
     m_message->setWordWrap(true);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_turn);
     buttons->addWidget(m_stop);
     buttons->addWidget(m_park);
     buttons->addWidget(m_resume);
@@ -179,6 +194,11 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
         m_server_message = started.message;
     show_message();
 
+    m_clock.start();
+    m_gate.set_settle_ms(m_settings.settle_ms);
+    m_settle.setSingleShot(true);
+    m_settle.setTimerType(Qt::PreciseTimer);
+    connect(&m_settle, &QTimer::timeout, this, &PivotrakWindow::hand_on);
     make_link();
     make_listeners();
     m_client.follow(m_settings.server);
@@ -283,6 +303,7 @@ void PivotrakWindow::apply_settings(const PivotrakSettings &settings)
     s.server = m_settings.server;
     m_settings = s;
     save();
+    m_gate.set_settle_ms(m_settings.settle_ms);
     make_link();
     make_listeners();
 }
@@ -350,9 +371,12 @@ void PivotrakWindow::make_link()
     }
     m_position->setText(m_link->reports_position() ? tr("not read yet")
                                                    : tr("not reported by this link"));
-    if (const std::optional<int> target = current_target(); target && m_hold == Hold::Following)
-        m_link->set_target(*target);
+    m_link->set_turning(m_settings.offset, m_settings.dead_band);
+    show_turning();
     show_link();
+    // The new link takes up the target at once, as the user asked for it.
+    if (const std::optional<int> target = current_target())
+        aim(*target, true);
 }
 
 void PivotrakWindow::name_link_model()
@@ -426,13 +450,51 @@ void PivotrakWindow::target_received(int azimuth)
 }
 
 // A held rotator takes the target up at Resume, whichever source gave it.
-void PivotrakWindow::aim(int azimuth)
+void PivotrakWindow::aim(int azimuth, bool at_once)
 {
-    show_target();
-    if (m_hold != Hold::Following)
+    if (m_hold != Hold::Following) {
+        show_target();
         return;
-    if (m_link)
-        m_link->set_target(azimuth);
+    }
+    m_gate.offer(azimuth, m_clock.elapsed());
+    if (at_once)
+        m_gate.hurry(m_clock.elapsed());
+    schedule_target();
+}
+
+void PivotrakWindow::turn_now()
+{
+    m_gate.hurry(m_clock.elapsed());
+    schedule_target();
+}
+
+void PivotrakWindow::hand_on()
+{
+    if (const std::optional<int> target = m_gate.take(m_clock.elapsed()); target && m_link)
+        m_handed = m_link->set_target(*target);
+    schedule_target();
+}
+
+void PivotrakWindow::schedule_target()
+{
+    if (const std::optional<qint64> due = m_gate.due_at()) {
+        const qint64 wait = *due - m_clock.elapsed();
+        if (wait <= 0) {
+            hand_on();
+            return;
+        }
+        m_settle.start(int(wait));
+    } else {
+        m_settle.stop();
+    }
+    show_target();
+}
+
+void PivotrakWindow::show_turning()
+{
+    m_turning->setText(tr("offset %1, dead band %2, settle %3 s")
+                           .arg(degrees(m_settings.offset, 0), degrees(m_settings.dead_band, 0),
+                                QLocale().toString(m_settings.settle_ms / 1000.0, 'g', 6)));
 }
 
 std::optional<int> PivotrakWindow::current_target() const
@@ -445,9 +507,20 @@ void PivotrakWindow::show_target()
     const std::optional<int> target = current_target();
     m_dial->set_target(m_hold == Hold::Following && target ? std::optional<double>(*target) : std::nullopt);
     m_resume->setEnabled(m_hold != Hold::Following);
+    m_turn->setEnabled(m_hold == Hold::Following && m_gate.waiting().has_value());
     switch (m_hold) {
     case Hold::Following:
-        m_target->setText(target ? degrees(*target, 0) : tr("none yet"));
+        if (!target) {
+            m_target->setText(tr("none yet"));
+        } else if (m_gate.waiting()) {
+            m_target->setText(tr("%1 (settling)").arg(degrees(*target, 0)));
+        } else if (m_handed == RotatorLink::Handed::InDeadBand && m_link && m_link->sent_target()) {
+            m_target->setText(tr("%1 (less than %2 from %3: not sent)")
+                                  .arg(degrees(*target, 0), degrees(m_link->dead_band(), 0),
+                                       degrees(*m_link->sent_target(), 0)));
+        } else {
+            m_target->setText(degrees(*target, 0));
+        }
         break;
     case Hold::Stopped:
         m_target->setText(tr("stopped"));
@@ -465,8 +538,8 @@ void PivotrakWindow::resume()
 {
     m_hold = Hold::Following;
     show_target();
-    if (const std::optional<int> target = current_target(); m_link && target)
-        m_link->set_target(*target);
+    if (const std::optional<int> target = current_target())
+        aim(*target, true);
 }
 
 void PivotrakWindow::show_stale_position()
@@ -529,12 +602,14 @@ void PivotrakWindow::listener_request(RotorListener::Format format, const RotorR
     case RotorRequest::Turn:
         m_override = request.azimuth;
         m_source->setText(who);
-        aim(request.azimuth);
+        aim(request.azimuth, true);
         break;
     // A stop or park the link cannot make is said, not pretended.
     case RotorRequest::Stop:
         if (m_link && m_link->can_stop()) {
             m_source->setText(tr("%1 (stop)").arg(who));
+            m_gate.drop();
+            schedule_target();
             m_link->stop();
         } else {
             m_source->setText(tr("%1 (stop refused: the link cannot stop)").arg(who));
@@ -543,6 +618,8 @@ void PivotrakWindow::listener_request(RotorListener::Format format, const RotorR
     case RotorRequest::Park:
         if (m_link && m_link->can_park()) {
             m_source->setText(tr("%1 (park)").arg(who));
+            m_gate.drop();
+            schedule_target();
             m_link->park();
         } else {
             m_source->setText(tr("%1 (park refused: the link cannot park)").arg(who));

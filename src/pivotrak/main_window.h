@@ -5,7 +5,9 @@
 #include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/settings.h"
+#include "pivotrak/target_gate.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTime>
 #include <QTimer>
@@ -59,6 +61,9 @@ public slots:
     // This program's section of the help page, in the window's language.
     void open_help();
     void open_about();
+    // Enter or "Turn now": the target that waits to settle goes at once,
+    // though never sooner than the settle time after the one before it.
+    void turn_now();
 
 private:
     void follow(const QString &service);
@@ -71,16 +76,21 @@ private:
     void show_server();
     void show_link();
     void target_received(int azimuth);
-    // Sends a target from any source to the link, and shows it.
-    void aim(int azimuth);
+    // Offers a target from any source to the gate, and shows it; at_once for
+    // a command that asks for it (a logger's turn, Resume, a new link).
+    void aim(int azimuth, bool at_once = false);
     void make_listeners();
     void listener_request(RotorListener::Format format, const RotorRequest &request, const QString &from);
     // The listeners' refused datagrams, in the tool tip of the source line.
     void show_refused();
     // The azimuth followed: a logger's command until the server's next one.
     std::optional<int> current_target() const;
+    // Hands the target on to the link once it is due, and waits for the next.
+    void hand_on();
+    void schedule_target();
     // The Target line: the azimuth followed, or why none is.
     void show_target();
+    void show_turning();
     void resume();
     void position_reported(double azimuth);
     // While the link is down: the last reading shown as old, none served.
@@ -111,6 +121,11 @@ private:
     Hold m_hold = Hold::Following;
     QtPlatform m_desktop;
     Platform *m_platform = &m_desktop;
+    // Between the targets and the rotator.
+    TargetGate m_gate;
+    QElapsedTimer m_clock;
+    QTimer m_settle;
+    RotatorLink::Handed m_handed = RotatorLink::Handed::Sent;
 
     QMenu *m_server_menu = nullptr;
     QLabel *m_server = nullptr;
@@ -124,6 +139,8 @@ private:
     QPushButton *m_stop = nullptr;
     QPushButton *m_park = nullptr;
     QPushButton *m_resume = nullptr;
+    QPushButton *m_turn = nullptr;
+    QLabel *m_turning = nullptr;
     HeadingDial *m_dial = nullptr;
 };
 

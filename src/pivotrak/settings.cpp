@@ -84,6 +84,17 @@ const QString n1mm_status_key = QStringLiteral("N1MM_STATUS_PORT");
 const QString pst_listen_key = QStringLiteral("PST_LISTEN");
 const QString pst_reply_key = QStringLiteral("PST_REPLY_PORT");
 
+// A whole number within min..max, or false.
+bool read_number(const QString &text, int min, int max, int &value)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < min || v > max)
+        return false;
+    value = v;
+    return true;
+}
+
 bool folder_writable(const QString &folder)
 {
     return !folder.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
@@ -104,6 +115,9 @@ QStringList settings_lines(const PivotrakSettings &s)
         QStringLiteral("N1MM_HOST=") + one_line(s.n1mm_host),
         QStringLiteral("N1MM_PORT=%1").arg(s.n1mm_port),
         QStringLiteral("N1MM_ROTOR=") + one_line(s.n1mm_rotor),
+        QStringLiteral("TURN_SETTLE_MS=%1").arg(s.settle_ms),
+        QStringLiteral("ANTENNA_OFFSET=%1").arg(s.offset),
+        QStringLiteral("DEAD_BAND=%1").arg(s.dead_band),
     };
     listen_lines(lines, n1mm_listen_key, n1mm_status_key, s.n1mm_listen);
     listen_lines(lines, pst_listen_key, pst_reply_key, s.pst_listen);
@@ -149,6 +163,12 @@ PivotrakSettings read_settings_lines(const QStringList &lines)
             read_port(value, s.n1mm_port);
         } else if (key == u"N1MM_ROTOR") {
             s.n1mm_rotor = value;
+        } else if (key == u"TURN_SETTLE_MS") {
+            read_number(value, PivotrakSettings::min_settle_ms, PivotrakSettings::max_settle_ms, s.settle_ms);
+        } else if (key == u"ANTENNA_OFFSET") {
+            read_number(value, 0, 359, s.offset);
+        } else if (key == u"DEAD_BAND") {
+            read_number(value, 0, PivotrakSettings::max_dead_band, s.dead_band);
         } else if (!read_listen(key, value, n1mm_listen_key, n1mm_status_key, s.n1mm_listen)) {
             read_listen(key, value, pst_listen_key, pst_reply_key, s.pst_listen);
         }

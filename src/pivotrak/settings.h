@@ -25,6 +25,15 @@ struct PivotrakSettings {
     // port + 1.
     ListenSettings n1mm_listen{false, QStringLiteral("127.0.0.1"), 12040, 13010};
     ListenSettings pst_listen{false, QStringLiteral("127.0.0.1"), 12000, 12001};
+    // How long a new azimuth must stand before the rotator turns to it.
+    int settle_ms = 500;
+    // The antenna's bearing when the rotator reads 0, in whole degrees 0..359.
+    int offset = 0;
+    // A new target less than this many degrees from the last one is not sent.
+    int dead_band = 2;
+
+    static constexpr int min_settle_ms = 100, max_settle_ms = 10000;
+    static constexpr int max_dead_band = 45;
 
     friend bool operator==(const PivotrakSettings &a, const PivotrakSettings &b)
     {
@@ -32,7 +41,8 @@ struct PivotrakSettings {
                && a.hamlib.port == b.hamlib.port && a.hamlib.speed == b.hamlib.speed
                && a.pst_host == b.pst_host && a.pst_port == b.pst_port && a.n1mm_host == b.n1mm_host
                && a.n1mm_port == b.n1mm_port && a.n1mm_rotor == b.n1mm_rotor
-               && a.n1mm_listen == b.n1mm_listen && a.pst_listen == b.pst_listen;
+               && a.n1mm_listen == b.n1mm_listen && a.pst_listen == b.pst_listen && a.settle_ms == b.settle_ms
+               && a.offset == b.offset && a.dead_band == b.dead_band;
     }
 };
 

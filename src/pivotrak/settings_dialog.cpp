@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -111,6 +112,36 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     m_pages->addWidget(pst);
     m_pages->addWidget(n1mm);
 
+    // How a target becomes a turn, whatever the link.
+    auto *turning = new QGroupBox(tr("Turning"));
+    turning->setObjectName(QStringLiteral("GroupTurning"));
+    auto *tl = new QFormLayout(turning);
+    m_settle = new QDoubleSpinBox;
+    m_settle->setObjectName(QStringLiteral("SpinSettle"));
+    m_settle->setDecimals(2);
+    m_settle->setSingleStep(0.1);
+    m_settle->setRange(PivotrakSettings::min_settle_ms / 1000.0, PivotrakSettings::max_settle_ms / 1000.0);
+    m_settle->setSuffix(tr(" s"));
+    m_settle->setValue(settings.settle_ms / 1000.0);
+    m_settle_shown = m_settle->value();
+    m_settle->setToolTip(tr("A new target turns the rotator once it has held this long; "
+                            "Enter or \"Turn now\" sends it at once."));
+    m_offset = new QSpinBox;
+    m_offset->setObjectName(QStringLiteral("SpinOffset"));
+    m_offset->setRange(0, 359);
+    m_offset->setSuffix(QStringLiteral("°"));
+    m_offset->setValue(settings.offset);
+    m_offset->setToolTip(tr("The antenna's bearing when the rotator reads 0°."));
+    m_dead_band = new QSpinBox;
+    m_dead_band->setObjectName(QStringLiteral("SpinDeadBand"));
+    m_dead_band->setRange(0, PivotrakSettings::max_dead_band);
+    m_dead_band->setSuffix(QStringLiteral("°"));
+    m_dead_band->setValue(settings.dead_band);
+    m_dead_band->setToolTip(tr("A target less than this far from the last one sent does not turn the rotator."));
+    tl->addRow(tr("Settle time:"), m_settle);
+    tl->addRow(tr("Antenna offset:"), m_offset);
+    tl->addRow(tr("Dead band:"), m_dead_band);
+
     // Other programs' commands, each off until the user turns it on.
     auto *listen = new QGroupBox(tr("Commands from other programs"));
     listen->setObjectName(QStringLiteral("GroupListen"));
@@ -171,6 +202,7 @@ SettingsDialog::SettingsDialog(const PivotrakSettings &settings, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_pages);
+    layout->addWidget(turning);
     layout->addWidget(listen);
     layout->addWidget(m_message);
     layout->addWidget(buttons);
@@ -275,6 +307,11 @@ void SettingsDialog::accept()
         s.n1mm_rotor = m_n1mm_rotor->text().trimmed();
         break;
     }
+    // A time the box cannot show exactly is kept unless it was changed.
+    if (m_settle->value() != m_settle_shown)
+        s.settle_ms = qRound(m_settle->value() * 1000);
+    s.offset = m_offset->value();
+    s.dead_band = m_dead_band->value();
     ListenSettings *listen[2] = {&s.n1mm_listen, &s.pst_listen};
     for (int i = 0; i < 2; ++i) {
         const ListenRow &row = m_listen[i];

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -14,7 +15,7 @@ class QStackedWidget;
 
 namespace quarbel {
 
-// Picks the rotator link and its port.
+// Picks the rotator link and its port, and how the rotator turns.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -55,6 +56,10 @@ private:
         QSpinBox *reply_port = nullptr;
     };
     ListenRow m_listen[2];
+    QDoubleSpinBox *m_settle = nullptr;
+    double m_settle_shown = 0;  // as the box showed the settings' time
+    QSpinBox *m_offset = nullptr;
+    QSpinBox *m_dead_band = nullptr;
     QLabel *m_message = nullptr;
     // The kind of port the field shows (unknown until the models are there),
     // and the text last typed for the other kind: [0] serial, [1] network.

@@ -68,11 +68,11 @@ void UdpLink::resolved(const QHostAddress &address)
     resend_pending();
 }
 
-bool UdpLink::send_target(int azimuth)
+bool UdpLink::send_target(int direction)
 {
     if (m_address.isNull())
         return false;  // sent once the host is known
-    const QByteArray datagram = m_format == Pst ? pst_datagram(azimuth) : n1mm_datagram(m_rotor, azimuth);
+    const QByteArray datagram = m_format == Pst ? pst_datagram(direction) : n1mm_datagram(m_rotor, direction);
     errno = 0;
     if (m_socket.write(datagram) != datagram.size()) {
         // Qt names few of a datagram socket's errors; the system's number says more.

@@ -25,7 +25,7 @@ public:
     QString description() const override;
 
 protected:
-    bool send_target(int azimuth) override;
+    bool send_target(int direction) override;
 
 private:
     void resolved(const QHostAddress &address);

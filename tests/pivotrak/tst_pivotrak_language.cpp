@@ -64,7 +64,7 @@ private slots:
             if (l->objectName().isEmpty())
                 titles << l->text();
         QCOMPARE(titles, (QStringList{"Serveur\u00a0:", "Cible\u00a0:", "Tourné par\u00a0:", "Rotor\u00a0:",
-                                      "Liaison\u00a0:", "État\u00a0:"}));
+                                      "Liaison\u00a0:", "État\u00a0:", "Rotation\u00a0:"}));
 
         // Help opens the French page at the rotator program's section.
         RecordingPlatform platform;

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -41,6 +43,8 @@
 #include <thread>
 #include <unistd.h>
 #include <memory>
+#include <cmath>
+#include <vector>
 
 using namespace quarbel;
 
@@ -122,6 +126,51 @@ bool wait_rotctl_at(quint16 port, double azimuth, int ms)
     return false;
 }
 
+// Hamlib's own rotctld with its dummy rotator on a free port, logging each
+// command it carries out (-vvvv).
+struct Rotctld {
+    QProcess process;
+    quint16 port = 0;
+    QByteArray log;
+
+    bool start(const QStringList &extra = {})
+    {
+        port = free_tcp_port();
+        if (!port)
+            return false;
+        process.start("rotctld", QStringList{"-m", "1", "-vvvv", "-T", "127.0.0.1", "-t", QString::number(port)}
+                                     + extra);
+        if (!process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([this] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            return s.waitForConnected(200);
+        }, 5000);
+    }
+    ~Rotctld()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QString address() const { return QString("127.0.0.1:%1").arg(port); }
+    // The turns carried out so far, as rotctld logs them.
+    QStringList turns()
+    {
+        log += process.readAllStandardError();
+        QStringList out;
+        for (const QByteArray &line : log.split('\n'))
+            if (line.startsWith("rot_set_position called"))
+                out << QString::fromLatin1(line.trimmed());
+        return out;
+    }
+};
+
+QString turn_line(double az)
+{
+    return QString("rot_set_position called az=%1 el=0.00").arg(az, 0, 'f', 2);
+}
+
 // Records when a posted event reaches the window.
 class Probe : public QObject {
 public:
@@ -140,6 +189,13 @@ struct Program {
     std::unique_ptr<PivotrakWindow> window;
 
     void settings(const PivotrakSettings &s) { QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s)); }
+    // Lines added to the settings file as a user would write them.
+    void add_lines(const QByteArray &lines)
+    {
+        QFile f(folder.filePath("Pivotrak.ini"));
+        QVERIFY(f.open(QIODevice::Append));
+        QCOMPARE(f.write(lines), lines.size());
+    }
     void start()
     {
         // Without settings of its own a test drives Hamlib's dummy rotator,
@@ -331,8 +387,8 @@ private slots:
         QTRY_COMPARE(p.text("LabelTarget"), QString("77°"));
         QCOMPARE(p.find<HeadingDial>("Dial")->target(), std::optional<double>(77));
         QVERIFY(p.file().startsWith("SERVER=Quarbel\n"));
-        quarbel.publish(78);
-        QTRY_COMPARE(p.text("LabelTarget"), QString("78°"));
+        quarbel.publish(80);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("80°"));
 
         // Kept: a new start follows it and shows it checked.
         p.window.reset();
@@ -573,6 +629,226 @@ private slots:
         QVERIFY(!QFileInfo::exists(temporary));
         QCOMPARE(p.file(), old);
         QCOMPARE(p.window->settings().server, QString("Zeta"));
+    }
+
+    // Typing into Quarbel publishes every keystroke's azimuth; the rotator
+    // turns once, to the value that held, however the values came.
+    void turnsOnceToWhatHeld_data()
+    {
+        QTest::addColumn<QList<int>>("published");
+        QTest::addColumn<QList<int>>("gaps");  // ms before each value after the first
+        QTest::newRow("45 typed by hand") << QList<int>{4, 45} << QList<int>{200};
+        QTest::newRow("prefix VK6") << QList<int>{262, 156, 97} << QList<int>{42, 42};
+        QTest::newRow("call KH6/W1AW") << QList<int>{299, 340, 299, 340} << QList<int>{150, 150, 150};
+        QTest::newRow("long path after the short path") << QList<int>{45, 225} << QList<int>{1};
+    }
+    void turnsOnceToWhatHeld()
+    {
+        QFETCH(QList<int>, published);
+        QFETCH(QList<int>, gaps);
+        Rotctld rotctld;
+        QVERIFY2(rotctld.start({"-C", "min_az=0,max_az=360"}), "rotctld (Debian libhamlib-utils) is needed");
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotctld.address(), 9600};
+        p.settings(s);
+        p.add_lines("TURN_SETTLE_MS=2000\n");
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 10000);
+        QTRY_COMPARE(p.text("LabelServer"), QString("Quarbel, connected"));
+        QCOMPARE(rotctld.turns(), QStringList());
+
+        for (int i = 0; i < published.size(); ++i) {
+            if (i > 0)
+                QTest::qWait(gaps.at(i - 1));
+            quarbel.publish(published.at(i));
+        }
+        const QString last = turn_line(published.last());
+        QTRY_VERIFY_WITH_TIMEOUT(rotctld.turns().contains(last), 15000);
+        QCOMPARE(rotctld.turns(), QStringList{last});
+        QTRY_COMPARE(p.text("LabelTarget"), QString("%1°").arg(published.last()));
+    }
+
+    // Enter or "Turn now" sends the target that waits to settle at once;
+    // Stop drops it.
+    void turnNow_data()
+    {
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("Enter") << true;
+        QTest::newRow("button") << false;
+    }
+    void turnNow()
+    {
+        QFETCH(bool, enter);
+        Rotctld rotctld;
+        QVERIFY2(rotctld.start({"-C", "min_az=0,max_az=360"}), "rotctld (Debian libhamlib-utils) is needed");
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotctld.address(), 9600};
+        p.settings(s);
+        p.add_lines("TURN_SETTLE_MS=10000\n");
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 10000);
+        QCOMPARE(p.text("LabelTurning"), QString("offset 0°, dead band 2°, settle 10 s"));
+        auto *turn = p.find<QPushButton>("ButtonTurn");
+        QVERIFY(!turn->isEnabled());
+        QTRY_COMPARE(p.text("LabelServer"), QString("Quarbel, connected"));
+
+        quarbel.publish(45);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("45° (settling)"));
+        QVERIFY(turn->isEnabled());
+        if (enter)
+            QTest::keyClick(p.window.get(), Qt::Key_Return);
+        else
+            QTest::mouseClick(turn, Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("45°"));
+        QVERIFY(!turn->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rotctld.turns().contains(turn_line(45)), 10000);
+        QCOMPARE(rotctld.turns(), QStringList{turn_line(45)});
+
+        quarbel.publish(100);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("100° (settling)"));
+        // Stop drops the waiting target and holds the rotator until Resume.
+        QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
+        QCOMPARE(p.text("LabelTarget"), QString("stopped"));
+        QVERIFY(!turn->isEnabled());
+        QTest::qWait(500);
+        QCOMPARE(rotctld.turns(), QStringList{turn_line(45)});
+    }
+
+    // A rotator that turns more than a whole circle goes the shorter way
+    // round from where it was read to be. Each row first turns the dummy to
+    // its starting position, then publishes the target; the rows run side by
+    // side, as the dummy turns a few degrees a second.
+    void shorterWayRound()
+    {
+        struct Row {
+            const char *name;
+            double min_az, max_az;
+            int from;      // published first; the rotator turns there
+            double start;  // where that leaves it
+            int target;
+            double turn;   // the value sent for the target
+        };
+        const QList<Row> rows{
+            {"0..450, from 350 to 10", 0, 450, 350, 350, 10, 370},
+            {"0..450, from 170 to 10", 0, 450, 170, 170, 10, 10},
+            {"0..450, from 190 to 10, equally near", 0, 450, 190, 190, 10, 370},
+            {"0..450, from 270 to 90, equally near", 0, 450, 270, 270, 90, 90},
+            {"-180..180, from 0 to 270", -180, 180, 0, 0, 270, -90},
+            {"-180..180, from 270 to 180", -180, 180, 270, -90, 180, -180},
+            {"-180..180, from 90 to 180", -180, 180, 90, 90, 180, 180},
+        };
+        struct Run {
+            std::unique_ptr<Rotctld> rotctld;
+            std::unique_ptr<LinkServer> quarbel;
+            std::unique_ptr<Program> p;
+        };
+        std::vector<Run> runs;
+        for (const Row &row : rows) {
+            Run r;
+            r.rotctld = std::make_unique<Rotctld>();
+            QVERIFY2(r.rotctld->start({"-C", QString("min_az=%1,max_az=%2").arg(row.min_az).arg(row.max_az)}),
+                     "rotctld (Debian libhamlib-utils) is needed");
+            const QString service = QString("Q%1").arg(runs.size());
+            r.quarbel = std::make_unique<LinkServer>(ServiceDescription{service, "Data", {"Azimuth"}});
+            QVERIFY(r.quarbel->start().listening());
+            r.quarbel->publish(row.from);
+            r.p = std::make_unique<Program>();
+            PivotrakSettings s;
+            s.server = service;
+            s.hamlib = {hamlib_network_model, r.rotctld->address(), 9600};
+            r.p->settings(s);
+            r.p->window = std::make_unique<PivotrakWindow>(r.p->folder.path(), service + "Heading");
+            runs.push_back(std::move(r));
+        }
+        auto shown = [](double az) { return QString("%1°").arg(std::fmod(az + 360, 360), 0, 'f', 1); };
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Row &row = rows[int(i)];
+            Run &r = runs[i];
+            QTRY_VERIFY_WITH_TIMEOUT(r.rotctld->turns().contains(turn_line(row.start)), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(r.p->text("LabelPosition"), shown(row.start), 90000);
+            QTRY_COMPARE_WITH_TIMEOUT(r.p->text("LabelLinkState"), QString("connected"), 5000);
+            r.quarbel->publish(row.target);
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const Row &row = rows[int(i)];
+            Run &r = runs[i];
+            QStringList expected{turn_line(row.start)};
+            if (row.turn != row.start)
+                expected << turn_line(row.turn);
+            QTRY_VERIFY2_WITH_TIMEOUT(r.rotctld->turns().size() >= expected.size(), row.name, 15000);
+            QVERIFY2(r.rotctld->turns() == expected,
+                     qPrintable(QString("%1: %2").arg(row.name, r.rotctld->turns().join(", "))));
+        }
+    }
+
+    // The antenna offset and the dead band, set in the dialog and kept: the
+    // offset comes off each command and onto each reading, and a target
+    // within the dead band of the last one sent turns nothing.
+    void offsetAndDeadBand()
+    {
+        Rotctld rotctld;
+        QVERIFY2(rotctld.start({"-C", "min_az=0,max_az=360"}), "rotctld (Debian libhamlib-utils) is needed");
+        LinkServer quarbel({"Quarbel", "Data", {"Azimuth"}});
+        QVERIFY(quarbel.start().listening());
+        Program p;
+        PivotrakSettings s;
+        s.server = "Quarbel";
+        s.hamlib = {hamlib_network_model, rotctld.address(), 9600};
+        p.settings(s);
+        p.start();
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("0.0°"), 10000);
+        QCOMPARE(p.text("LabelTurning"), QString("offset 0°, dead band 2°, settle 0.5 s"));
+
+        SettingsDialog *dialog = p.open_settings();
+        QVERIFY(dialog);
+        auto *settle = dialog->findChild<QDoubleSpinBox *>("SpinSettle");
+        auto *offset = dialog->findChild<QSpinBox *>("SpinOffset");
+        auto *deadBand = dialog->findChild<QSpinBox *>("SpinDeadBand");
+        QVERIFY(settle && offset && deadBand);
+        QCOMPARE(settle->value(), 0.5);
+        QCOMPARE(offset->value(), 0);
+        QCOMPARE(deadBand->value(), 2);
+        settle->setValue(0.2);
+        offset->setValue(10);
+        deadBand->setValue(3);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>("Buttons")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!p.window->findChild<SettingsDialog *>());
+        QVERIFY2(p.file().contains("\nTURN_SETTLE_MS=200\nANTENNA_OFFSET=10\nDEAD_BAND=3\n"), p.file().constData());
+        QCOMPARE(p.text("LabelTurning"), QString("offset 10°, dead band 3°, settle 0.2 s"));
+        // The rotator reads 0: the antenna points 10° east of north.
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("10.0°"), 10000);
+        QCOMPARE(p.window->heading_server().item_text(PivotrakWindow::heading_item), QString("10"));
+
+        quarbel.publish(100);
+        QTRY_VERIFY_WITH_TIMEOUT(rotctld.turns().contains(turn_line(90)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.text("LabelPosition"), QString("100.0°"), 30000);
+        QTRY_COMPARE(p.window->heading_server().item_text(PivotrakWindow::heading_item), QString("100"));
+        quarbel.publish(102);
+        QTRY_COMPARE(p.text("LabelTarget"), QString("102° (less than 3° from 100°: not sent)"));
+        quarbel.publish(103);
+        QTRY_VERIFY_WITH_TIMEOUT(rotctld.turns().contains(turn_line(93)), 10000);
+        QCOMPARE(p.text("LabelTarget"), QString("103°"));
+        // North lies at 350 on the rotator's own scale.
+        quarbel.publish(0);
+        QTRY_VERIFY_WITH_TIMEOUT(rotctld.turns().contains(turn_line(350)), 10000);
+        QCOMPARE(rotctld.turns(), (QStringList{turn_line(90), turn_line(93), turn_line(350)}));
+
+        // Kept for the next start.
+        p.window.reset();
+        p.start();
+        QCOMPARE(p.window->settings().offset, 10);
+        QCOMPARE(p.window->settings().dead_band, 3);
+        QCOMPARE(p.window->settings().settle_ms, 200);
+        QCOMPARE(p.text("LabelTurning"), QString("offset 10°, dead band 3°, settle 0.2 s"));
     }
 
     // Bad rotator settings are said in the window; nothing hangs.
@@ -863,10 +1139,12 @@ private slots:
         QTRY_COMPARE(heading.value(), std::optional<int>(12));
         QCOMPARE(p.text("LabelLink"), QString("Hamlib NET rotctl on 127.0.0.1:%1").arg(port));
 
-        // Stop halts a turn half way.
+        // Stop halts a turn half way. The dummy turns -180..450, so 200° is
+        // reached the shorter way round, at -160.
         quarbel.publish(200.0L);
         QTRY_COMPARE(p.text("LabelTarget"), QString("200°"));
-        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(0) > 14; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return rotctl_azimuth(port).value_or(12) < 10; }, 10000));
+        QVERIFY(rotctld.readAllStandardError().contains("rot_set_position called az=-160.00 el=0.00"));
         QCOMPARE(p.text("LabelLinkState"), QString("moving"));
         QVERIFY(!p.find<QPushButton>("ButtonResume")->isEnabled());
         QTest::mouseClick(p.find<QPushButton>("ButtonStop"), Qt::LeftButton);
@@ -874,7 +1152,7 @@ private slots:
         QCOMPARE(p.text("LabelTarget"), QString("stopped"));
         QVERIFY(p.find<QPushButton>("ButtonResume")->isEnabled());
         const std::optional<double> stopped = rotctl_azimuth(port);
-        QVERIFY(stopped && *stopped < 100);
+        QVERIFY(stopped && *stopped > -80 && *stopped < 10);
         // Held until Resume: a new azimuth meanwhile turns nothing.
         quarbel.publish(150.0L);
         QTest::qWait(1500);

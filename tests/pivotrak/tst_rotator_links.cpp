@@ -1,5 +1,6 @@
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/settings.h"
+#include "pivotrak/target_gate.h"
 #include "pivotrak/udp_link.h"
 
 #include <QDir>
@@ -60,6 +61,89 @@ private slots:
             QCOMPARE(got, std::optional<double>(sent));
     }
 
+    // Of the values for one direction within the range, the one nearest the
+    // position read last; of two equally near, the one further from a stop.
+    void nearest_data()
+    {
+        QTest::addColumn<double>("direction");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("current");
+        QTest::addColumn<double>("sent");  // -999: refused
+        QTest::newRow("0..450 from 350 to 10") << 10.0 << 0.0 << 450.0 << 350.0 << 370.0;
+        QTest::newRow("0..450 from 20 to 10") << 10.0 << 0.0 << 450.0 << 20.0 << 10.0;
+        QTest::newRow("0..450 from 400 to 350") << 350.0 << 0.0 << 450.0 << 400.0 << 350.0;
+        QTest::newRow("0..450 from 190 to 10, tie") << 10.0 << 0.0 << 450.0 << 190.0 << 370.0;
+        QTest::newRow("0..450 from 270 to 90, tie") << 90.0 << 0.0 << 450.0 << 270.0 << 90.0;
+        QTest::newRow("0..450 from 355 to 0") << 0.0 << 0.0 << 450.0 << 355.0 << 360.0;
+        QTest::newRow("-180..540 from 500 to 10") << 10.0 << -180.0 << 540.0 << 500.0 << 370.0;
+        QTest::newRow("-180..540 from -170 to 180") << 180.0 << -180.0 << 540.0 << -170.0 << -180.0;
+        QTest::newRow("-180..180 from 0 to 270") << 270.0 << -180.0 << 180.0 << 0.0 << -90.0;
+        QTest::newRow("-180..180 from -90 to 180") << 180.0 << -180.0 << 180.0 << -90.0 << -180.0;
+        QTest::newRow("-180..180 from 90 to 180") << 180.0 << -180.0 << 180.0 << 90.0 << 180.0;
+        QTest::newRow("0..360 from 350 to 0") << 0.0 << 0.0 << 360.0 << 350.0 << 360.0;
+        QTest::newRow("0..359 from 350 to 360") << 360.0 << 0.0 << 359.0 << 350.0 << 0.0;
+        QTest::newRow("outside a narrow range") << 200.0 << 0.0 << 180.0 << 90.0 << -999.0;
+    }
+    void nearest()
+    {
+        QFETCH(double, direction);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, current);
+        QFETCH(double, sent);
+        const std::optional<double> got = nearest_turn(direction, min, max, current);
+        if (sent == -999.0)
+            QCOMPARE(got, std::nullopt);
+        else
+            QCOMPARE(got, std::optional<double>(sent));
+    }
+
+    // The moments the gate hands targets on, settle time 500 ms, for a
+    // script of "time value" (a value from the server) and "time hurry" (the
+    // user's Enter or button).
+    void gate_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("handed");  // "time value" each
+        QTest::newRow("each keystroke restarts the wait") << "0 4; 200 45" << "700 45";
+        QTest::newRow("back and forth") << "0 299; 150 340; 300 299; 450 340" << "950 340";
+        QTest::newRow("a repeated value keeps its time") << "0 30; 300 30" << "500 30";
+        QTest::newRow("values that hold go one by one") << "0 10; 600 20" << "500 10; 1100 20";
+        QTest::newRow("hurried") << "0 45; 100 hurry" << "100 45";
+        QTest::newRow("hurried with nothing waiting") << "0 hurry; 100 45" << "600 45";
+        QTest::newRow("hurried soon after a turn") << "0 10; 600 20; 650 hurry" << "500 10; 1000 20";
+        QTest::newRow("hurried, then a new value") << "0 10; 100 hurry; 150 20" << "100 10; 650 20";
+    }
+    void gate()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, handed);
+        TargetGate gate(500);
+        QStringList got;
+        qint64 now = 0;
+        // Runs the clock to `until`, taking each value as soon as it is due.
+        auto run_to = [&](qint64 until) {
+            while (gate.due_at() && *gate.due_at() <= until) {
+                now = std::max(now, *gate.due_at());
+                QVERIFY(!gate.take(now - 1));
+                got << QString("%1 %2").arg(now).arg(*gate.take(now));
+            }
+            now = until;
+        };
+        for (const QString &step : script.split("; ")) {
+            const QStringList parts = step.split(' ');
+            run_to(parts[0].toLongLong());
+            if (parts[1] == "hurry")
+                gate.hurry(now);
+            else
+                gate.offer(parts[1].toInt(), now);
+        }
+        run_to(100000);
+        QCOMPARE(got.join("; "), handed);
+        QCOMPARE(gate.waiting(), std::nullopt);
+    }
+
     // The datagrams as a receiving rotator program reads them, byte for byte;
     // a target equal to the last one sent goes out once.
     void datagrams_data()
@@ -68,22 +152,31 @@ private slots:
         QTest::addColumn<QString>("rotor");
         QTest::addColumn<QList<int>>("targets");
         QTest::addColumn<QList<QByteArray>>("expected");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("deadBand");
         QTest::newRow("PstRotator")
             << int(UdpLink::Pst) << QString() << QList<int>{123, 123, 0, 360}
             << QList<QByteArray>{"<PST><AZIMUTH>123</AZIMUTH></PST>", "<PST><AZIMUTH>0</AZIMUTH></PST>",
-                                 "<PST><AZIMUTH>360</AZIMUTH></PST>"};
+                                 "<PST><AZIMUTH>360</AZIMUTH></PST>"} << 0 << 0;
         QTest::newRow("N1MM rotor")
             << int(UdpLink::N1mm) << QString("Tower") << QList<int>{45, 45, 7}
             << QList<QByteArray>{
                    "<N1MMRotor><rotor>Tower</rotor><goazi>45.0</goazi><offset>0.0</offset>"
                    "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>",
                    "<N1MMRotor><rotor>Tower</rotor><goazi>7.0</goazi><offset>0.0</offset>"
-                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"} << 0 << 0;
         QTest::newRow("N1MM rotor name with markup characters")
             << int(UdpLink::N1mm) << QString("A&B <2>") << QList<int>{300}
             << QList<QByteArray>{
                    "<N1MMRotor><rotor>A&amp;B &lt;2&gt;</rotor><goazi>300.0</goazi><offset>0.0</offset>"
-                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"};
+                   "<bidirectional>0</bidirectional><freqband>0</freqband></N1MMRotor>"} << 0 << 0;
+        // The rotator program is sent the rotator's own value; targets
+        // within the dead band of the last one sent are not sent.
+        QTest::newRow("PstRotator, offset 10, dead band 2")
+            << int(UdpLink::Pst) << QString() << QList<int>{5, 6, 7, 100, 360}
+            << QList<QByteArray>{"<PST><AZIMUTH>355</AZIMUTH></PST>", "<PST><AZIMUTH>357</AZIMUTH></PST>",
+                                 "<PST><AZIMUTH>90</AZIMUTH></PST>", "<PST><AZIMUTH>350</AZIMUTH></PST>"}
+            << 10 << 2;
     }
     void datagrams()
     {
@@ -91,10 +184,13 @@ private slots:
         QFETCH(QString, rotor);
         QFETCH(QList<int>, targets);
         QFETCH(QList<QByteArray>, expected);
+        QFETCH(int, offset);
+        QFETCH(int, deadBand);
         QUdpSocket receiver;
         QVERIFY(receiver.bind(QHostAddress::LocalHost, 0));
         UdpLink link(UdpLink::Format(format), "127.0.0.1", receiver.localPort(), rotor);
         QCOMPARE(link.status().state, LinkStatus::Sending);
+        link.set_turning(offset, deadBand);
         for (int t : targets)
             link.set_target(t);
         QList<QByteArray> got;
@@ -193,12 +289,16 @@ private slots:
         s.hamlib = {603, "/dev/ttyUSB1", 4800};
         s.n1mm_rotor = "Tower\r\nLINK=PST";  // a line end cannot make a key of its own
         s.n1mm_port = 12041;
+        s.settle_ms = 1500;
+        s.offset = 350;
+        s.dead_band = 5;
         QString error;
         QVERIFY2(save_settings(path, s, &error), qPrintable(error));
         QCOMPARE(file_bytes(path), QByteArray("SERVER=Quarbel\nLINK=N1MM\nHAMLIB_MODEL=603\n"
                                               "HAMLIB_PORT=/dev/ttyUSB1\nHAMLIB_SPEED=4800\n"
                                               "PST_HOST=127.0.0.1\nPST_PORT=12000\nN1MM_HOST=127.0.0.1\n"
                                               "N1MM_PORT=12041\nN1MM_ROTOR=TowerLINK=PST\n"
+                                              "TURN_SETTLE_MS=1500\nANTENNA_OFFSET=350\nDEAD_BAND=5\n"
                                               "N1MM_LISTEN=0\nN1MM_LISTEN_ADDRESS=127.0.0.1\n"
                                               "N1MM_LISTEN_PORT=12040\nN1MM_STATUS_PORT=13010\n"
                                               "PST_LISTEN=0\nPST_LISTEN_ADDRESS=127.0.0.1\n"
@@ -210,7 +310,20 @@ private slots:
 
         // A missing file and bad values give the defaults.
         QCOMPARE(load_settings(dir.filePath("none.ini")), PivotrakSettings{});
-        QCOMPARE(read_settings_lines({"LINK=SMOKE", "PST_PORT=70000", "HAMLIB_MODEL=x"}), PivotrakSettings{});
+        QCOMPARE(read_settings_lines({"LINK=SMOKE", "PST_PORT=70000", "HAMLIB_MODEL=x", "TURN_SETTLE_MS=50",
+                                      "TURN_SETTLE_MS=10001", "ANTENNA_OFFSET=360", "ANTENNA_OFFSET=-10",
+                                      "DEAD_BAND=46", "DEAD_BAND=1.5"}),
+                 PivotrakSettings{});
+        const PivotrakSettings defaults;
+        QCOMPARE(defaults.settle_ms, 500);
+        QCOMPARE(defaults.offset, 0);
+        QCOMPARE(defaults.dead_band, 2);
+        // A file written before the turning settings existed keeps its values.
+        const PivotrakSettings older = read_settings_lines({"SERVER=Quarbel", "LINK=PST", "PST_PORT=12001"});
+        QCOMPARE(older.pst_port, 12001);
+        QCOMPARE(older.link, PivotrakSettings::Pst);
+        QCOMPARE(older.settle_ms, 500);
+        QCOMPARE(older.dead_band, 2);
     }
 
     // A save that cannot be written keeps the old file and says why.

@@ -260,7 +260,7 @@ private slots:
         s.n1mm_listen = {true, "0.0.0.0", 12050, 13011};
         s.pst_listen = {true, "192.168.1.5", 12002, 12003};
         const QStringList lines = settings_lines(s);
-        QCOMPARE(lines.mid(10), (QStringList{"N1MM_LISTEN=1", "N1MM_LISTEN_ADDRESS=0.0.0.0", "N1MM_LISTEN_PORT=12050",
+        QCOMPARE(lines.mid(13), (QStringList{"N1MM_LISTEN=1", "N1MM_LISTEN_ADDRESS=0.0.0.0", "N1MM_LISTEN_PORT=12050",
                                              "N1MM_STATUS_PORT=13011", "PST_LISTEN=1",
                                              "PST_LISTEN_ADDRESS=192.168.1.5", "PST_LISTEN_PORT=12002",
                                              "PST_REPLY_PORT=12003"}));
