@@ -1,15 +1,9 @@
 #pragma once
 
 #include "geodesy/coordinates.h"
+#include "geodesy/sphere.h"
 
 namespace quarbel {
-
-// The Earth is a sphere on which one minute of arc is one nautical mile
-// (1.852 km): radius 180 * 60 * 1.852 / pi = 6366.707 km.
-inline constexpr long double kNauticalMileKm = 1.852L;
-inline constexpr long double kEarthCircumferenceKm = 40003.2L;  // 360 * 60 * 1.852
-// One mile is taken as 1.609 km.
-inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 
 // The short path from `local` to `dx` on the sphere above.
 //
