@@ -152,9 +152,7 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
         || dxLocator.size() != 6)
         return;
 
-    BeamResult shortPath;
-    if (m_state.local_locator != dxLocator)
-        shortPath = great_circle_beam(m_state.local_position, dx);
+    const BeamResult shortPath = station_beam(m_state.local_position, m_state.local_locator, dx, dxLocator);
     m_state.current_azimuth = shortPath.azimuth;
     m_state.current_distance = shortPath.distance_km;
 

@@ -212,6 +212,14 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     return result;
 }
 
+BeamResult station_beam(const Coordinates &local, QStringView localLocator, const Coordinates &dx,
+                        QStringView dxLocator)
+{
+    if (!localLocator.isEmpty() && localLocator == dxLocator)
+        return {};
+    return great_circle_beam(local, dx);
+}
+
 BeamResult to_long_path(const BeamResult &shortPath)
 {
     BeamResult result;

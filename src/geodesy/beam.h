@@ -3,6 +3,8 @@
 #include "geodesy/coordinates.h"
 #include "geodesy/sphere.h"
 
+#include <QStringView>
+
 namespace quarbel {
 
 // The short path from `local` to `dx` on the sphere above.
@@ -31,6 +33,13 @@ namespace quarbel {
 // antipode the azimuth is that of the great circle, however small the
 // offset.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
+
+// The beam between two stations, each with the locator it was named by
+// (empty: named by its position alone). Two stations named by the same
+// locator are one station: azimuth 0 and distance 0, whatever positions
+// within the square they were given; otherwise great_circle_beam.
+BeamResult station_beam(const Coordinates &local, QStringView localLocator, const Coordinates &dx,
+                        QStringView dxLocator);
 
 // The same beam with every step in extended precision by the half-angle
 // formula: what the program computed before the faster form above, which
