@@ -14,9 +14,14 @@ import re
 import sys
 
 # Bottom up; folders in one set share a level and must not include each other.
+# core (the program's state and its settings text, Qt Core only) and desktop
+# (the platform seam: dialogs, the X display, fonts, the printing module's
+# loader) need nothing of each other; apart, the state never drags the
+# widgets in and the seam never reaches into the state.
 LAYERS = [
     {"geodesy"},
     {"formats"},
+    {"core", "desktop"},
     {"controls"},
     {"station", "directory", "beam", "map"},
     {"link"},
@@ -79,10 +84,17 @@ def self_test():
         "unknown folder": ({"extra/x.cpp": '#include "geodesy/beam.h"\n'}, "folder 'extra' is not in the layer table"),
         "unknown target": ({"shell/x.cpp": '#include "nowhere/y.h"\n'}, "folder 'nowhere' is not in the layer table"),
         "bare name": ({"shell/x.cpp": '#include "missing.h"\n'}, "names no folder"),
+        "core and desktop apart": ({"core/state.h": '#include "desktop/platform.h"\n'},
+                                   "points sideways from core to desktop"),
+        "desktop under controls": ({"desktop/platform.h": '#include "controls/edit.h"\n'},
+                                   "points up from desktop to controls"),
         "sound": ({"shell/x.cpp": '#include "shell/y.h"\n#include "beam/dial.h"\n#include "geodesy/beam.h"\n'
                    '#include <QWidget>\n#include "x.moc"\n',
                    "shell/y.h": "", "beam/dial.h": "", "geodesy/beam.h": "",
-                   "link/server.h": '#include "controls/platform.h"\n', "controls/platform.h": ""}, None),
+                   "link/server.h": '#include "desktop/platform.h"\n#include "controls/edit.h"\n',
+                   "desktop/platform.h": '#include "formats/cty.h"\n', "formats/cty.h": "",
+                   "controls/edit.h": '#include "core/state.h"\n#include "desktop/platform.h"\n',
+                   "core/state.h": '#include "formats/textfile.h"\n', "formats/textfile.h": ""}, None),
     }
     failed = 0
     for name, (files, expected) in cases.items():

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/module_state.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QFrame>
 #include <functional>

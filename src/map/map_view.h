@@ -3,7 +3,7 @@
 // The map window's contents: the map itself (MapView), the pointer's
 // azimuth and distance, and the export and print buttons (MapPanel).
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "map/map_painter.h"
 
 #include <QImage>

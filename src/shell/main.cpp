@@ -1,7 +1,7 @@
 #include "beam/dial.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "shell/termination.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/module_state.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "formats/textfile.h"
 
 #include <QMainWindow>

@@ -4,7 +4,7 @@
 #include "controls/edit.h"
 #include "controls/language.h"
 #include "controls/module_state.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "formats/dx_line.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "controls/edit.h"
 #include "controls/letter_button.h"
 #include "controls/module_state.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "geodesy/numbers.h"
 #include "support/harness.h"
 

@@ -1,7 +1,7 @@
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
-#include "controls/print_output.h"
-#include "controls/x11_windows.h"
+#include "desktop/print_output.h"
+#include "desktop/x11_windows.h"
 #include "formats/cty.h"
 
 #include <QApplication>
