@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <iterator>
 
 namespace quarbel {
@@ -660,7 +662,9 @@ QStringList country_file_locations()
     return locations;
 }
 
-CountryFileChoice choose_country_file(const QStringList &locations)
+namespace {
+
+CountryFileChoice read_first_country_file(const QStringList &locations)
 {
     CountryFileChoice choice;
     for (const QString &path : locations) {
@@ -675,6 +679,41 @@ CountryFileChoice choose_country_file(const QStringList &locations)
                        : QStringLiteral("no country file: none of %1 exists")
                              .arg(locations.join(QStringLiteral(", ")));
     return choice;
+}
+
+// The reading begun by start_choosing_country_file, until it is taken.
+struct StartedChoice {
+    std::mutex lock;
+    QStringList locations;
+    std::future<CountryFileChoice> reading;
+};
+
+StartedChoice &started_choice()
+{
+    static StartedChoice started;
+    return started;
+}
+
+} // namespace
+
+void start_choosing_country_file(const QStringList &locations)
+{
+    StartedChoice &started = started_choice();
+    const std::lock_guard guard(started.lock);
+    started.locations = locations;
+    started.reading = std::async(std::launch::async, [locations] { return read_first_country_file(locations); });
+}
+
+CountryFileChoice choose_country_file(const QStringList &locations)
+{
+    std::future<CountryFileChoice> reading;
+    {
+        StartedChoice &started = started_choice();
+        const std::lock_guard guard(started.lock);
+        if (started.reading.valid() && started.locations == locations)
+            reading = std::move(started.reading);
+    }
+    return reading.valid() ? reading.get() : read_first_country_file(locations);
 }
 
 QString describe_failure(const CtyLookup &result, QStringView call)
