@@ -238,7 +238,7 @@ std::variant<Station, Refusal> position_from(View text)
         value[i] = *number;
     }
     Station station;
-    station.position = Coordinates{std::fabs(value[0]), value[0] >= 0, std::fabs(value[1]), value[1] >= 0};
+    station.position = Coordinates::from_signed(value[0], value[1]);
     return station;
 }
 
