@@ -2,6 +2,7 @@
 
 #include "geodesy/numbers.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -99,6 +100,8 @@ const std::shared_future<DialPictures> &dial_pictures()
 
 void start_drawing_dial_pictures()
 {
+    // Text drawn away from the window's thread needs the application object.
+    Q_ASSERT(QCoreApplication::instance());
     (void)dial_pictures();
 }
 
