@@ -12,7 +12,7 @@
 // Prints medians; no goal is checked here.
 
 #include "bench_support.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 #include "formats/cty.h"
 #include "shell/main_window.h"
 

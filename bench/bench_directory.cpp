@@ -17,7 +17,7 @@
 #include "formats/dx_line.h"
 #include "formats/list_file.h"
 #include "shell/main_window.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 // stops with a message if one does not. Prints medians; no goal is checked.
 
 #include "bench_support.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"
 

@@ -8,7 +8,7 @@
 
 #include "bench_support.h"
 #include "shell/main_window.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

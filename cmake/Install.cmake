@@ -17,7 +17,7 @@ set(QUARBEL_SCREENSHOT_URL "https://quarbel.example/screenshot.png"
 install(TARGETS Quarbel qrb Pivotrak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The printing module, loaded by Quarbel when it first prints or writes SVG;
 # the program looks for it here relative to its own bin/ folder
-# (src/controls/CMakeLists.txt).
+# (src/desktop/CMakeLists.txt).
 install(TARGETS quarbel-print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarbel)
 
 # The help pages and their pictures, opened from the program's folder.

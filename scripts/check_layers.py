@@ -14,10 +14,15 @@ import re
 import sys
 
 # Bottom up; folders in one set share a level and must not include each other.
+# core (the program's state, its settings text and the language tables, Qt
+# Core only) lies under desktop (the platform seam: dialogs, the X display,
+# fonts, the printing module's loader), which words its messages from those
+# tables; the state never drags the widgets in.
 LAYERS = [
     {"geodesy"},
     {"formats"},
     {"core"},
+    {"desktop"},
     {"controls"},
     {"station", "directory", "beam", "map"},
     {"link"},
@@ -82,10 +87,17 @@ def self_test():
         "unknown folder": ({"extra/x.cpp": '#include "geodesy/beam.h"\n'}, "folder 'extra' is not in the layer table"),
         "unknown target": ({"shell/x.cpp": '#include "nowhere/y.h"\n'}, "folder 'nowhere' is not in the layer table"),
         "bare name": ({"shell/x.cpp": '#include "missing.h"\n'}, "names no folder"),
+        "core under desktop": ({"core/state.h": '#include "desktop/platform.h"\n'},
+                               "points up from core to desktop"),
+        "desktop under controls": ({"desktop/platform.h": '#include "controls/edit.h"\n'},
+                                   "points up from desktop to controls"),
         "sound": ({"shell/x.cpp": '#include "shell/y.h"\n#include "beam/dial.h"\n#include "geodesy/beam.h"\n'
                    '#include <QWidget>\n#include "x.moc"\n',
                    "shell/y.h": "", "beam/dial.h": "", "geodesy/beam.h": "",
-                   "link/server.h": '#include "controls/platform.h"\n', "controls/platform.h": ""}, None),
+                   "link/server.h": '#include "desktop/platform.h"\n#include "controls/edit.h"\n',
+                   "desktop/platform.h": '#include "formats/cty.h"\n', "formats/cty.h": "",
+                   "controls/edit.h": '#include "core/state.h"\n#include "desktop/platform.h"\n',
+                   "core/state.h": '#include "formats/textfile.h"\n', "formats/textfile.h": ""}, None),
     }
     failed = 0
     for name, (files, expected) in cases.items():

@@ -150,9 +150,7 @@ void BeamPanel::azim_dist(const Coordinates &dx, const QString &dxLocator)
     if (!m_local.is_set() || dxLocator.size() != 6)
         return;
 
-    BeamResult shortPath;
-    if (m_local.locator != dxLocator)
-        shortPath = great_circle_beam(m_local.position, dx);
+    const BeamResult shortPath = station_beam(m_local.position, m_local.locator, dx, dxLocator);
     m_beam.azimuth = shortPath.azimuth;
     m_beam.distance = shortPath.distance_km;
 

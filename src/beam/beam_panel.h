@@ -4,7 +4,7 @@
 #include "geodesy/coordinates.h"
 #include "controls/edit.h"
 #include "core/language.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "controls/updown.h"
 
 #include <QGroupBox>

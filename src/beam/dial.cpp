@@ -2,6 +2,7 @@
 
 #include "geodesy/numbers.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -88,22 +89,20 @@ DialPictures draw_dial_pictures()
 // window's title panel, the About box and the application icon; each gets a
 // copy, which shares the pixels until it draws on them. A QImage, unlike a
 // QPixmap, may be drawn away from the window's thread.
-const std::shared_future<DialPictures> &dial_pictures(std::function<void()> before = {})
+const std::shared_future<DialPictures> &dial_pictures()
 {
     static const std::shared_future<DialPictures> pictures =
-        std::async(std::launch::async, [before = std::move(before)] {
-            if (before)
-                before();
-            return draw_dial_pictures();
-        }).share();
+        std::async(std::launch::async, draw_dial_pictures).share();
     return pictures;
 }
 
 } // namespace
 
-void start_drawing_dial_pictures(std::function<void()> before)
+void start_drawing_dial_pictures()
 {
-    (void)dial_pictures(std::move(before));
+    // Text drawn away from the window's thread needs the application object.
+    Q_ASSERT(QCoreApplication::instance());
+    (void)dial_pictures();
 }
 
 QImage make_dial_picture()

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPoint>
-#include <functional>
 
 namespace quarbel {
 
@@ -16,10 +15,9 @@ QImage program_icon();
 
 // Starts drawing the card and the icon on a thread of their own, so that
 // they are ready when the window is built; the two calls above wait for it.
-// Needs the application object (text is drawn on the card); `before` runs
-// on that thread first (waiting for the font configuration). Without this
+// Needs the application object (text is drawn on the card). Without this
 // call the first of the two draws the pictures itself.
-void start_drawing_dial_pictures(std::function<void()> before = {});
+void start_drawing_dial_pictures();
 
 // End of the needle drawn from the centre for an azimuth in degrees: the
 // card is 68 px wide and the needle 22 px long. Uses 3.14159 for pi, as the

@@ -1,6 +1,7 @@
 #include "controls/edit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -14,10 +15,25 @@ ChangeEdit::ChangeEdit(QWidget *parent) : QLineEdit(parent)
     setAcceptDrops(false);
     connect(this, &QLineEdit::textEdited, this, [this] {
         drop_control_characters();
+        m_one_character_typed = m_key_typing && text().size() == m_before_edit.size() + 1;
         if (!m_suspended)
             emit changed();
+        m_one_character_typed = false;
         m_before_edit = text();
     });
+}
+
+void ChangeEdit::keyPressEvent(QKeyEvent *event)
+{
+    // A key that types its text; the paste keys (Ctrl+V, Shift+Insert) and
+    // the other shortcuts do not count, whatever text their event carries.
+    const QString typed = event->text();
+    const bool typing = typed.size() == 1 && typed[0].isPrint() && !event->matches(QKeySequence::Paste)
+                        && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+    const bool outer = m_key_typing;
+    m_key_typing = typing;
+    QLineEdit::keyPressEvent(event);
+    m_key_typing = outer;
 }
 
 // A paste can bring line ends, TABs or terminal escapes into a one-line

@@ -23,12 +23,10 @@ public:
     // The text as it stood before the user's edit now being handled (inside
     // a change handler), or the current text outside one.
     const QString &text_before_edit() const { return m_before_edit; }
-    // Whether the edit being handled added exactly one character and
-    // removed none: a key typed, not a paste, a deletion or a replacement.
-    bool one_character_typed() const
-    {
-        return text().size() == m_before_edit.size() + 1;
-    }
+    // Whether the edit being handled is one key typed that added its one
+    // character and removed none: not a paste (even of one character), a
+    // deletion or a replacement of a selection.
+    bool one_character_typed() const { return m_one_character_typed; }
     // Whole text selected from the start.
     void select_whole() { setSelection(0, int(text().size())); }
     // The text this field shows for "no value". Whenever the field takes the
@@ -63,11 +61,14 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void drop_control_characters();
 
     bool m_suspended = false;
+    bool m_key_typing = false;           // inside a key press that types its text
+    bool m_one_character_typed = false;  // of the edit being handled
     QString m_before_edit;
     QString m_placeholder;
 };

@@ -1,6 +1,6 @@
 #include "controls/label_url.h"
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QMouseEvent>
 #include <QPainter>

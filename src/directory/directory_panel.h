@@ -3,7 +3,7 @@
 #include "controls/edit.h"
 #include "core/language.h"
 #include "core/state.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "formats/dx_line.h"
 
 #include <QAbstractListModel>

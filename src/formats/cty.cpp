@@ -1,20 +1,18 @@
 #include "formats/cty.h"
 
 #include "formats/dx_line.h"
+#include "formats/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <future>
+#include <mutex>
 #include <iterator>
-#include <unistd.h>
 
 namespace quarbel {
 
@@ -106,44 +104,24 @@ std::optional<CountryFile> CountryFile::load(const QString &path, QString *error
             *error = QStringLiteral("%1: %2").arg(path, why);
         return std::nullopt;
     };
-    // Non-blocking, so that a pipe at the path cannot hold the program up.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    QByteArray bytes;
-    QString why;
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!S_ISREG(info.st_mode)) {
-        why = QStringLiteral("not a regular file");
-    } else if (info.st_size > kCtyFileLimit) {
-        why = QStringLiteral("%1 bytes, more than the %2 MiB a country file can be")
-                  .arg(qint64(info.st_size)).arg(kCtyFileLimit / (1024 * 1024));
-    } else {
-        bytes.reserve(qsizetype(info.st_size));
-        char buffer[65536];
-        // The size can change under us: never read past the limit.
-        while (bytes.size() <= kCtyFileLimit) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
-            if (got > 0) {
-                bytes.append(buffer, got);
-            } else if (got == 0) {
-                break;
-            } else if (errno != EINTR) {
-                why = QString::fromLocal8Bit(std::strerror(errno));
-                break;
-            }
-        }
-        if (why.isEmpty() && bytes.size() > kCtyFileLimit)
-            why = QStringLiteral("more than the %1 MiB a country file can be")
-                      .arg(kCtyFileLimit / (1024 * 1024));
+    const FileBytes read = read_regular_file(path, kCtyFileLimit);
+    const qint64 mib = kCtyFileLimit / (1024 * 1024);
+    switch (read.error) {
+    case 0:
+        return parse(read.bytes, path, error);
+    case EISDIR:
+    case EINVAL:
+        return fail(QStringLiteral("not a regular file"));
+    case EFBIG:
+        // Refused by its size before it was read, or grown past the limit
+        // while it was.
+        if (read.size > kCtyFileLimit)
+            return fail(QStringLiteral("%1 bytes, more than the %2 MiB a country file can be")
+                            .arg(read.size).arg(mib));
+        return fail(QStringLiteral("more than the %1 MiB a country file can be").arg(mib));
+    default:
+        return fail(QString::fromLocal8Bit(std::strerror(read.error)));
     }
-    ::close(fd);
-    if (!why.isEmpty())
-        return fail(why);
-    return parse(bytes, path, error);
 }
 
 const CountryFile::Item *CountryFile::find(const Table &table, QByteArrayView key) const
@@ -226,10 +204,8 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         return fail(0, QStringLiteral("more than the %1 MiB a country file can be")
                            .arg(kCtyFileLimit / (1024 * 1024)));
 
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes.data(), bytes.size());
+    const QString text =
+        decode_text(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
 
     // Sized once. Capped, so that a file of nothing but commas reserves little.
     constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
@@ -717,7 +693,9 @@ QStringList country_file_locations()
     return locations;
 }
 
-CountryFileChoice choose_country_file(const QStringList &locations)
+namespace {
+
+CountryFileChoice read_first_country_file(const QStringList &locations)
 {
     CountryFileChoice choice;
     for (const QString &path : locations) {
@@ -732,6 +710,41 @@ CountryFileChoice choose_country_file(const QStringList &locations)
                        : QStringLiteral("no country file: none of %1 exists")
                              .arg(locations.join(QStringLiteral(", ")));
     return choice;
+}
+
+// The reading begun by start_choosing_country_file, until it is taken.
+struct StartedChoice {
+    std::mutex lock;
+    QStringList locations;
+    std::future<CountryFileChoice> reading;
+};
+
+StartedChoice &started_choice()
+{
+    static StartedChoice started;
+    return started;
+}
+
+} // namespace
+
+void start_choosing_country_file(const QStringList &locations)
+{
+    StartedChoice &started = started_choice();
+    const std::lock_guard guard(started.lock);
+    started.locations = locations;
+    started.reading = std::async(std::launch::async, [locations] { return read_first_country_file(locations); });
+}
+
+CountryFileChoice choose_country_file(const QStringList &locations)
+{
+    std::future<CountryFileChoice> reading;
+    {
+        StartedChoice &started = started_choice();
+        const std::lock_guard guard(started.lock);
+        if (started.reading.valid() && started.locations == locations)
+            reading = std::move(started.reading);
+    }
+    return reading.valid() ? reading.get() : read_first_country_file(locations);
 }
 
 QString describe_failure(const CtyLookup &result, QStringView call)

@@ -163,7 +163,7 @@ FileBytes read_regular_file(const QString &path, qint64 limit)
     struct stat info;
     if (::fstat(fd, &info) != 0)
         file.error = errno;
-    else if (S_ISDIR(info.st_mode))
+    else if (file.size = qint64(info.st_size); S_ISDIR(info.st_mode))
         file.error = EISDIR;
     else if (!S_ISREG(info.st_mode))
         file.error = EINVAL;

@@ -35,6 +35,7 @@ QByteArray encode_text(const QString &text, TextEncoding encoding);
 struct FileBytes {
     int error = 0;     // errno of the failed open or read; 0 when read
     QByteArray bytes;
+    qint64 size = -1;  // the size the open file reported; -1 when not learned
 };
 
 // Opens the file for reading only and reads it whole, never more than `limit`

@@ -5,17 +5,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
 namespace quarbel {
 
 namespace {
-
-constexpr long double kPi = std::numbers::pi_v<long double>;
-constexpr double kRadian = std::numbers::pi / 180;
-constexpr double kDegree = 180 / std::numbers::pi;
-// 180 * 60 nautical miles to half the circumference.
-constexpr double kKmPerRadian = 180 * 60 * 1.852 / std::numbers::pi;
 
 // Whether the DX station lies westward along the shorter way: dLambda between
 // -pi and 0, or above pi (it is not normalised and lies between -2 pi and
@@ -32,8 +25,8 @@ double signed_double(long double magnitude, bool positive)
 
 bool westward(const Coordinates &local, const Coordinates &dx)
 {
-    const long double dLambda = dx.signed_longitude() * kPi / 180 - local.signed_longitude() * kPi / 180;
-    return (dLambda > -kPi && dLambda < 0) || dLambda > kPi;
+    const long double dLambda = dx.signed_longitude() * kPiLong / 180 - local.signed_longitude() * kPiLong / 180;
+    return (dLambda > -kPiLong && dLambda < 0) || dLambda > kPiLong;
 }
 
 // 360 - A for a westward station gives 360 where A is 0 or too small to
@@ -77,10 +70,10 @@ bool exactly_antipodal(const Coordinates &local, const Coordinates &dx)
 // every way is as short. What the program has always shown there is kept.
 BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx)
 {
-    const long double phi1 = local.signed_latitude() * kPi / 180;
-    const long double lambda1 = local.signed_longitude() * kPi / 180;
-    const long double phi2 = dx.signed_latitude() * kPi / 180;
-    const long double lambda2 = dx.signed_longitude() * kPi / 180;
+    const long double phi1 = local.signed_latitude() * kPiLong / 180;
+    const long double lambda1 = local.signed_longitude() * kPiLong / 180;
+    const long double phi2 = dx.signed_latitude() * kPiLong / 180;
+    const long double lambda2 = dx.signed_longitude() * kPiLong / 180;
 
     // x = sin phi1 sin phi2 + cos phi1 cos phi2 cos dLambda is the cosine of the
     // arc. Formed that way, 1 - x (short paths) and 1 + x (near the antipode)
@@ -105,7 +98,7 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
     const long double d = std::atan2(std::sqrt(span), x);
 
     BeamResult result;
-    result.distance_km = d * 180 * kNauticalMileKm * 60 / kPi;
+    result.distance_km = d * 180 * kNauticalMileKm * 60 / kPiLong;
     if (result.distance_km < 0.001L) {
         result.azimuth = 0;
         return result;
@@ -147,11 +140,11 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
     if (t > 1)
         t = 1;
     long double A = t > 0 ? 2 * std::asin(std::sqrt(t)) : 0;
-    A = A * 180 / kPi;
+    A = A * 180 / kPiLong;
     A = meridian_bearing(std::fabs(dLambdaDegrees), A);
 
     const long double dLambda = lambda2 - lambda1;  // -2pi .. 2pi, not normalised
-    if ((dLambda > -kPi && dLambda < 0) || dLambda > kPi)
+    if ((dLambda > -kPiLong && dLambda < 0) || dLambda > kPiLong)
         result.azimuth = below_360(360 - A);
     else
         result.azimuth = A;
@@ -170,9 +163,9 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
         signed_double(dx.longitude, dx.east) - signed_double(local.longitude, local.east);
     if (!(std::fabs(lat1) < 90 && std::fabs(lat2) < 90))
         return great_circle_beam_extended(local, dx);
-    const double phi1 = lat1 * kRadian;
-    const double phi2 = lat2 * kRadian;
-    const double halfDLambda = dLambdaDegrees * (kRadian / 2);
+    const double phi1 = lat1 * kRadiansPerDegree;
+    const double phi2 = lat2 * kRadiansPerDegree;
+    const double halfDLambda = dLambdaDegrees * (kRadiansPerDegree / 2);
 
     const SineCosine p1 = sine_cosine(phi1), p2 = sine_cosine(phi2), h = sine_cosine(halfDLambda);
     const double s1 = p1.sin, c1 = p1.cos, s2 = p2.sin, c2 = p2.cos, sh = h.sin, ch = h.cos;
@@ -198,7 +191,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double sinD = std::sqrt(x * x + y * y);
     if (sinD < 1e-9 && z < 0)
         return great_circle_beam_extended(local, dx);  // 6 mm or less from the antipode
-    const double distanceKm = arc_tangent(sinD, z) * kKmPerRadian;
+    const double distanceKm = arc_tangent(sinD, z) * kSphereRadiusKm;
 
     BeamResult result;
     result.distance_km = distanceKm;
@@ -207,7 +200,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
 
     // 0 to 180 degrees from north, on the side of the shorter longitude
     // difference; the side is chosen below from the longitudes themselves.
-    double A = arc_tangent(std::fabs(y), x) * kDegree;
+    double A = arc_tangent(std::fabs(y), x) * kDegreesPerRadian;
     // Away from the boundaries the degree difference decides as the radians do.
     const double m = std::fabs(dLambdaDegrees);
     const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;
@@ -217,6 +210,14 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
                                    : (dLambdaDegrees > -180 && dLambdaDegrees < 0) || dLambdaDegrees > 180;
     result.azimuth = west ? below_360(360 - A) : A;
     return result;
+}
+
+BeamResult station_beam(const Coordinates &local, QStringView localLocator, const Coordinates &dx,
+                        QStringView dxLocator)
+{
+    if (!localLocator.isEmpty() && localLocator == dxLocator)
+        return {};
+    return great_circle_beam(local, dx);
 }
 
 BeamResult to_long_path(const BeamResult &shortPath)

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "geodesy/coordinates.h"
+#include "geodesy/sphere.h"
+
+#include <QStringView>
 
 namespace quarbel {
-
-// The Earth is a sphere on which one minute of arc is one nautical mile
-// (1.852 km): radius 180 * 60 * 1.852 / pi = 6366.707 km.
-inline constexpr long double kNauticalMileKm = 1.852L;
-inline constexpr long double kEarthCircumferenceKm = 40003.2L;  // 360 * 60 * 1.852
-// One mile is taken as 1.609 km.
-inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 
 // The short path from `local` to `dx` on the sphere above.
 //
@@ -37,6 +33,13 @@ inline constexpr long double kMileFactor = 1000.0L / 1609.0L;
 // antipode the azimuth is that of the great circle, however small the
 // offset.
 BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx);
+
+// The beam between two stations, each with the locator it was named by
+// (empty: named by its position alone). Two stations named by the same
+// locator are one station: azimuth 0 and distance 0, whatever positions
+// within the square they were given; otherwise great_circle_beam.
+BeamResult station_beam(const Coordinates &local, QStringView localLocator, const Coordinates &dx,
+                        QStringView dxLocator);
 
 // The same beam with every step in extended precision by the half-angle
 // formula: what the program computed before the faster form above, which

@@ -6,8 +6,6 @@ namespace quarbel {
 
 namespace {
 
-constexpr double kDegree = kPi / 180;
-
 // Longitude difference reduced to -180..180 (exact in degrees).
 double reduced(double degrees)
 {
@@ -25,7 +23,7 @@ void sincosDegrees(double degrees, double &s, double &c)
     // other), so this is as exact as remquo and much faster.
     const double q = std::nearbyint(degrees / 90);
     const long long quadrant = (long long)q;
-    double r = (degrees - q * 90) * kDegree;
+    double r = (degrees - q * 90) * kRadiansPerDegree;
     const double sr = std::sin(r), cr = std::cos(r);
     switch ((unsigned long long)quadrant & 3u) {
     case 0: s = sr; c = cr; break;
@@ -134,8 +132,8 @@ std::optional<GeoPoint> AzimuthalProjection::inverse(double x, double y) const
     const double py = east;
     const double pz = cosArc * m_sinLat0 + north * m_cosLat0;
     GeoPoint p;
-    p.latitude = std::atan2(pz, std::hypot(px, py)) / kDegree;
-    p.longitude = (px == 0 && py == 0) ? m_lon0 : reduced(m_lon0 + std::atan2(py, px) / kDegree);
+    p.latitude = std::atan2(pz, std::hypot(px, py)) / kRadiansPerDegree;
+    p.longitude = (px == 0 && py == 0) ? m_lon0 : reduced(m_lon0 + std::atan2(py, px) / kRadiansPerDegree);
     if (p.longitude == 180)
         p.longitude = -180;
     return p;

@@ -31,13 +31,11 @@
 //    the same azimuth there. inverse() maps every rim point to the antipode
 //    and refuses points outside the rim.
 
+#include "geodesy/sphere.h"
+
 #include <optional>
 
 namespace quarbel {
-
-inline constexpr double kPi = 3.14159265358979323846;
-inline constexpr double kSphereRadiusKm = 180.0 * 60 * 1.852 / kPi;  // 6366.707 km
-inline constexpr double kRimRadiusKm = 180.0 * 60 * 1.852;            // pi * R = 20001.6 km
 
 struct PlanePoint {
     double x = 0;  // km east of the centre's meridian

@@ -8,8 +8,6 @@ namespace quarbel {
 
 namespace {
 
-constexpr double kDegree = kPi / 180;
-
 double wrap180(double degrees)
 {
     const double r = std::remainder(degrees, 360.0);
@@ -25,15 +23,15 @@ SunPosition sunPosition(const QDateTime &when)
     const double n = double(j2000.msecsTo(utc)) / 86400000.0;
 
     const double meanLongitude = std::remainder(280.460 + 0.9856474 * n, 360.0);
-    const double anomaly = (357.528 + 0.9856003 * n) * kDegree;
+    const double anomaly = (357.528 + 0.9856003 * n) * kRadiansPerDegree;
     const double lambda =
-        (meanLongitude + 1.915 * std::sin(anomaly) + 0.020 * std::sin(2 * anomaly)) * kDegree;
-    const double obliquity = (23.439 - 0.0000004 * n) * kDegree;
+        (meanLongitude + 1.915 * std::sin(anomaly) + 0.020 * std::sin(2 * anomaly)) * kRadiansPerDegree;
+    const double obliquity = (23.439 - 0.0000004 * n) * kRadiansPerDegree;
 
     SunPosition sun;
-    sun.declination = std::asin(std::sin(obliquity) * std::sin(lambda)) / kDegree;
+    sun.declination = std::asin(std::sin(obliquity) * std::sin(lambda)) / kRadiansPerDegree;
     const double rightAscension =
-        std::atan2(std::cos(obliquity) * std::sin(lambda), std::cos(lambda)) / kDegree;
+        std::atan2(std::cos(obliquity) * std::sin(lambda), std::cos(lambda)) / kRadiansPerDegree;
     const double eotDegrees = wrap180(meanLongitude - rightAscension);
     sun.equationOfTime = eotDegrees * 4;  // 1 degree = 4 minutes of time
 

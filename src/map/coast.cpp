@@ -9,7 +9,6 @@ namespace quarbel {
 
 namespace {
 
-constexpr double kDegree = kPi / 180;
 // Plane distance beyond which an edge is followed along its great circle.
 constexpr double kLongEdgeKm = 400;
 
@@ -29,7 +28,7 @@ GeoPoint midpoint(const GeoPoint &a, const GeoPoint &b)
 {
     const Unit u = unitVector(a), v = unitVector(b);
     const double x = u.x + v.x, y = u.y + v.y, z = u.z + v.z;
-    return GeoPoint{std::atan2(z, std::hypot(x, y)) / kDegree, std::atan2(y, x) / kDegree};
+    return GeoPoint{std::atan2(z, std::hypot(x, y)) / kRadiansPerDegree, std::atan2(y, x) / kRadiansPerDegree};
 }
 
 double wrapPi(double a)

@@ -2,7 +2,7 @@
 
 // The map written to files and printers with Qt's own writers.
 
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 #include "map/map_painter.h"
 
 #include <QString>

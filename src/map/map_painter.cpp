@@ -11,8 +11,6 @@ namespace quarbel {
 
 namespace {
 
-constexpr double kDegree = kPi / 180;
-
 const QColor kSea(0xdd, 0xee, 0xf8);
 const QColor kLand(0xe9, 0xe3, 0xc4);
 const QColor kShore(0x8c, 0x82, 0x5a);
@@ -88,7 +86,7 @@ double terminatorDistance(PlanePoint subsolar, double azimuth)
     const double s = std::hypot(subsolar.x, subsolar.y) / kSphereRadiusKm;
     const double b = std::atan2(subsolar.x, subsolar.y);
     const double up = std::cos(s);
-    const double along = std::sin(s) * std::cos(azimuth * kDegree - b);
+    const double along = std::sin(s) * std::cos(azimuth * kRadiansPerDegree - b);
     const double arc = up >= 0 ? std::atan2(up, -along) : std::atan2(-up, along);
     return arc * kSphereRadiusKm;
 }
@@ -208,7 +206,7 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(mapFont(square));
     for (int km = 5000; km < kRimRadiusKm - 1000; km += 5000) {
-        const QPointF at = toDevice.map(QPointF(km * std::sin(20 * kDegree), km * std::cos(20 * kDegree)));
+        const QPointF at = toDevice.map(QPointF(km * std::sin(20 * kRadiansPerDegree), km * std::cos(20 * kRadiansPerDegree)));
         drawLabel(painter, at, QStringLiteral("%1 km").arg(km), kRing, Qt::AlignLeft | Qt::AlignVCenter);
     }
     const QPointF bottom = toDevice.map(QPointF(0, -kRimRadiusKm));
@@ -241,7 +239,7 @@ void MapPainter::paintOverlay(QPainter &painter, const QRectF &area, const MapCo
     if (content.dx) {
         const PlanePoint p = m_projection.forward(content.dx->latitude, content.dx->longitude);
         const double distance = std::hypot(p.x, p.y);
-        const double azimuth = distance > 0 ? std::atan2(p.x, p.y) / kDegree : 0;
+        const double azimuth = distance > 0 ? std::atan2(p.x, p.y) / kRadiansPerDegree : 0;
         // The long path: on from the DX station to the antipode, and from the
         // centre the other way round to the rim.
         painter.setPen(QPen(kLongPath, 1.5 * unit, Qt::DashLine));

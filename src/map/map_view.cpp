@@ -1,6 +1,6 @@
 #include "map/map_view.h"
 
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 #include "map/map_export.h"
 
 #include <QCoreApplication>

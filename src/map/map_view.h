@@ -4,7 +4,7 @@
 // azimuth and distance, and the export and print buttons (MapPanel).
 
 #include "core/language.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "map/map_painter.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 // SVG writer behind PrintOutput, loaded by the program the first time it
 // prints or writes an SVG file.
 
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 #include "map/svg_picture.h"
 
 #include <QPainter>

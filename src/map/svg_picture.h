@@ -1,9 +1,9 @@
 #pragma once
 
 // Qt's SVG writer, linked into the command line and the printing module
-// (never into the program: see controls/print_output.h).
+// (never into the program: see desktop/print_output.h).
 
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 
 namespace quarbel {
 

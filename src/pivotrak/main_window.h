@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "link/azimuth_client.h"
 #include "link/link_server.h"
 #include "pivotrak/hamlib_link.h"

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <charconv>
+#include <variant>
 #include <cerrno>
 #include <cmath>
 
@@ -163,90 +164,154 @@ bool Output::finish()
     return m_errno == 0;
 }
 
-Station read_locator(const QString &what, QStringView text)
+namespace {
+
+// Why a text is no station, for the message read_station gives.
+struct Refusal {
+    enum Kind { LocatorSize, LocatorCharacter, NotPosition, NotANumber, OutOfRange } kind;
+    int character = 0;             // LocatorCharacter: its position, 1 the first
+    bool longitude = false;        // NotANumber, OutOfRange: which number
+    qsizetype from = 0, size = 0;  // the character or number named
+};
+
+// The few operations the reader needs, alike for text and for bytes (a
+// batch line is read as bytes).
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return static_cast<unsigned char>(c); }
+qsizetype comma_at(QStringView text, qsizetype from) { return text.indexOf(u',', from); }
+qsizetype comma_at(std::string_view text, qsizetype from)
 {
-    const qsizetype n = text.size();
-    if (n != 4 && n != 6 && n != 8)
+    const std::size_t at = text.find(',', std::size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+QStringView part(QStringView text, qsizetype from, qsizetype size) { return text.sliced(from, size); }
+std::string_view part(std::string_view text, qsizetype from, qsizetype size)
+{
+    return text.substr(std::size_t(from), std::size_t(size));
+}
+QChar point_of(QStringView) { return kPoint; }
+char point_of(std::string_view) { return '.'; }
+
+// The one reader of the station forms, for text and bytes alike. A locator
+// of 4, 6 or 8 characters in either case:
+template <typename View>
+std::variant<Station, Refusal> locator_from(View text)
+{
+    const qsizetype size = qsizetype(text.size());
+    if (const std::optional<Coordinates> centre = square_centre(text)) {
+        Station station;
+        station.position = *centre;
+        // Only ASCII letters are left, so this is the plain A-Z mapping.
+        QString upper(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = unit(text[i]);
+            upper[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+        }
+        station.locator = std::move(upper);
+        station.givenAsLocator = true;
+        return station;
+    }
+    if (size == 4 || size == 6 || size == 8)
+        for (int pos = 1; pos <= size; ++pos)
+            if (!square_character_ok(pos, unit(text[pos - 1])))
+                return Refusal{Refusal::LocatorCharacter, pos, false, pos - 1, 1};
+    return Refusal{Refusal::LocatorSize};
+}
+
+// LAT,LON in signed decimal degrees with the point:
+template <typename View>
+std::variant<Station, Refusal> position_from(View text)
+{
+    const qsizetype comma = comma_at(text, 0);
+    if (comma < 0 || comma_at(text, comma + 1) >= 0)
+        return Refusal{Refusal::NotPosition};
+    const qsizetype from[2] = {0, comma + 1};
+    const qsizetype length[2] = {comma, qsizetype(text.size()) - comma - 1};
+    constexpr long double limit[2] = {90, 180};
+    long double value[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<long double> number = parse_decimal(part(text, from[i], length[i]), point_of(text));
+        if (!number)
+            return Refusal{Refusal::NotANumber, 0, i == 1, from[i], length[i]};
+        if (!(std::fabs(*number) <= limit[i]))
+            return Refusal{Refusal::OutOfRange, 0, i == 1, from[i], length[i]};
+        value[i] = *number;
+    }
+    Station station;
+    station.position = Coordinates::from_signed(value[0], value[1]);
+    return station;
+}
+
+// Either form: a text with a comma is a position.
+template <typename View>
+std::variant<Station, Refusal> station_from(View text)
+{
+    return comma_at(text, 0) < 0 ? locator_from(text) : position_from(text);
+}
+
+Station station_or_throw(const QString &what, QStringView text, std::variant<Station, Refusal> read)
+{
+    if (Station *station = std::get_if<Station>(&read))
+        return std::move(*station);
+    const Refusal &r = std::get<Refusal>(read);
+    const QString named = quoted(text.sliced(r.from, r.size));
+    const QLatin1String number(r.longitude ? "longitude" : "latitude");
+    static const char *const allowed[8] = {"A-R", "A-R", "0-9", "0-9", "A-X", "A-X", "0-9", "0-9"};
+    switch (r.kind) {
+    case Refusal::LocatorSize:
         throw BadInput{what + u' ' + quoted(text)
                        + " is neither a locator of 4, 6 or 8 characters (like JN18, JN18EU, "
                          "JN18EU75) nor LAT,LON"};
-    static const char *const allowed[8] = {"A-R", "A-R", "0-9", "0-9", "A-X", "A-X", "0-9", "0-9"};
-    for (int pos = 1; pos <= n; ++pos) {
-        if (!square_character_ok(pos, text[pos - 1].unicode()))
-            throw BadInput{QStringLiteral("%1 %2 is not a locator: %3 at position %4 must be %5")
-                               .arg(what, quoted(text), quoted(text.mid(pos - 1, 1)))
-                               .arg(pos)
-                               .arg(QLatin1String(allowed[pos - 1]))};
+    case Refusal::LocatorCharacter:
+        throw BadInput{QStringLiteral("%1 %2 is not a locator: %3 at position %4 must be %5")
+                           .arg(what, quoted(text), named)
+                           .arg(r.character)
+                           .arg(QLatin1String(allowed[r.character - 1]))};
+    case Refusal::NotPosition:
+        throw BadInput{what + u' ' + quoted(text)
+                       + " is not LAT,LON (two signed decimal numbers like 48.854,2.375)"};
+    case Refusal::NotANumber:
+        throw BadInput{QStringLiteral("%1 %2: %3 %4 is not a decimal number (point as mark)")
+                           .arg(what, quoted(text), number, named)};
+    case Refusal::OutOfRange:
+        throw BadInput{QStringLiteral("%1 %2: %3 %4 is out of range (-%5 to %5)")
+                           .arg(what, quoted(text), number, named)
+                           .arg(r.longitude ? 180 : 90)};
     }
-    Station station;
-    station.position = *square_centre(text);
-    // Only ASCII letters are left, so this is the plain A-Z mapping.
-    station.locator = text.toString().toUpper();
-    station.givenAsLocator = true;
-    return station;
+    throw BadInput{what + u' ' + quoted(text)};
+}
+
+} // namespace
+
+Station read_locator(const QString &what, QStringView text)
+{
+    return station_or_throw(what, text, locator_from(text));
 }
 
 Coordinates read_position(const QString &what, QStringView text)
 {
-    const qsizetype comma = text.indexOf(u',');
-    if (comma < 0 || text.indexOf(u',', comma + 1) >= 0)
-        throw BadInput{what + u' ' + quoted(text)
-                       + " is not LAT,LON (two signed decimal numbers like 48.854,2.375)"};
-    auto number = [&](QStringView part, const char *name, long double limit) {
-        const std::optional<long double> value = parse_decimal(part, kPoint);
-        if (!value)
-            throw BadInput{QStringLiteral("%1 %2: %3 %4 is not a decimal number (point as mark)")
-                               .arg(what, quoted(text), QLatin1String(name), quoted(part))};
-        if (!(std::fabs(*value) <= limit))
-            throw BadInput{QStringLiteral("%1 %2: %3 %4 is out of range (-%5 to %5)")
-                               .arg(what, quoted(text), QLatin1String(name), quoted(part))
-                               .arg(int(limit))};
-        return *value;
-    };
-    const long double lat = number(text.left(comma), "latitude", 90);
-    const long double lon = number(text.mid(comma + 1), "longitude", 180);
-    return Coordinates{std::fabs(lat), lat >= 0, std::fabs(lon), lon >= 0};
+    return station_or_throw(what, text, position_from(text)).position;
 }
 
 Station read_station(const QString &what, QStringView text)
 {
-    if (!text.contains(u','))
-        return read_locator(what, text);
-    Station station;
-    station.position = read_position(what, text);
-    return station;
+    return station_or_throw(what, text, station_from(text));
 }
 
 std::optional<Station> read_station_bytes(std::string_view text)
 {
-    Station station;
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos) {
-        const std::optional<Coordinates> centre = square_centre(text);
-        if (!centre)
-            return std::nullopt;
-        station.position = *centre;
-        char upper[8];
-        for (std::size_t i = 0; i < text.size(); ++i)
-            upper[i] = text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - ('a' - 'A')) : text[i];
-        station.locator = QString::fromLatin1(upper, qsizetype(text.size()));
-        station.givenAsLocator = true;
-        return station;
-    }
-    const std::optional<long double> lat = parse_decimal(text.substr(0, comma), '.');
-    const std::optional<long double> lon = parse_decimal(text.substr(comma + 1), '.');
-    if (!lat || !lon || !(std::fabs(*lat) <= 90) || !(std::fabs(*lon) <= 180))
-        return std::nullopt;
-    station.position = Coordinates{std::fabs(*lat), *lat >= 0, std::fabs(*lon), *lon >= 0};
-    return station;
+    std::variant<Station, Refusal> read = station_from(text);
+    if (Station *station = std::get_if<Station>(&read))
+        return std::move(*station);
+    return std::nullopt;
 }
 
 void append_beam(std::string &out, const BeamStyle &style, const Station &from, const Station &to)
 {
-    // The beam panel shows 0 and 0 when both ends are the same locator.
-    BeamResult beam;
-    if (!(from.givenAsLocator && to.givenAsLocator && from.locator == to.locator))
-        beam = great_circle_beam(from.position, to.position);
+    auto named = [](const Station &station) {
+        return station.givenAsLocator ? QStringView(*station.locator) : QStringView();
+    };
+    BeamResult beam = station_beam(from.position, named(from), to.position, named(to));
     if (style.longPath)
         beam = to_long_path(beam);
 

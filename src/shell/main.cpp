@@ -1,7 +1,9 @@
 #include "beam/dial.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"
-#include "controls/platform.h"
+#include "desktop/application.h"
+#include "desktop/platform.h"
+#include "formats/cty.h"
 #include "shell/termination.h"
 
 #include <QApplication>
@@ -49,19 +51,18 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    // First, so that the country file and the font configuration are read
-    // while Qt starts and the window is built.
+    // First, so that the country file is read while Qt starts and the window
+    // is built; the application object loads the font configuration meanwhile.
     QtPlatform platform;
-    platform.start_reading_country_file();
-    platform.start_loading_font_configuration();
-    QApplication app(argc, argv);
+    start_choosing_country_file(platform.country_file_locations());
+    Application app(argc, argv);
     // The menu bar's first icon looks through Qt's image format plugins (a
     // folder of libraries, each read for what it handles); looked through
     // here while the window is begun instead.
     std::future<void> imageFormats =
         std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
     // The compass card and the icon are drawn while the menus are built.
-    start_drawing_dial_pictures(platform.font_configuration_waiter());
+    start_drawing_dial_pictures();
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     // The azimuth server exists before the window and after it.

@@ -146,10 +146,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     init_configuration_paths(m_state.files, programDirectory);
     remove_stale_temporary_file(m_state.files);
-    // The menus measure no text until shown: built while the font
-    // configuration may still be loading.
     build_menu();
-    m_platform.wait_for_font_configuration();
     // The window is laid out in pixels for an 11 px interface font beside a
     // 12 px system font; a larger system font enlarges both alike.
     const qreal scale = interface_scale();
@@ -533,7 +530,7 @@ void TForm1::FormCreate()
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
 
-    CountryFileChoice countries = m_platform.country_file();
+    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
     // A call takes the place of its call area where the built-in directory
     // has that area's own row (VK6: Perth).
     if (countries.file)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/platform.h"
 #include "core/state.h"
+#include "desktop/platform.h"
 #include "formats/textfile.h"
 
 #include <QMainWindow>

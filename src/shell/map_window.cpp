@@ -23,8 +23,7 @@ TFormMap::TFormMap(Platform &platform, QWidget *parent) : QWidget(parent)
 
     // A click picks the subsquare under the pointer.
     connect(m_panel, &MapPanel::placePicked, this, [this](double latitude, double longitude) {
-        const Coordinates c{std::fabs(latitude), latitude >= 0, std::fabs(longitude), longitude >= 0};
-        if (const std::optional<QString> locator = position_to_locator(c))
+        if (const std::optional<QString> locator = position_to_locator(Coordinates::from_signed(latitude, longitude)))
             emit locator_picked(*locator);
     });
 

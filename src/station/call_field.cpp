@@ -1,6 +1,6 @@
 #include "station/call_field.h"
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <algorithm>
 

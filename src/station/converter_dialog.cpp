@@ -3,7 +3,7 @@
 #include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "controls/window_placement.h"
 
 #include <QFontMetrics>

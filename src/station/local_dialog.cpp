@@ -7,7 +7,7 @@
 #include "geodesy/numbers.h"
 #include "controls/edit.h"
 #include "controls/letter_button.h"
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

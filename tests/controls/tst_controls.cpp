@@ -51,6 +51,8 @@ private slots:
     void typing_raises_one_change_a_key();
     void paste_drops_control_characters_data();
     void paste_drops_control_characters();
+    void one_character_typed_tells_keys_from_pastes_data();
+    void one_character_typed_tells_keys_from_pastes();
     void program_write_data();
     void program_write();
     void no_event_scope_silences_writes_and_typing();
@@ -107,6 +109,54 @@ void TestControls::paste_drops_control_characters()
     QCOMPARE(seen, QVector<QString>{text});
     QCOMPARE(b.edit->text(), text);
     QCOMPARE(b.edit->caret(), caret);
+}
+
+void TestControls::one_character_typed_tells_keys_from_pastes_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("a key") << "key" << true;
+    QTest::newRow("a key over a selected character") << "key over selection" << false;
+    QTest::newRow("one character pasted by Ctrl+V") << "ctrl+v" << false;
+    QTest::newRow("one character pasted by Shift+Insert") << "shift+insert" << false;
+    QTest::newRow("one character pasted from the menu") << "paste" << false;
+    QTest::newRow("a deletion") << "backspace" << false;
+}
+
+// A key typed adds one character; so may a paste, and the handlers that take
+// back a refused key whole must know which it was.
+void TestControls::one_character_typed_tells_keys_from_pastes()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, typed);
+    Bench b;
+    QVERIFY(b.show_focused());
+    QTest::keyClicks(b.edit, QStringLiteral("AZ"));
+    QTest::keyClick(b.edit, Qt::Key_Left);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
+    QVector<bool> seen;
+    connect(b.edit, &ChangeEdit::changed, b.edit, [&] { seen.append(b.edit->one_character_typed()); });
+
+    if (how == u"key") {
+        QTest::keyClick(b.edit, Qt::Key_7);
+    } else if (how == u"key over selection") {
+        QTest::keyClick(b.edit, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(b.edit, Qt::Key_7);
+    } else if (how == u"ctrl+v") {
+        QTest::keyClick(b.edit, Qt::Key_V, Qt::ControlModifier);
+    } else if (how == u"shift+insert") {
+        QTest::keyClick(b.edit, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (how == u"paste") {
+        b.edit->paste();
+    } else {
+        QTest::keyClick(b.edit, Qt::Key_Backspace);
+    }
+    const QString expected = how == u"key over selection" ? QStringLiteral("7Z")
+                             : how == u"backspace"        ? QStringLiteral("Z")
+                                                          : QStringLiteral("A7Z");
+    QCOMPARE(b.edit->text(), expected);
+    QCOMPARE(seen, QVector<bool>{typed});
 }
 
 void TestControls::program_write_data()

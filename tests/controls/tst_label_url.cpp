@@ -1,6 +1,6 @@
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 
 #include <QDir>
 #include <QFile>

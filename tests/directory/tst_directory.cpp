@@ -1,6 +1,5 @@
 #include "directory/builtin_directory.h"
 #include "formats/dx_line.h"
-#include "formats/list_file.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
 
@@ -31,8 +30,6 @@ private slots:
     void prefix_search_rules_data();
     void prefix_search_rules();
     void prefix_search_matches_the_rule_step_by_step();
-    void list_file_rows_bounds_data();
-    void list_file_rows_bounds();
 
 private:
     static QStringList stored();
@@ -334,46 +331,6 @@ void TestDirectory::prefix_search_matches_the_rule_step_by_step()
             first = rows.join(u'|') + QStringLiteral(" typed ") + typed;
     }
     QVERIFY2(mismatches == 0, qPrintable(first));
-}
-
-void TestDirectory::list_file_rows_bounds_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("hasText");
-    QTest::addColumn<qsizetype>("rows");
-    QTest::addColumn<QString>("last");
-
-    QTest::newRow("rows up to the limit") << QByteArray("a\r\n").repeated(kListRowLimit - 1) + "[T]"
-                                          << 0 << true << kListRowLimit << "!!![T]";
-    QTest::newRow("one row more") << QByteArray("a\n").repeated(kListRowLimit) + "[T]\n" << int(EFBIG)
-                                  << true << qsizetype(0) << "";
-    // Empty lines are no rows, however many there are.
-    QTest::newRow("line ends only") << QByteArray(4 * kListRowLimit, '\n') << 0 << true << qsizetype(0)
-                                    << "";
-    QTest::newRow("text after a NUL is no text") << QByteArray("\0a\tb\n", 5) << 0 << false
-                                                 << qsizetype(0) << "";
-}
-
-void TestDirectory::list_file_rows_bounds()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, error);
-    QFETCH(bool, hasText);
-    QFETCH(qsizetype, rows);
-    QFETCH(QString, last);
-
-    const ListFileRows content = list_file_rows(bytes);
-    QCOMPARE(content.error, error);
-    QCOMPARE(content.has_text, hasText);
-    QCOMPARE(content.rows.size(), rows);
-    if (rows > 0) {
-        QCOMPARE(content.rows.first(), QStringLiteral("a"));
-        QCOMPARE(content.rows.last(), last);
-        QCOMPARE(content.title, std::optional<QString>(QStringLiteral("T")));
-    } else {
-        QVERIFY(!content.title);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestDirectory)

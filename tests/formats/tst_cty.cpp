@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
 
 using namespace quarbel;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString kSystemFile = kSystemCountryFilePath;
@@ -39,6 +41,8 @@ private slots:
     void call_areas();
     void call_areas_of_the_directory();
     void overrides_and_duplicates();
+    void encodings_data();
+    void encodings();
     void damaged_data();
     void damaged();
     void truncated_system_file_data();
@@ -263,6 +267,47 @@ void TestCty::overrides_and_duplicates()
     QCOMPARE(again->lookup(u"AC1Z").place, file->lookup(u"AC1Z").place);
 }
 
+void TestCty::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QByteArray rest = ":  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n    AA;\n";
+    QTest::newRow("ASCII") << "Cote d'Ivoire" + rest << "Cote d'Ivoire";
+    QTest::newRow("UTF-8") << "C\xC3\xB4te d\xE2\x80\x99Ivoire" + rest << u"C\u00F4te d\u2019Ivoire"_s;
+    // Made on a Windows machine: 0x80..0x9F are Windows-1252's letters and
+    // signs, not control characters.
+    QTest::newRow("Windows-1252") << "C\xF4te d\x92Ivoire \x96 \x8Aibenik \x80" + rest
+                                  << u"C\u00F4te d\u2019Ivoire \u2013 \u0160ibenik \u20AC"_s;
+    QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" "C\xC3\xB4te" + rest << u"C\u00F4te"_s;
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray wide = utf16.encode(u"C\u00F4te"_s + QString::fromLatin1(rest));
+    QTest::newRow("UTF-16 LE with its mark") << "\xFF\xFE" + wide
+        << u"C\u00F4te"_s;
+}
+
+// The file is decoded as every text file of the program: by its mark, else
+// as UTF-8 when it is valid UTF-8, else as Windows-1252.
+void TestCty::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cty.dat"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    QString error;
+    for (const auto &file : {CountryFile::parse(bytes, QStringLiteral("f"), &error), CountryFile::load(path, &error)}) {
+        QVERIFY2(file, qPrintable(error));
+        const CtyLookup found = file->lookup(u"AA1A");
+        QCOMPARE(found.status, CtyStatus::Found);
+        QCOMPARE(found.place.name, name);
+        QCOMPARE(found.place.latitude, 51.0);
+    }
+}
+
 void TestCty::damaged_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -425,6 +470,23 @@ void TestCty::choosing_the_file()
     QVERIFY(!choice.file);
     QVERIFY(choice.path.isEmpty());
     QCOMPARE(choice.error, QStringLiteral("no country file: none of %1, %2 exists").arg(a, b));
+
+    // A reading begun early is the answer for its own locations only, and
+    // only once; any other choice reads its own.
+    start_choosing_country_file({user});
+    choice = choose_country_file({kSystemFile});
+    QCOMPARE(choice.path, kSystemFile);
+    QVERIFY2(choice.file, qPrintable(choice.error));
+    choice = choose_country_file({user});
+    QCOMPARE(choice.path, user);
+    QVERIFY(!choice.file);
+    QVERIFY(choice.error.startsWith(user + u':'));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(kSmall);
+    f.close();
+    choice = choose_country_file({user});
+    QVERIFY2(choice.file, qPrintable(choice.error));
+    QCOMPARE(choice.file->lookup(u"GG1A").place.name, QStringLiteral("Gamma"));
 }
 
 QTEST_GUILESS_MAIN(TestCty)

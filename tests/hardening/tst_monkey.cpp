@@ -1,8 +1,11 @@
 // Random user actions on the real main window, checking after each what must
-// always hold. One run with a fixed seed, so that a finding can be replayed,
-// and one with a fresh seed, printed, so that every run tries new paths.
-// QUARBEL_MONKEY_SEED replays a printed seed; QUARBEL_MONKEY_ACTIONS sets the
-// length of each run.
+// always hold. One run with a fixed seed, and one with a seed drawn from the
+// commit the tree is at (from its files where it is no git checkout): each
+// commit tries paths of its own, and a run of the same tree is the same run,
+// so that a test never passes or fails by chance. Each seed is printed.
+// QUARBEL_MONKEY_SEED replays a printed seed; QUARBEL_MONKEY_FRESH_SEEDS=N
+// adds N fresh random seeds, to explore beyond those; QUARBEL_MONKEY_ACTIONS
+// sets the length of each run.
 
 #include <QAction>
 #include <QApplication>
@@ -13,9 +16,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
 #include <QRandomGenerator>
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "geodesy/numbers.h"
 #include "beam/beam_panel.h"
 #include "support/harness.h"
@@ -210,6 +216,41 @@ private slots:
     void random_actions();
 };
 
+namespace {
+
+// The first four bytes of a digest of the tree the test was built from: the
+// commit it is at, else the content of its source files.
+quint32 tree_seed()
+{
+    const QString source = QStringLiteral(QUARBEL_SOURCE_DIR);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    QProcess git;
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), source, QStringLiteral("rev-parse"), QStringLiteral("HEAD")});
+    const bool committed = git.waitForFinished(30000) && git.exitStatus() == QProcess::NormalExit
+                           && git.exitCode() == 0;
+    if (committed) {
+        digest.addData(git.readAllStandardOutput().trimmed());
+    } else {
+        QStringList files;
+        QDirIterator it(source + QStringLiteral("/src"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+        files.sort();
+        for (const QString &path : files) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                digest.addData(QFileInfo(path).fileName().toUtf8());
+                digest.addData(file.readAll());
+            }
+        }
+    }
+    const QByteArray bytes = digest.result();
+    return quint32(quint8(bytes[0])) << 24 | quint32(quint8(bytes[1])) << 16 | quint32(quint8(bytes[2])) << 8
+           | quint32(quint8(bytes[3]));
+}
+
+} // namespace
+
 void tst_monkey::random_actions_data()
 {
     QTest::addColumn<quint32>("seed");
@@ -219,7 +260,10 @@ void tst_monkey::random_actions_data()
         return;
     }
     QTest::newRow("fixed seed") << quint32(20261220);
-    QTest::newRow("fresh seed") << QRandomGenerator::global()->generate();
+    QTest::newRow("seed of the commit") << tree_seed();
+    const int fresh = qEnvironmentVariableIntValue("QUARBEL_MONKEY_FRESH_SEEDS");
+    for (int i = 0; i < fresh; ++i)
+        QTest::addRow("fresh seed %d", i + 1) << QRandomGenerator::global()->generate();
 }
 
 void tst_monkey::random_actions()

@@ -1,7 +1,7 @@
 // The rotator launcher on the desktop itself: programs really started (a
 // script), paths that must start nothing, and a running rotator program
 // recognised by its window on an X display.
-#include "controls/platform.h"
+#include "desktop/platform.h"
 #include "link/clients.h"
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"

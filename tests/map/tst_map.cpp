@@ -2,8 +2,8 @@
 // belong from any station (also with the antipode on land), the grey line,
 // the exported files, and the map panel through its real widgets.
 
-#include "controls/print_output.h"
-#include "controls/recording_platform.h"
+#include "desktop/print_output.h"
+#include "support/recording_platform.h"
 #include "geodesy/beam.h"
 #include "geodesy/projection.h"
 #include "geodesy/sun.h"

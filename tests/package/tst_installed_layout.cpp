@@ -5,7 +5,7 @@
 // writes SVG.
 
 #include "controls/help_pages.h"
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 
 #include <QBuffer>
 #include <QDir>

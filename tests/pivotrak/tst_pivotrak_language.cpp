@@ -5,7 +5,7 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/program.h"
 #include "pivotrak/settings_dialog.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
 #include "scripted_rotator.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 
 #include <QApplication>
 #include <QComboBox>

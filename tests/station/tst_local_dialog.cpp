@@ -3,7 +3,7 @@
 #include "controls/edit.h"
 #include "core/language.h"
 #include "core/state.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 #include "geodesy/locator.h"
 
 #include <QApplication>

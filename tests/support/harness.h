@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/main_window.h"
-#include "controls/recording_platform.h"
+#include "support/recording_platform.h"
 #include "station/local_dialog.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "controls/x11_windows.h"
+#include "desktop/x11_windows.h"
 
 #include <xcb/xcb.h>
 

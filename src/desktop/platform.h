@@ -1,15 +1,10 @@
 #pragma once
 
-#include "formats/cty.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 class QLocale;
-#include <functional>
-#include <future>
-
 class QPrinter;
 class QWidget;
 
@@ -49,12 +44,6 @@ public:
     // Where the country file is looked for, first one first: the user's
     // configuration folder, then the system's copy.
     virtual QStringList country_file_locations();
-    // The country file of the first of those locations that exists, read.
-    virtual CountryFileChoice country_file();
-    // Returns once the desktop's font configuration is loaded. A window calls
-    // it before it first measures or draws text; what it builds before needs
-    // no fonts.
-    virtual void wait_for_font_configuration() {}
 };
 
 // The desktop itself, through Qt.
@@ -71,28 +60,6 @@ public:
     QDateTime now_local() override;
     QDateTime now_utc() override;
     QString program_directory() override;
-
-    // Starts reading the country file (tens of thousands of prefixes) on a
-    // thread of its own, so that the reading goes on while Qt starts and the
-    // window is built; country_file() then takes the result, waiting for it
-    // if need be. Nothing else runs on that thread, and nothing is shared.
-    void start_reading_country_file();
-    CountryFileChoice country_file() override;
-
-    // Starts loading the font configuration (a few dozen XML files and the
-    // font caches, loaded otherwise at the first text measured) on a thread
-    // of its own, so that Qt starts meanwhile. Whatever measures or draws text
-    // waits for it first (wait_for_font_configuration): loaded twice at once,
-    // it would be loaded in full by both.
-    void start_loading_font_configuration();
-    void wait_for_font_configuration() override;
-    // The same wait for another thread, holding its own share of the
-    // loading: it may outlive this object.
-    std::function<void()> font_configuration_waiter() const;
-
-private:
-    std::future<CountryFileChoice> m_countryFile;
-    std::shared_future<void> m_fontConfiguration;
 };
 
 // The "Label|*.a;*.b|Label|*.*" pairs of the list commands in Qt's filter

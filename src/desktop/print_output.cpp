@@ -1,4 +1,4 @@
-#include "controls/print_output.h"
+#include "desktop/print_output.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QList>
 #include <QPrinter>

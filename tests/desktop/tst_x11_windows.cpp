@@ -1,8 +1,8 @@
 // The lookup of other programs' windows by title on a real X display: an
 // Xvfb server started by the test, with and without a window manager, and a
 // small program that shows one window.
-#include "controls/platform.h"
-#include "controls/x11_windows.h"
+#include "desktop/platform.h"
+#include "desktop/x11_windows.h"
 
 #include "support/x_display.h"
 

@@ -1,7 +1,7 @@
 // The desktop side of the platform: file filters, the clock's date format,
 // the plain message box, the print dialog (from the printing module).
 
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include <QApplication>
 #include <QLocale>

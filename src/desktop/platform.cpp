@@ -1,8 +1,8 @@
-#include "controls/platform.h"
+#include "desktop/platform.h"
 
 #include "core/language.h"
-#include "controls/print_output.h"
-#include "controls/x11_windows.h"
+#include "desktop/print_output.h"
+#include "desktop/x11_windows.h"
 #include "formats/cty.h"
 
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
-#include <fontconfig/fontconfig.h>
 
 namespace quarbel {
 
@@ -49,44 +48,6 @@ QString short_date_format(const QLocale &locale)
         ++i;
     }
     return out;
-}
-
-CountryFileChoice Platform::country_file()
-{
-    return choose_country_file(country_file_locations());
-}
-
-void QtPlatform::start_reading_country_file()
-{
-    m_countryFile = std::async(std::launch::async, [locations = country_file_locations()] {
-        return choose_country_file(locations);
-    });
-}
-
-void QtPlatform::start_loading_font_configuration()
-{
-    m_fontConfiguration = std::async(std::launch::async, [] { FcInit(); }).share();
-}
-
-void QtPlatform::wait_for_font_configuration()
-{
-    if (m_fontConfiguration.valid())
-        m_fontConfiguration.wait();
-}
-
-std::function<void()> QtPlatform::font_configuration_waiter() const
-{
-    return [loading = m_fontConfiguration] {
-        if (loading.valid())
-            loading.wait();
-    };
-}
-
-CountryFileChoice QtPlatform::country_file()
-{
-    if (m_countryFile.valid())
-        return m_countryFile.get();
-    return Platform::country_file();
 }
 
 QChar decimal_separator()
