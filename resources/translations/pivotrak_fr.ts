@@ -200,7 +200,7 @@
     </message>
     <message>
         <source>Turning:</source>
-        <translation>Rotation :</translation>
+        <translation>Rotation&#xa0;:</translation>
     </message>
     <message>
         <source>Turn now</source>
@@ -216,7 +216,7 @@
     </message>
     <message>
         <source>%1 (less than %2 from %3: not sent)</source>
-        <translation>%1 (à moins de %2 de %3 : non envoyée)</translation>
+        <translation>%1 (à moins de %2 de %3&#xa0;: non envoyée)</translation>
     </message>
 </context>
 <context>
@@ -377,6 +377,11 @@
         <source>Cannot send to %1: %2</source>
         <translation>Impossible d&apos;envoyer à %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>%1 on %2</source>
+        <extracomment>%1 the rotator model, %2 its serial device or host:port</extracomment>
+        <translation>%1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>quarbel::RotorListener</name>
@@ -529,15 +534,15 @@
     </message>
     <message>
         <source>Settle time:</source>
-        <translation>Temps de stabilisation :</translation>
+        <translation>Temps de stabilisation&#xa0;:</translation>
     </message>
     <message>
         <source>Antenna offset:</source>
-        <translation>Décalage de l&apos;antenne :</translation>
+        <translation>Décalage de l&apos;antenne&#xa0;:</translation>
     </message>
     <message>
         <source>Dead band:</source>
-        <translation>Zone morte :</translation>
+        <translation>Zone morte&#xa0;:</translation>
     </message>
 </context>
 </TS>

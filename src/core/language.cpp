@@ -15,6 +15,15 @@ LinkTexts make_english_link()
     t.not_a_folder = QStringLiteral("%1 is not a folder.");
     t.other_owner = QStringLiteral("The folder %1 belongs to another user (%2).");
     t.open_to_others = QStringLiteral("The folder %1 is open to other users (rights %2, 700 expected).");
+    t.client_no_server = QStringLiteral("No azimuth server can be found: %1");
+    t.client_closed = QStringLiteral("The server %1 closed the connection.");
+    t.client_not_running = QStringLiteral("The server %1 is not running; waiting for it.");
+    t.client_failed = QStringLiteral("Connection to the server %1 failed: %2");
+    t.client_long_line = QStringLiteral("The server sent a line longer than %1 bytes; it was skipped.");
+    t.client_refused = QStringLiteral("The server %1 refused: %2");
+    t.client_other_item = QStringLiteral("The server sent data of another item: \"%1\"");
+    t.client_not_a_number = QStringLiteral("The server sent an azimuth that is no whole number from 0 to 360: \"%1\"");
+    t.client_not_understood = QStringLiteral("The server sent a line this program does not understand: \"%1\"");
     return t;
 }
 
@@ -30,6 +39,16 @@ LinkTexts make_french_link()
     t.other_owner = QString::fromUtf8("Le dossier %1 appartient à un autre utilisateur (%2).");
     t.open_to_others =
         QString::fromUtf8("Le dossier %1 est ouvert aux autres utilisateurs (droits %2, 700 attendus).");
+    t.client_no_server = QString::fromUtf8("Aucun serveur d'azimut n'est accessible : %1");
+    t.client_closed = QString::fromUtf8("Le serveur %1 a fermé la connexion.");
+    t.client_not_running = QString::fromUtf8("Le serveur %1 ne fonctionne pas ; en attente de son démarrage.");
+    t.client_failed = QString::fromUtf8("La connexion au serveur %1 a échoué : %2");
+    t.client_long_line = QString::fromUtf8("Le serveur a envoyé une ligne de plus de %1 octets ; elle a été ignorée.");
+    t.client_refused = QString::fromUtf8("Le serveur %1 a refusé : %2");
+    t.client_other_item = QString::fromUtf8("Le serveur a envoyé les données d'un autre élément : « %1 »");
+    t.client_not_a_number =
+        QString::fromUtf8("Le serveur a envoyé un azimut qui n'est pas un nombre entier de 0 à 360 : « %1 »");
+    t.client_not_understood = QString::fromUtf8("Le serveur a envoyé une ligne que ce programme ne comprend pas : « %1 »");
     return t;
 }
 

@@ -11,6 +11,12 @@ struct LinkTexts {
     QString not_started;      // %1: why
     QString no_runtime_folder;
     QString not_set, not_absolute, cannot_make, not_a_folder, other_owner, open_to_others;
+    // The azimuth client's troubles: %1 why no server can be found; %1 the
+    // service (and %2 the reason); %1 the longest line in bytes.
+    QString client_no_server, client_closed, client_not_running, client_failed, client_long_line,
+        client_refused;
+    // A line from the server the client cannot use: %1 the line, or the value.
+    QString client_other_item, client_not_a_number, client_not_understood;
 };
 
 // Why the printing module cannot be used: %1 the file name and %2 the

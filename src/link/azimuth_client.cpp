@@ -63,7 +63,7 @@ std::optional<int> item_number(const QString &text)
 
 } // namespace
 
-ServerLine read_server_line(const QString &line, const QString &item)
+ServerLine read_server_line(const QString &line, const QString &item, const LinkTexts &texts)
 {
     ServerLine r;
     auto unreadable = [&](const QString &why) {
@@ -100,7 +100,7 @@ ServerLine read_server_line(const QString &line, const QString &item)
     if (words.size() >= 2 && words[0] == u"DATA") {
         r.item = words[1];
         if (r.item != item)
-            return unreadable(QStringLiteral("The server sent data of another item: \"%1\"").arg(line));
+            return unreadable(texts.client_other_item.arg(line));
         if (words.size() == 2) {
             r.kind = ServerLine::Data;
             r.text_empty = true;
@@ -109,14 +109,12 @@ ServerLine read_server_line(const QString &line, const QString &item)
         const QString text = line.mid(words[0].size() + 1 + words[1].size() + 1);
         const std::optional<int> v = item_number(text);
         if (!v)
-            return unreadable(QStringLiteral("The server sent an azimuth that is no whole number "
-                                             "from 0 to 360: \"%1\"").arg(text));
+            return unreadable(texts.client_not_a_number.arg(text));
         r.kind = ServerLine::Data;
         r.value = v;
         return r;
     }
-    return unreadable(QStringLiteral("The server sent a line this program does not understand: \"%1\"")
-                          .arg(line));
+    return unreadable(texts.client_not_understood.arg(line));
 }
 
 AzimuthClient::AzimuthClient(QObject *parent, const QString &item) : QObject(parent), m_item(item)
@@ -170,8 +168,7 @@ void AzimuthClient::attempt()
     // Looked for at each attempt: a folder put right is taken at the next one.
     const RuntimeFolder runtime = find_runtime_folder();
     if (!runtime.found()) {
-        set_problem(QStringLiteral("No azimuth server can be found: %1")
-                        .arg(no_runtime_folder_text(runtime, english_link_texts())));
+        set_problem(m_texts->client_no_server.arg(no_runtime_folder_text(runtime, *m_texts)));
         schedule_retry();
         return;
     }
@@ -194,7 +191,7 @@ void AzimuthClient::on_connected()
 void AzimuthClient::on_disconnected()
 {
     if (m_state == State::Connected)
-        set_problem(QStringLiteral("The server %1 closed the connection.").arg(m_service));
+        set_problem(m_texts->client_closed.arg(m_service));
     schedule_retry();
 }
 
@@ -205,11 +202,10 @@ void AzimuthClient::on_connect_failed(int error)
     case ECONNREFUSED:   // a socket left behind, nobody listening
     case EINVAL:
     case ENAMETOOLONG:
-        set_problem(QStringLiteral("The server %1 is not running; waiting for it.").arg(m_service));
+        set_problem(m_texts->client_not_running.arg(m_service));
         break;
     default:
-        set_problem(QStringLiteral("Connection to the server %1 failed: %2")
-                        .arg(m_service, m_socket ? m_socket->error_string() : QString()));
+        set_problem(m_texts->client_failed.arg(m_service, m_socket ? m_socket->error_string() : QString()));
         break;
     }
     schedule_retry();
@@ -234,8 +230,7 @@ void AzimuthClient::on_received(QByteArrayView bytes)
         if (end < 0) {
             if (m_buffer.size() > max_line_bytes) {
                 if (!m_discarding)
-                    set_problem(QStringLiteral("The server sent a line longer than %1 bytes; it was skipped.")
-                                    .arg(max_line_bytes));
+                    set_problem(m_texts->client_long_line.arg(max_line_bytes));
                 m_discarding = true;
                 m_buffer.clear();
             }
@@ -250,8 +245,7 @@ void AzimuthClient::on_received(QByteArrayView bytes)
         if (line.endsWith('\r'))
             line.chop(1);
         if (line.size() > max_line_bytes) {
-            set_problem(QStringLiteral("The server sent a line longer than %1 bytes; it was skipped.")
-                            .arg(max_line_bytes));
+            set_problem(m_texts->client_long_line.arg(max_line_bytes));
             continue;
         }
         handle_line(line);
@@ -263,7 +257,7 @@ void AzimuthClient::on_received(QByteArrayView bytes)
 void AzimuthClient::handle_line(const QByteArray &bytes)
 {
     // The protocol is ASCII; anything else shows as replacement characters.
-    const ServerLine line = read_server_line(QString::fromLatin1(bytes), m_item);
+    const ServerLine line = read_server_line(QString::fromLatin1(bytes), m_item, *m_texts);
     switch (line.kind) {
     case ServerLine::ConnectAccepted:
         send("ADVISE " + m_item.toLatin1());
@@ -286,7 +280,7 @@ void AzimuthClient::handle_line(const QByteArray &bytes)
         send("REQUEST " + m_item.toLatin1());
         break;
     case ServerLine::Refused:
-        set_problem(QStringLiteral("The server %1 refused: %2").arg(m_service, line.message));
+        set_problem(m_texts->client_refused.arg(m_service, line.message));
         break;
     case ServerLine::Other:
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/language.h"
+
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
@@ -41,8 +43,10 @@ struct ServerLine {
     friend bool operator==(const ServerLine &, const ServerLine &) = default;
 };
 
-// Reads one line for a client of `item` on topic "Data".
-ServerLine read_server_line(const QString &line, const QString &item);
+// Reads one line for a client of `item` on topic "Data"; an unreadable
+// line's message is worded from `texts`.
+ServerLine read_server_line(const QString &line, const QString &item,
+                            const LinkTexts &texts = english_link_texts());
 
 // Follows one item of one azimuth service: opens the conversation, asks for
 // every publication, and reconnects by itself when the server goes away or is
@@ -66,6 +70,8 @@ public:
     std::optional<int> value() const { return m_value; }
     // Why the last attempt failed or what the server refused, empty when all is well.
     QString problem() const { return m_problem; }
+    // The language of the problems from the next one on (English until set).
+    void set_texts(const LinkTexts &texts) { m_texts = &texts; }
 
     // Pause between two attempts to reach the server.
     static constexpr int retry_ms = 1000;
@@ -100,6 +106,7 @@ private:
     State m_state = State::Idle;
     std::optional<int> m_value;
     QString m_problem;
+    const LinkTexts *m_texts = &english_link_texts();
 };
 
 } // namespace quarbel

@@ -332,13 +332,17 @@ HamlibLink::~HamlibLink()
 QString HamlibLink::description() const
 {
     const QString port = m_settings.port.trimmed();
-    const QString on = port.isEmpty() ? QString() : QStringLiteral(" on ") + port;  // the dummy has none
+    QString model;
     if (m_model_name.isEmpty())
-        return QCoreApplication::translate("quarbel::RotatorLink", "Hamlib model %1").arg(m_settings.model) + on;
-    // Hamlib's own models (the network one) already carry its name.
-    if (m_model_name.startsWith(QStringLiteral("Hamlib ")))
-        return m_model_name + on;
-    return QStringLiteral("Hamlib: ") + m_model_name + on;
+        model = QCoreApplication::translate("quarbel::RotatorLink", "Hamlib model %1").arg(m_settings.model);
+    else if (m_model_name.startsWith(QStringLiteral("Hamlib ")))
+        model = m_model_name;  // Hamlib's own models (the network one) already carry its name
+    else
+        model = QStringLiteral("Hamlib: ") + m_model_name;
+    if (port.isEmpty())
+        return model;  // the dummy has none
+    //: %1 the rotator model, %2 its serial device or host:port
+    return QCoreApplication::translate("quarbel::RotatorLink", "%1 on %2").arg(model, port);
 }
 
 void HamlibLink::name_model(const QList<HamlibModel> &models)

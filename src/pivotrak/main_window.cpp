@@ -35,6 +35,12 @@ QLabel *value_label(const char *name)
     return label;
 }
 
+// The window's language, as its translation was chosen.
+Language window_language()
+{
+    return pivotrak_language().startsWith(QLatin1String("fr")) ? Language::French : Language::English;
+}
+
 QString degrees(double value, int decimals)
 {
     return QStringLiteral("%1°").arg(value, 0, 'f', decimals);
@@ -191,7 +197,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     // Without the server the rotator still turns; the message says why.
     const LinkStart started = m_heading_server.start();
     if (!started.listening())
-        m_server_message = started.message;
+        m_server_message = start_message(started, link_texts(window_language()));
     show_message();
 
     m_clock.start();
@@ -201,6 +207,7 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     connect(&m_settle, &QTimer::timeout, this, &PivotrakWindow::hand_on);
     make_link();
     make_listeners();
+    m_client.set_texts(link_texts(window_language()));
     m_client.follow(m_settings.server);
     show_server();
     show_target();
@@ -269,9 +276,7 @@ void PivotrakWindow::open_help()
 {
     // The page in the working folder, else beside the program, else the
     // installed one, as Quarbel looks for it.
-    const Language language =
-        pivotrak_language().startsWith(QLatin1String("fr")) ? Language::French : Language::English;
-    m_platform->shell_open(help_section_url(language, QString::fromUtf16(kRotatorSection), QDir::currentPath(),
+    m_platform->shell_open(help_section_url(window_language(), QString::fromUtf16(kRotatorSection), QDir::currentPath(),
                                             QCoreApplication::applicationDirPath()));
 }
 
@@ -324,6 +329,23 @@ void PivotrakWindow::save()
     show_message();
 }
 
+void PivotrakWindow::fit_height()
+{
+    // A line that wraps needs the height its width leaves it, which the
+    // window's size hints do not count: the window grows to give it, within
+    // its screen.
+    QWidget::layout()->activate();
+    QWidget *central = centralWidget();
+    const int missing = central->layout()->totalHeightForWidth(central->width()) - central->height();
+    if (missing <= 0)
+        return;
+    int wanted = height() + missing;
+    if (const QScreen *shown_on = screen())
+        wanted = std::min(wanted, shown_on->availableGeometry().height() - 40);
+    if (wanted > height())
+        resize(width(), wanted);
+}
+
 void PivotrakWindow::show_message()
 {
     QStringList lines;
@@ -331,6 +353,7 @@ void PivotrakWindow::show_message()
         if (!line.isEmpty())
             lines << line;
     m_message->setText(lines.join(u'\n'));
+    QTimer::singleShot(0, this, &PivotrakWindow::fit_height);
 }
 
 void PivotrakWindow::make_link()
@@ -411,6 +434,7 @@ void PivotrakWindow::show_server()
     m_server->setText(tr("%1, %2").arg(m_settings.server, state));
     m_server_state->setText(m_client.problem());
     m_server_state->setVisible(!m_client.problem().isEmpty());
+    QTimer::singleShot(0, this, &PivotrakWindow::fit_height);
 }
 
 void PivotrakWindow::show_link()
@@ -440,6 +464,7 @@ void PivotrakWindow::show_link()
     }
     m_stop->setEnabled(m_link->can_stop());
     m_park->setEnabled(m_link->can_park());
+    QTimer::singleShot(0, this, &PivotrakWindow::fit_height);
 }
 
 void PivotrakWindow::target_received(int azimuth)

@@ -71,6 +71,7 @@ private:
     void save();
     // The settings file's trouble and the server's, under the buttons.
     void show_message();
+    void fit_height();
     // Hamlib's name for the link's model, once the list is there.
     void name_link_model();
     void show_server();

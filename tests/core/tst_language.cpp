@@ -62,6 +62,15 @@ const std::pair<const char *, Text> texts[] = {
     {"link.not_a_folder", [](const LanguageTexts &t) { return t.link.not_a_folder; }},
     {"link.other_owner", [](const LanguageTexts &t) { return t.link.other_owner; }},
     {"link.open_to_others", [](const LanguageTexts &t) { return t.link.open_to_others; }},
+    {"link.client_no_server", [](const LanguageTexts &t) { return t.link.client_no_server; }},
+    {"link.client_closed", [](const LanguageTexts &t) { return t.link.client_closed; }},
+    {"link.client_not_running", [](const LanguageTexts &t) { return t.link.client_not_running; }},
+    {"link.client_failed", [](const LanguageTexts &t) { return t.link.client_failed; }},
+    {"link.client_long_line", [](const LanguageTexts &t) { return t.link.client_long_line; }},
+    {"link.client_refused", [](const LanguageTexts &t) { return t.link.client_refused; }},
+    {"link.client_other_item", [](const LanguageTexts &t) { return t.link.client_other_item; }},
+    {"link.client_not_a_number", [](const LanguageTexts &t) { return t.link.client_not_a_number; }},
+    {"link.client_not_understood", [](const LanguageTexts &t) { return t.link.client_not_understood; }},
 };
 
 // The %n markers of a text, sorted, each once.

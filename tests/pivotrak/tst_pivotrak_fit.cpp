@@ -53,6 +53,9 @@ private slots:
         // Hamlib's dummy rotator, in the process.
         PivotrakSettings s;
         s.hamlib = {hamlib_dummy_model, QString(), 9600};
+        // A server that does not run: its trouble shows under its name, a
+        // line that wraps.
+        s.server = QStringLiteral("Absent%1").arg(QCoreApplication::applicationPid());
         QVERIFY(save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s));
         // A service name of its own: another test serving beside it changes nothing here.
         auto window = std::make_unique<PivotrakWindow>(
@@ -63,6 +66,9 @@ private slots:
         // followed it.
         QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("LabelLink"))->font().pointSizeF(),
                      font.pointSizeF());
+        auto *trouble = window->findChild<QLabel *>(QStringLiteral("LabelServerState"));
+        QTRY_VERIFY(trouble->isVisible());
+        QVERIFY(trouble->text().contains(s.server));
         QTest::qWait(100);
         window->layout()->activate();
 

@@ -2,6 +2,7 @@
 // French translation, and the command line's help in the language the
 // environment names. ctest starts this test with a French desktop.
 
+#include "pivotrak/hamlib_link.h"
 #include "pivotrak/main_window.h"
 #include "pivotrak/program.h"
 #include "pivotrak/settings_dialog.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -85,7 +88,8 @@ private slots:
         QCOMPARE(dialog->windowTitle(), QString("Liaison au rotor"));
     }
 
-    // The link's own messages and description come in French too.
+    // The link's own messages and description come in French too, and so
+    // does the trouble of a server that is not running.
     void frenchLinkMessages()
     {
         QCOMPARE(install_pivotrak_translations(*qApp), QString("fr"));
@@ -93,12 +97,17 @@ private slots:
         PivotrakSettings s;
         s.link = PivotrakSettings::Pst;
         s.pst_host = "";
+        s.server = QString("Absent%1").arg(QCoreApplication::applicationPid());
         QVERIFY(save_settings(folder.filePath("Pivotrak.ini"), s));
         PivotrakWindow window(folder.path(), "PivotrakFrenchLink");
         QCOMPARE(window.settings().link, PivotrakSettings::Pst);  // precondition: the file was read
         QCOMPARE(window.findChild<QLabel *>("LabelLinkState")->text(),
                  QString("erreur\u00a0: Aucun hôte n'est choisi pour le programme de rotor."));
         QCOMPARE(window.findChild<QLabel *>("LabelLink")->text(), QString("PstRotator UDP vers :12000"));
+        const HamlibLink hamlib({2, "127.0.0.1:1", 9600});
+        QCOMPARE(hamlib.description(), QString("Modèle Hamlib 2 sur 127.0.0.1:1"));
+        QTRY_COMPARE(window.findChild<QLabel *>("LabelServerState")->text(),
+                     QString("Le serveur %1 ne fonctionne pas ; en attente de son démarrage.").arg(s.server));
     }
 
     // The help of the command line, without a display, in the language of
@@ -107,20 +116,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("described");
+        QTest::addColumn<QString>("usage");  // Qt's own line, from Qt's translations
         const QString french = "Tourne le rotor d'antenne vers l'azimut donné par Quarbel.";
         const QString english = "Turns the antenna rotator to the azimuth Quarbel gives.";
-        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french;
-        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french;
-        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french;
-        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french;
-        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english;
-        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english;
-        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english;
+        const QString usage_fr = "Utilisation : Pivotrak [options]";
+        const QString usage_en = "Usage: Pivotrak [options]";
+        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french << usage_fr;
+        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french << usage_fr;
+        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french << usage_fr;
+        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french << usage_fr;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english << usage_en;
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english << usage_en;
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english << usage_en;
     }
     void commandLine()
     {
         QFETCH(QStringList, environment);
         QFETCH(QString, described);
+        QFETCH(QString, usage);
         QProcess program;
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
@@ -132,7 +145,9 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
-        QCOMPARE(lines.value(0), QString("Usage: Pivotrak [options]"));
+        QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"),
+                 "Qt's French translation (Debian qt6-translations-l10n) is needed");
+        QCOMPARE(lines.value(0), usage);
         QCOMPARE(lines.value(1), described);
     }
 };
