@@ -180,7 +180,7 @@ void check(std::string_view log, const AdifRewrite &how, const Result &r)
 {
     const AdifCounts &c = r.counts;
     fuzz::require(c.records == c.filled + c.alreadyThere + c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator
-                          + c.cutShort,
+                          + c.cutShort + c.tooLong,
                   "a record counted other than once");
     fuzz::require(c.cutShort <= 1, "more than the last record cut short");
     fuzz::require(r.faults.size() == std::size_t(c.badLocator + c.cutShort), "a damaged record told other than once");

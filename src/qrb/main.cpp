@@ -140,7 +140,7 @@ damaged or held a grid square that is no locator.
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
-constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
+constexpr const char *kAdifAccepts[] = {"--from", "--overwrite", "--output"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 constexpr const char *kMapAccepts[] = {"--from", "--size"};
 
@@ -150,6 +150,7 @@ constexpr qrb::OptionForm kCommonOptions[] = {
     {"--json"},
     {"--from", "a locator"},
     {"--overwrite"},
+    {"--output", "a file name"},
     {"--cty", "a country file"},
     {"--size", "a size in pixels"},
 };

@@ -7,6 +7,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
 namespace {
 
 // A log as a logger writes it by hand: a free-text header, comments between
@@ -48,6 +59,110 @@ QByteArray read_file(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// The peak resident memory of a running process, in KiB, from /proc; 0
+// when it has none (it has ended).
+long long peak_kib(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+struct StreamRun {
+    int exitCode = -1;
+    qint64 in = 0, out = 0;
+    QByteArray tail;  // the output's last bytes, as many as `tailSize`
+    QByteArray err;
+    long long peakKib = 0;  // the highest of the samples taken while it ran
+};
+
+// qrb --adif - fed `repeats` copies of `block` through a pipe as fast as it
+// reads them, its output counted and dropped as it comes: nothing of the
+// log is ever held whole, here or in qrb, except what qrb holds itself.
+StreamRun stream_through_qrb(const QByteArray &block, qint64 repeats, qsizetype tailSize)
+{
+    StreamRun run;
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    const QByteArray program = QRB_PATH;
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("--adif"), const_cast<char *>("-"),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0)
+        return run;
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    const qint64 total = qint64(block.size()) * repeats;
+    qint64 nextSample = 0;
+    char buffer[1 << 16];
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        if (in[1] < 0)
+            fds[0].fd = -1;
+        if (!outOpen)
+            fds[1].fd = -1;
+        if (!errOpen)
+            fds[2].fd = -1;
+        if (::poll(fds, 3, 60000) <= 0)
+            break;
+        if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const qsizetype at = qsizetype(run.in % block.size());
+            const ssize_t n = ::write(in[1], block.constData() + at, size_t(block.size() - at));
+            if (n > 0)
+                run.in += n;
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || run.in == total) {
+                ::close(in[1]);
+                in[1] = -1;
+            }
+        }
+        if (run.in >= nextSample || in[1] < 0) {
+            run.peakKib = std::max(run.peakKib, peak_kib(pid));
+            nextSample = run.in + (qint64(64) << 20);
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                outOpen = false;
+            } else {
+                run.out += n;
+                run.tail = (run.tail + QByteArray(buffer, n)).right(tailSize);
+            }
+        }
+        if (fds[2].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(err[0], buffer, sizeof buffer);
+            if (n <= 0)
+                errOpen = false;
+            else
+                run.err += QByteArray(buffer, n);
+        }
+    }
+    if (in[1] >= 0)
+        ::close(in[1]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
 } // namespace
 
 class TestQrbAdif : public QObject {
@@ -60,6 +175,7 @@ private slots:
     void refusals_data();
     void refusals();
     void outputOverTheLogIsRefused();
+    void logOf2GiBThroughAPipe();
 };
 
 // The hand-written log from a file and from standard input; the result run
@@ -278,10 +394,56 @@ void TestQrbAdif::outputOverTheLogIsRefused()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
     QCOMPARE(process.readAllStandardError(),
-             QString("qrb: standard output is the log \"%1\" itself; write the result to another file\n")
+             QString("qrb: standard output is the log \"%1\" itself; write the result to another file, or give --output\n")
                  .arg(path)
                  .toUtf8());
     QCOMPARE(read_file(path), kLog);
+}
+
+// A log past 2 GiB (12 million records, past what any buffer of the whole
+// would take) from a generator through a pipe: every record filled, in the
+// same memory as ten thousand records take.
+void TestQrbAdif::logOf2GiBThroughAPipe()
+{
+    // A thousand records of FT8 contacts, the grid squares all different.
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i) {
+        const char grid[] = {char('A' + i % 18), char('A' + i / 18 % 18), char('0' + i % 10), char('0' + i / 10 % 10), 0};
+        block += QStringLiteral("<CALL:6>K%1<QSO_DATE:8>20240101<TIME_ON:6>120000<BAND:3>20m<MODE:3>FT8"
+                                "<RST_SENT:3>-10<RST_RCVD:3>-12<GRIDSQUARE:4>%2<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+                     .arg(i, 5, 10, QLatin1Char('0'))
+                     .arg(QLatin1String(grid))
+                     .toLatin1();
+    }
+    const StreamRun once = stream_through_qrb(block, 1, 1 << 20);
+    QCOMPARE(once.err, QByteArray());
+    QCOMPARE(once.exitCode, 0);
+    QCOMPARE(once.in, qint64(block.size()));
+    QVERIFY(once.out > once.in);
+    const QByteArray blockOut = once.tail;
+    QCOMPARE(qint64(blockOut.size()), once.out);
+    QVERIFY(blockOut.startsWith("<CALL:6>K00000<QSO_DATE:8>20240101"));
+
+    const StreamRun small = stream_through_qrb(block, 10, 0);
+    QCOMPARE(small.exitCode, 0);
+    QCOMPARE(small.out, 10 * once.out);
+
+    const qint64 repeats = ((qint64(2) << 30) + block.size() - 1) / block.size() + 1;
+    const StreamRun large = stream_through_qrb(block, repeats, blockOut.size());
+    QCOMPARE(large.err, QByteArray());
+    QCOMPARE(large.exitCode, 0);
+    QCOMPARE(large.in, repeats * block.size());
+    QVERIFY(large.in > (qint64(2) << 30));
+    QCOMPARE(large.out, repeats * once.out);
+    QCOMPARE(large.tail, blockOut);
+    QVERIFY2(small.peakKib > 0 && large.peakKib > 0, "no peak memory read from /proc");
+    // Flat: what the buffer of a record or two and the program take, the
+    // same for 10^4 records as for 10^7.
+    QVERIFY2(large.peakKib < small.peakKib + 4096,
+             qPrintable(QStringLiteral("peak %1 KiB for 10^4 records, %2 KiB for %3 records")
+                            .arg(small.peakKib)
+                            .arg(large.peakKib)
+                            .arg(repeats * 1000)));
 }
 
 QTEST_GUILESS_MAIN(TestQrbAdif)
