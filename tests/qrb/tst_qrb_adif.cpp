@@ -3,7 +3,9 @@
 
 #include "run_qrb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +179,11 @@ private slots:
     void refusals();
     void outputOverTheLogIsRefused();
     void logOf2GiBThroughAPipe();
+    void outputFile_data();
+    void outputFile();
+    void outputFileRefusals_data();
+    void outputFileRefusals();
+    void stoppedRunLeavesTheLog();
 };
 
 // The hand-written log from a file and from standard input; the result run
@@ -444,6 +452,123 @@ void TestQrbAdif::logOf2GiBThroughAPipe()
                             .arg(small.peakKib)
                             .arg(large.peakKib)
                             .arg(repeats * 1000)));
+}
+
+void TestQrbAdif::outputFile_data()
+{
+    QTest::addColumn<QString>("output");  // the file name given, in the folder of the log
+    QTest::addColumn<QString>("written");  // the file that gets the result
+    QTest::newRow("the log itself, -o") << "log.adi"
+                                        << "log.adi";
+    QTest::newRow("a new file") << "new.adi"
+                                << "new.adi";
+    QTest::newRow("a link to the log: the log replaced, the link kept") << "link.adi"
+                                                                        << "log.adi";
+}
+
+// --output writes the result where it is asked, the log itself too, with
+// the log's permissions, and leaves no other file behind.
+void TestQrbAdif::outputFile()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", kLog);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(path, dir.filePath("link.adi")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+
+    const QrbRun run = run_qrb({"--adif", path, output == u"log.adi" ? "-o" : "--output", dir.filePath(output)});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(read_file(dir.filePath(written)), kFilled);
+    if (written != u"log.adi")
+        QCOMPARE(read_file(path), kLog);
+    QCOMPARE(QFileInfo(dir.filePath("link.adi")).symLinkTarget(), path);
+    if (written == u"log.adi")
+        QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser
+                                               | QFile::ReadGroup);
+    QStringList after = before;
+    if (!after.contains(written))
+        after.append(written);
+    after.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), after);
+}
+
+void TestQrbAdif::outputFileRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("result");  // the file out.adi afterwards; "-" for none
+
+    QTest::newRow("into a folder that is not there")
+        << QStringList{"--adif", "%1/log.adi", "-o", "%1/missing/out.adi"} << kLog
+        << QByteArray("qrb: cannot write \"%1/missing/out.adi\": No such file or directory\n") << 1 << QByteArray("-");
+    QTest::newRow("onto a folder") << QStringList{"--adif", "%1/log.adi", "-o", "%1"} << kLog
+                                   << QByteArray("qrb: cannot write \"%1\": Is a directory\n") << 1 << QByteArray("-");
+    QTest::newRow("without --adif") << QStringList{"-o", "%1/out.adi", "JN18EU", "FN42AA"} << kLog
+                                    << QByteArray("qrb: FROM TO cannot be combined with --output\n") << 2
+                                    << QByteArray("-");
+    QTest::newRow("without its file name") << QStringList{"--adif", "%1/log.adi", "--output"} << kLog
+                                           << QByteArray("qrb: --output needs a file name\n") << 2 << QByteArray("-");
+    // Damage is told, and the result written all the same, as on standard output.
+    const QByteArray damaged = "<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRI";
+    QTest::newRow("a damaged log") << QStringList{"--adif", "%1/log.adi", "-o", "%1/out.adi"} << damaged
+                                   << QByteArray("qrb: record 2: the log ends before its <EOR>\n"
+                                                 "qrb: 1 of 2 records left as they were: 1 cut short at the end of the log\n")
+                                   << 1
+                                   << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 "
+                                                 "<ANT_AZ:5>292.0 <EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRI");
+}
+
+void TestQrbAdif::outputFileRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, result);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", log);
+    QVERIFY(!path.isEmpty());
+    for (QString &arg : args)
+        arg.replace(QStringLiteral("%1"), dir.path());
+    const QrbRun run = run_qrb(args);
+    QCOMPARE(run.err, QByteArray(err).replace("%1", dir.path().toUtf8()));
+    QCOMPARE(run.out, QByteArray());
+    QTEST(run.exitCode, "exitCode");
+    QCOMPARE(read_file(path), log);
+    if (result == "-")
+        QVERIFY(!QFile::exists(dir.filePath("out.adi")));
+    else
+        QCOMPARE(read_file(dir.filePath("out.adi")), result);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList(result == "-" ? QStringList{"log.adi"} : QStringList{"log.adi", "out.adi"}));
+}
+
+// A run stopped halfway (Ctrl+C, a logout) leaves the log as it was, and
+// no half-written file beside it.
+void TestQrbAdif::stoppedRunLeavesTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", kLog);
+    QVERIFY(!path.isEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        QProcess process;
+        process.start(QStringLiteral(QRB_PATH), {"--adif", "-", "-o", path});
+        QVERIFY(process.waitForStarted());
+        process.write(kLog.left(100));
+        // The new file is there once the log is being read.
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(read_file(path), kLog);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQrbAdif)
