@@ -47,7 +47,13 @@ std::size_t after_characters(std::string_view input, std::size_t at, std::size_t
     return at;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; }
+// ':', '>' and '<', one look-up a character of a name.
+constexpr struct NameEnds {
+    bool at[256] = {};
+    constexpr NameEnds() { at[':'] = at['>'] = at['<'] = true; }
+} kNameEnds;
+
+bool ends_name(char c) { return kNameEnds.at[static_cast<unsigned char>(c)]; }
 
 enum class At { Tag, NoTag, More };
 
@@ -62,7 +68,7 @@ At tag_at(std::string_view input, std::size_t at, bool complete, Tag &tag, std::
     const At atLimit = !complete && limit == input.size() && input.size() - at < kMaxTag ? At::More : At::NoTag;
     std::size_t i = at + 1;
     const std::size_t nameBegin = i;
-    while (i < limit && input[i] != ':' && input[i] != '>' && input[i] != '<')
+    while (i < limit && !ends_name(input[i]))
         ++i;
     if (i >= limit)
         return atLimit;
@@ -132,23 +138,17 @@ At tag_at(std::string_view input, std::size_t at, bool complete, Tag &tag, std::
 
 } // namespace
 
-bool name_is(std::string_view name, std::string_view upperName)
-{
-    if (name.size() != upperName.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (upper(name[i]) != upperName[i])
-            return false;
-    return true;
-}
-
 Scan next_tag_in(std::string_view window, std::size_t from, bool complete, Tag &tag, std::size_t *length)
 {
     while (from < window.size()) {
-        const void *lt = std::memchr(window.data() + from, '<', window.size() - from);
-        if (!lt)
-            return Scan::None;
-        const std::size_t at = std::size_t(static_cast<const char *>(lt) - window.data());
+        std::size_t at = from;
+        // Most tags follow the data before them directly.
+        if (window[from] != '<') {
+            const void *lt = std::memchr(window.data() + from, '<', window.size() - from);
+            if (!lt)
+                return Scan::None;
+            at = std::size_t(static_cast<const char *>(lt) - window.data());
+        }
         switch (tag_at(window, at, complete, tag, length)) {
         case At::Tag:
             return Scan::Tag;

@@ -52,6 +52,16 @@ Scan next_tag_in(std::string_view window, std::size_t from, bool complete, Tag &
 inline constexpr std::size_t kHugeLength = std::size_t(1) << 60;
 
 // Whether a name is `upper` (given in upper case) in any case.
-bool name_is(std::string_view name, std::string_view upper);
+inline bool name_is(std::string_view name, std::string_view upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c) != upper[i])
+            return false;
+    }
+    return true;
+}
 
 } // namespace quarbel::qrb::adif

@@ -286,6 +286,17 @@ private:
             m_edits->push_back(AdifEdit{at, replaced, m_field.size()});
     }
 
+    // A log's own station is most often one locator all through it.
+    const Judged &judge_own(std::string_view text)
+    {
+        if (!m_ownKnown || text != m_ownText) {
+            m_ownText.assign(text);
+            m_own = judge(text);
+            m_ownKnown = true;
+        }
+        return m_own;
+    }
+
     // The record whose <EOR> is at `end`.
     void write_record(std::size_t end)
     {
@@ -310,7 +321,7 @@ private:
         const std::string_view dxText = hasGrid ? trimmed(data(*fields.grid)) : std::string_view();
         const std::string_view ownGridText = hasOwnGrid ? trimmed(data(*fields.ownGrid)) : std::string_view();
         const Judged dxSquare = hasGrid ? judge(dxText) : Judged{};
-        const Judged ownSquare = hasOwnGrid ? judge(ownGridText) : Judged{};
+        const Judged ownSquare = hasOwnGrid ? judge_own(ownGridText) : Judged{};
         if (hasGrid && dxSquare.kind == Square::NoLocator) {
             ++m_counts.badLocator;
             tell(AdifFault::Kind::NotALocator, "GRIDSQUARE", dxText);
@@ -401,6 +412,9 @@ private:
     Fields m_fields;
     AdifCounts m_counts;
     std::string m_field, m_distance, m_azimuth;
+    bool m_ownKnown = false;
+    std::string m_ownText;
+    Judged m_own;
 };
 } // namespace
 
