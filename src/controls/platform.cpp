@@ -12,8 +12,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <fontconfig/fontconfig.h>
 
 namespace quarbel {
@@ -56,11 +60,66 @@ CountryFileChoice Platform::country_file()
     return choose_country_file(country_file_locations());
 }
 
+void Platform::take_country_file(QObject *, std::function<void(CountryFileChoice)> done)
+{
+    done(country_file());
+}
+
+// The reading and whoever waits for its result.
+struct QtPlatform::CountryReading {
+    std::thread thread;
+    std::mutex lock;
+    std::optional<CountryFileChoice> result;       // once read, until taken
+    // Set by take_country_file on the window's thread: the object whose
+    // event loop gets the result, and what takes it there.
+    std::unique_ptr<QObject> receiver;
+    std::function<void(CountryFileChoice)> deliver;
+
+    // Under the lock, with both the result and its taker there.
+    void hand_over()
+    {
+        if (!result || !deliver)
+            return;
+        auto choice = std::make_shared<CountryFileChoice>(std::move(*result));
+        result.reset();
+        QMetaObject::invokeMethod(
+            receiver.get(), [choice, deliver = std::move(deliver)] { deliver(std::move(*choice)); },
+            Qt::QueuedConnection);
+        deliver = nullptr;
+    }
+};
+
 void QtPlatform::start_reading_country_file()
 {
-    m_countryFile = std::async(std::launch::async, [locations = country_file_locations()] {
-        return choose_country_file(locations);
+    m_countryFile = std::make_shared<CountryReading>();
+    m_countryFile->thread = std::thread([reading = m_countryFile.get(), locations = country_file_locations()] {
+        CountryFileChoice choice = choose_country_file(locations);
+        const std::lock_guard held(reading->lock);
+        reading->result = std::move(choice);
+        reading->hand_over();
     });
+}
+
+QtPlatform::~QtPlatform()
+{
+    if (m_countryFile && m_countryFile->thread.joinable())
+        m_countryFile->thread.join();
+}
+
+void QtPlatform::take_country_file(QObject *context, std::function<void(CountryFileChoice)> done)
+{
+    if (!m_countryFile) {
+        Platform::take_country_file(context, std::move(done));
+        return;
+    }
+    const std::lock_guard held(m_countryFile->lock);
+    if (!m_countryFile->receiver)
+        m_countryFile->receiver = std::make_unique<QObject>();
+    m_countryFile->deliver = [context = QPointer<QObject>(context), done = std::move(done)](CountryFileChoice choice) {
+        if (context)
+            done(std::move(choice));
+    };
+    m_countryFile->hand_over();
 }
 
 void QtPlatform::start_loading_font_configuration()
@@ -84,8 +143,15 @@ std::function<void()> QtPlatform::font_configuration_waiter() const
 
 CountryFileChoice QtPlatform::country_file()
 {
-    if (m_countryFile.valid())
-        return m_countryFile.get();
+    if (m_countryFile && m_countryFile->thread.joinable()) {
+        m_countryFile->thread.join();
+        const std::lock_guard held(m_countryFile->lock);
+        if (m_countryFile->result) {
+            CountryFileChoice choice = std::move(*m_countryFile->result);
+            m_countryFile->result.reset();
+            return choice;
+        }
+    }
     return Platform::country_file();
 }
 

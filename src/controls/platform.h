@@ -7,8 +7,10 @@
 #include <QStringList>
 
 class QLocale;
+class QObject;
 #include <functional>
 #include <future>
+#include <memory>
 
 class QPrinter;
 class QWidget;
@@ -51,6 +53,10 @@ public:
     virtual QStringList country_file_locations();
     // The country file of the first of those locations that exists, read.
     virtual CountryFileChoice country_file();
+    // The same handed to `done` once it is read, on `context`'s thread; here
+    // at once, before the call returns. Nothing is called once `context`
+    // is gone.
+    virtual void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done);
     // Returns once the desktop's font configuration is loaded. A window calls
     // it before it first measures or draws text; what it builds before needs
     // no fonts.
@@ -74,10 +80,14 @@ public:
 
     // Starts reading the country file (tens of thousands of prefixes) on a
     // thread of its own, so that the reading goes on while Qt starts and the
-    // window is built; country_file() then takes the result, waiting for it
-    // if need be. Nothing else runs on that thread, and nothing is shared.
+    // window is built. take_country_file() then hands the result over from
+    // the event loop once the reading has ended, never waiting for it;
+    // country_file() waits. Nothing else runs on that thread, and only the
+    // result is shared, under its lock.
     void start_reading_country_file();
     CountryFileChoice country_file() override;
+    void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done) override;
+    ~QtPlatform() override;
 
     // Starts loading the font configuration (a few dozen XML files and the
     // font caches, loaded otherwise at the first text measured) on a thread
@@ -91,7 +101,8 @@ public:
     std::function<void()> font_configuration_waiter() const;
 
 private:
-    std::future<CountryFileChoice> m_countryFile;
+    struct CountryReading;
+    std::shared_ptr<CountryReading> m_countryFile;
     std::shared_future<void> m_fontConfiguration;
 };
 
