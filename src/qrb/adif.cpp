@@ -50,7 +50,7 @@ std::size_t after_characters(std::string_view input, std::size_t at, std::size_t
 // ':', '>' and '<', one look-up a character of a name.
 constexpr struct NameEnds {
     bool at[256] = {};
-    constexpr NameEnds() { at[':'] = at['>'] = at['<'] = true; }
+    constexpr NameEnds() { at[int(':')] = at[int('>')] = at[int('<')] = true; }
 } kNameEnds;
 
 bool ends_name(char c) { return kNameEnds.at[static_cast<unsigned char>(c)]; }

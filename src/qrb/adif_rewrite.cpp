@@ -95,7 +95,10 @@ private:
     struct Fields {
         bool any = false;
         bool cutShort = false;
-        std::string cutShortTag;  // the first field whose length runs past the end, as written
+        // The first field whose length runs past the end: its tag's place
+        // in the log, and a copy when it was passed unread (no longer held).
+        std::size_t cutShortAt = 0, cutShortSize = 0;
+        std::string cutShortCopy;
         std::optional<Field> grid, ownGrid, distance, azimuth;
     };
 
@@ -130,6 +133,7 @@ private:
                 if (m_passing && tag.dataBegin != 0 && length > m_maxField) {
                     // Too long to hold: passed by its length in bytes.
                     m_skippedTag.assign(m_window.substr(tag.begin, tag.dataBegin - tag.begin));
+                    m_skippedAt = m_base + tag.begin;
                     m_pos = m_base + tag.dataBegin + length;
                 }
                 refill();
@@ -137,13 +141,15 @@ private:
         }
         if (m_pos > window_end() && !m_fields.cutShort) {  // a field passed unread ran past the end
             m_fields.cutShort = true;
-            m_fields.cutShortTag = m_skippedTag;
+            m_fields.cutShortAt = m_skippedAt;
+            m_fields.cutShortSize = m_skippedTag.size();
+            m_fields.cutShortCopy = m_skippedTag;
         }
         if (m_fields.any) {  // a last record without its end
             ++m_counts.records;
             ++m_counts.cutShort;
             if (m_fields.cutShort)
-                tell(AdifFault::Kind::PastTheEnd, {}, m_fields.cutShortTag);
+                tell(AdifFault::Kind::PastTheEnd, {}, cut_short_tag());
             else
                 tell(AdifFault::Kind::NoEndOfRecord, {}, {});
         }
@@ -209,7 +215,8 @@ private:
             m_fields.any = true;
             if (tag.cutShort && !m_fields.cutShort) {
                 m_fields.cutShort = true;
-                m_fields.cutShortTag.assign(m_window.substr(tag.begin, tag.dataBegin - tag.begin));
+                m_fields.cutShortAt = m_base + tag.begin;
+                m_fields.cutShortSize = tag.dataBegin - tag.begin;
             }
             if (!m_passing)
                 note(tag);
@@ -243,6 +250,15 @@ private:
         default:
             break;
         }
+    }
+
+    // The tag of the record's field cut short: the log's own bytes while
+    // they are held.
+    std::string_view cut_short_tag() const
+    {
+        if (m_fields.cutShortAt >= m_base && m_fields.cutShortAt + m_fields.cutShortSize <= window_end())
+            return bytes(m_fields.cutShortAt, m_fields.cutShortSize);
+        return m_fields.cutShortCopy;
     }
 
     // Bytes of the log still in the window.
@@ -303,7 +319,7 @@ private:
         const Fields &fields = m_fields;
         if (fields.cutShort) {
             ++m_counts.cutShort;
-            tell(AdifFault::Kind::PastTheEnd, {}, fields.cutShortTag);
+            tell(AdifFault::Kind::PastTheEnd, {}, cut_short_tag());
             return;  // copied as it is with the rest
         }
         if (m_passing) {
@@ -409,6 +425,7 @@ private:
     bool m_inHeader = true;         // no <EOH> nor <EOR> yet
     bool m_passing = false;         // the record is too long to hold
     std::string m_skippedTag;       // the last field passed unread, as written
+    std::size_t m_skippedAt = 0;    // and where it was
     Fields m_fields;
     AdifCounts m_counts;
     std::string m_field, m_distance, m_azimuth;
