@@ -7,6 +7,7 @@
 #include "geodesy/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace quarbel::qrb {
@@ -84,7 +85,12 @@ public:
         m_read = &read;
         m_buffer.resize(kChunk);
         m_complete = false;
-        scan();
+        try {
+            scan();
+        } catch (...) {
+            flush();  // what was read before a failure is written all the same
+            throw;
+        }
         return m_counts;
     }
 
@@ -154,6 +160,28 @@ private:
                 tell(AdifFault::Kind::NoEndOfRecord, {}, {});
         }
         copy_to(window_end());
+        flush();
+    }
+
+    // The output gathered into blocks: one write for many small pieces.
+    static constexpr std::size_t kPending = std::size_t(1) << 16;
+
+    void put(std::string_view bytes)
+    {
+        if (bytes.size() >= kPending) {  // a long run of the log: as it is
+            flush();
+            m_out.write(bytes);
+            return;
+        }
+        m_pending += bytes;
+        if (m_pending.size() >= kPending)
+            flush();
+    }
+
+    void flush()
+    {
+        m_out.write(m_pending);
+        m_pending.clear();
     }
 
     // Writes what need not stay, keeps the rest at the buffer's start and
@@ -276,7 +304,7 @@ private:
     {
         end = std::min(end, window_end());
         if (end > m_copied)
-            m_out.write(bytes(m_copied, end - m_copied));
+            put(bytes(m_copied, end - m_copied));
         m_copied = std::max(m_copied, end);
     }
 
@@ -285,21 +313,24 @@ private:
     void write_field(std::size_t at, std::size_t replaced, std::string_view name, std::string_view type,
                      std::string_view value, std::string_view after = {})
     {
-        m_field.clear();
-        m_field += '<';
-        m_field += name;
-        m_field += ':';
-        m_field += std::to_string(value.size());
+        const std::size_t before = m_pending.size();
+        char length[24];
+        const auto counted = std::to_chars(length, length + sizeof length, value.size());
+        m_pending += '<';
+        m_pending += name;
+        m_pending += ':';
+        m_pending.append(length, counted.ptr);
         if (!type.empty()) {
-            m_field += ':';
-            m_field += type;
+            m_pending += ':';
+            m_pending += type;
         }
-        m_field += '>';
-        m_field += value;
-        m_field += after;
-        m_out.write(m_field);
+        m_pending += '>';
+        m_pending += value;
+        m_pending += after;
         if (m_edits)
-            m_edits->push_back(AdifEdit{at, replaced, m_field.size()});
+            m_edits->push_back(AdifEdit{at, replaced, m_pending.size() - before});
+        if (m_pending.size() >= kPending)
+            flush();
     }
 
     // A log's own station is most often one locator all through it.
@@ -428,7 +459,7 @@ private:
     std::size_t m_skippedAt = 0;    // and where it was
     Fields m_fields;
     AdifCounts m_counts;
-    std::string m_field, m_distance, m_azimuth;
+    std::string m_pending, m_distance, m_azimuth;
     bool m_ownKnown = false;
     std::string m_ownText;
     Judged m_own;
