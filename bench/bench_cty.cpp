@@ -9,7 +9,7 @@
 //              portable forms), against one QHash lookup of the whole call
 //   largest    a generated file just under the 4 MiB limit, of unique
 //              prefixes: time and peak resident memory after reading it
-// Prints medians; no goal is checked here.
+// Prints medians, the read with its goal.
 
 #include "bench_support.h"
 #include "support/recording_platform.h"
@@ -88,8 +88,9 @@ int main(int argc, char **argv)
         if (!file || bytes.isEmpty())
             return 1;
     }
-    std::printf("read      %.2f ms, QFile read %.3f ms: ratio %.0f\n", median(loads), median(reads),
-                median(loads) / median(reads));
+    const double readRatio = median(loads) / median(reads);
+    std::printf("read      %.2f ms, QFile read %.3f ms: ratio %.0f  (goal: 30 or less, %s)\n", median(loads),
+                median(reads), readRatio, readRatio <= 30 ? "met" : "NOT met");
 
     std::vector<double> with, without;
     for (int run = 0; run < 11; ++run) {

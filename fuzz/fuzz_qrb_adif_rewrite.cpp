@@ -25,8 +25,10 @@
 #include "geodesy/beam.h"
 #include "geodesy/locator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,50 @@ Result rewrite(std::string_view log, const AdifRewrite &options)
     }
     std::fclose(file);
     return result;
+}
+
+// The same read from a source `block` bytes at a time, as a pipe gives a
+// log: the result must be the same, byte for byte.
+void check_streamed(std::string_view log, const AdifRewrite &options, const Result &whole, std::size_t block)
+{
+    std::string out;
+    cookie_io_functions_t io{};
+    io.write = append_to_string;
+    std::FILE *file = fopencookie(&out, "w", io);
+    fuzz::require(file != nullptr, "no stream in memory");
+    AdifCounts counts;
+    std::vector<AdifEdit> edits;
+    std::vector<std::string> faults;
+    {
+        Output out(file);
+        AdifRewrite how = options;
+        how.edits = &edits;
+        how.fault = [&faults](const AdifFault &fault) { faults.emplace_back(fault.text); };
+        std::size_t given = 0;
+        counts = rewrite_adif(
+            [&](char *to, std::size_t capacity) {
+                const std::size_t n = std::min({block, capacity, log.size() - given});
+                std::memcpy(to, log.data() + given, n);
+                given += n;
+                return n;
+            },
+            out, how);
+        fuzz::require(out.finish(), "output reported lost");
+    }
+    std::fclose(file);
+    fuzz::require(out == whole.out, "read in blocks, the log gives another output");
+    fuzz::require(counts.records == whole.counts.records && counts.filled == whole.counts.filled
+                      && counts.cutShort == whole.counts.cutShort && counts.badLocator == whole.counts.badLocator
+                      && counts.tooLong == 0,
+                  "read in blocks, the log gives other counts");
+    fuzz::require(edits.size() == whole.edits.size(), "read in blocks, the log gives other changes");
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        fuzz::require(edits[i].at == whole.edits[i].at && edits[i].replaced == whole.edits[i].replaced
+                          && edits[i].written == whole.edits[i].written,
+                      "read in blocks, the log gives other changes");
+    fuzz::require(faults.size() == whole.faults.size(), "read in blocks, the log tells other faults");
+    for (std::size_t i = 0; i < faults.size(); ++i)
+        fuzz::require(faults[i] == whole.faults[i].text, "read in blocks, the log tells other faults");
 }
 
 // A field's data of blanks and line ends only: a field with no value.
@@ -180,7 +226,7 @@ void check(std::string_view log, const AdifRewrite &how, const Result &r)
 {
     const AdifCounts &c = r.counts;
     fuzz::require(c.records == c.filled + c.alreadyThere + c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator
-                          + c.cutShort,
+                          + c.cutShort + c.tooLong,
                   "a record counted other than once");
     fuzz::require(c.cutShort <= 1, "more than the last record cut short");
     fuzz::require(r.faults.size() == std::size_t(c.badLocator + c.cutShort), "a damaged record told other than once");
@@ -320,6 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Result first = rewrite(log, plain);
     check(log, plain, first);
+    check_streamed(log, plain, first, 1 + sum % 13);
     if (!mentions(log, "GRIDSQUARE"))
         fuzz::require(first.counts.filled == 0 && first.out == log, "a log without grid squares changed");
     for (const AdifRewrite *how : {&plain, &withFrom, &overwrite}) {

@@ -112,6 +112,7 @@ LanguageTexts make_english()
     t.country_file_used = QStringLiteral("Country file: %1");
     t.country_file_missing = QStringLiteral("No callsign lookup without a country file. %1");
     t.country_file_unreadable = QStringLiteral("No callsign lookup: the country file cannot be read. %1");
+    t.country_file_reading = QStringLiteral("Reading the country file; a call typed now is looked up once it is read.");
     t.call_not_a_call = QStringLiteral("\"%1\" is not a callsign");
     t.call_maritime = QStringLiteral("%1: maritime mobile, in no entity");
     t.call_aeronautical = QStringLiteral("%1: aeronautical mobile, in no entity");
@@ -197,6 +198,8 @@ LanguageTexts make_french()
     t.country_file_missing = QString::fromUtf8("Pas de recherche d'indicatif sans fichier des pays. %1");
     t.country_file_unreadable =
         QString::fromUtf8("Pas de recherche d'indicatif : le fichier des pays est illisible. %1");
+    t.country_file_reading = QString::fromUtf8(
+        "Lecture du fichier des pays ; un indicatif tapé maintenant sera cherché dès qu'il sera lu.");
     t.call_not_a_call = QString::fromUtf8("« %1 » n'est pas un indicatif");
     t.call_maritime = QString::fromUtf8("%1 : mobile maritime, dans aucune entité");
     t.call_aeronautical = QString::fromUtf8("%1 : mobile aéronautique, dans aucune entité");

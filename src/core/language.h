@@ -58,7 +58,7 @@ struct LanguageTexts {
     // The call field: its label, and its tool tip with the country file read
     // or, when there is none, why the field is off (%1: the file's own
     // message).
-    QString call_label, country_file_used, country_file_missing, country_file_unreadable;
+    QString call_label, country_file_used, country_file_missing, country_file_unreadable, country_file_reading;
     // Why a typed call shows no station (%1 the call, %2 the prefix searched).
     QString call_not_a_call, call_maritime, call_aeronautical, call_no_entity;
     // A picked row of a list file that gives no station: %1 the file, %2 the

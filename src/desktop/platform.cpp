@@ -12,8 +12,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace quarbel {
 
@@ -48,6 +52,61 @@ QString short_date_format(const QLocale &locale)
         ++i;
     }
     return out;
+}
+
+void Platform::take_country_file(QObject *, std::function<void(CountryFileChoice)> done)
+{
+    done(choose_country_file(country_file_locations()));
+}
+
+// The reading and whoever waits for its result.
+struct QtPlatform::CountryReading {
+    std::thread thread;
+    std::mutex lock;
+    std::optional<CountryFileChoice> result;       // once read, until taken
+    // Set by take_country_file on the window's thread: the object whose
+    // event loop gets the result, and what takes it there.
+    std::unique_ptr<QObject> receiver;
+    std::function<void(CountryFileChoice)> deliver;
+
+    // Under the lock, with both the result and its taker there.
+    void hand_over()
+    {
+        if (!result || !deliver)
+            return;
+        auto choice = std::make_shared<CountryFileChoice>(std::move(*result));
+        result.reset();
+        QMetaObject::invokeMethod(
+            receiver.get(), [choice, deliver = std::move(deliver)] { deliver(std::move(*choice)); },
+            Qt::QueuedConnection);
+        deliver = nullptr;
+    }
+};
+
+QtPlatform::~QtPlatform()
+{
+    if (m_countryFile && m_countryFile->thread.joinable())
+        m_countryFile->thread.join();
+}
+
+void QtPlatform::take_country_file(QObject *context, std::function<void(CountryFileChoice)> done)
+{
+    if (!m_countryFile) {
+        m_countryFile = std::make_shared<CountryReading>();
+        m_countryFile->receiver = std::make_unique<QObject>();
+        m_countryFile->thread = std::thread([reading = m_countryFile.get(), locations = country_file_locations()] {
+            CountryFileChoice choice = choose_country_file(locations);
+            const std::lock_guard held(reading->lock);
+            reading->result = std::move(choice);
+            reading->hand_over();
+        });
+    }
+    const std::lock_guard held(m_countryFile->lock);
+    m_countryFile->deliver = [context = QPointer<QObject>(context), done = std::move(done)](CountryFileChoice choice) {
+        if (context)
+            done(std::move(choice));
+    };
+    m_countryFile->hand_over();
 }
 
 QChar decimal_separator()

@@ -5,10 +5,16 @@
 #include <QStringList>
 
 class QLocale;
+class QObject;
+#include <functional>
+#include <memory>
+
 class QPrinter;
 class QWidget;
 
 namespace quarbel {
+
+struct CountryFileChoice;  // formats/cty.h
 
 // Everything the program takes from the desktop and a test must control.
 // Windows get one of these at construction; nothing else calls the desktop
@@ -44,6 +50,10 @@ public:
     // Where the country file is looked for, first one first: the user's
     // configuration folder, then the system's copy.
     virtual QStringList country_file_locations();
+    // The country file of the first of those locations that exists, handed
+    // to `done` on `context`'s thread once it is read; here at once, before
+    // the call returns. Nothing is called once `context` is gone.
+    virtual void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done);
 };
 
 // The desktop itself, through Qt.
@@ -60,6 +70,16 @@ public:
     QDateTime now_local() override;
     QDateTime now_utc() override;
     QString program_directory() override;
+
+    // The reading begun before Qt (start_choosing_country_file) is waited for
+    // on a thread of its own and the result handed over from the event loop:
+    // the window's thread never waits for it.
+    void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done) override;
+    ~QtPlatform() override;
+
+private:
+    struct CountryReading;
+    std::shared_ptr<CountryReading> m_countryFile;
 };
 
 // The "Label|*.a;*.b|Label|*.*" pairs of the list commands in Qt's filter

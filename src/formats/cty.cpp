@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -30,9 +32,18 @@ bool is_letter(QChar c) { return c >= u'A' && c <= u'Z'; }
 
 // A zone: a few ASCII digits. Read by hand: the file holds some 25,000 of
 // them and the locale-aware reader costs more than the rest of the parse.
+bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
+
 std::optional<int> read_int(QStringView text, int low, int high)
 {
-    text = text.trimmed();
+    qsizetype b = 0, e = text.size();
+    while (b < e && is_blank(text[b].unicode()))
+        ++b;
+    while (e > b && is_blank(text[e - 1].unicode()))
+        --e;
+    text = text.mid(b, e - b);
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = text.trimmed();  // other white space, trimmed as ever
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
     int value = 0;
@@ -46,10 +57,34 @@ std::optional<int> read_int(QStringView text, int low, int high)
     return value;
 }
 
+// A plain decimal ("-157.48", "5.5", "+1e1"), read by hand for the same
+// reason, rounded as QString::toDouble rounds it (correctly); anything
+// else (a letter, a second sign, digits beyond what a field holds) is
+// left to toDouble, which then says what it makes of it.
 std::optional<double> read_real(QStringView text, double low, double high)
 {
+    text = text.trimmed();
+    char ascii[32];
+    bool plain = !text.isEmpty() && text.size() < qsizetype(sizeof ascii);
+    qsizetype n = 0;
+    for (qsizetype i = 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E';
+        ascii[n++] = char(c);
+    }
+    double value = 0;
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    if (plain) {
+        // from_chars takes no leading '+'; toDouble takes one.
+        const char *begin = ascii + (ascii[0] == '+' && n > 1 && ascii[1] != '-' && ascii[1] != '+');
+        const auto [end, error] = std::from_chars(begin, ascii + n, value);
+        ok = error == std::errc() && end == ascii + n;
+        // Past the range of a double, toDouble's own answer stands.
+        if (error == std::errc::result_out_of_range)
+            plain = false;
+    }
+    if (!plain)
+        value = text.toDouble(&ok);
     // Written as "!(in range)" so that a NaN is refused too.
     if (!ok || !(value >= low && value <= high))
         return std::nullopt;
@@ -183,7 +218,7 @@ void CountryFile::add(Table &table, Item item)
             held = item;
         }
         // The key's second copy is not needed.
-        m_keys.chop(key.size());
+        m_keys.resize(m_keys.size() - size_t(key.size()));
         return;
     }
     m_items.push_back(item);
@@ -204,14 +239,51 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         return fail(0, QStringLiteral("more than the %1 MiB a country file can be")
                            .arg(kCtyFileLimit / (1024 * 1024)));
 
-    const QString text =
-        decode_text(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
+    // The file is ASCII as a rule: read as such at once, the same text as
+    // the program's text decoding would give; anything else goes through it.
+    // One pass over the bytes first: whether they are all ASCII, and
+    // whether any is a control character other than a tab or a line feed
+    // (only then is each line searched for one).
+    bool ascii = true, controls = false;
+    {
+        auto check = [&](unsigned char u) {
+            ascii &= u < 0x80;
+            controls |= u < 0x20 && u != '\t' && u != '\n';
+        };
+        // Eight bytes at a time; a word with a byte below 0x20 or above
+        // 0x7f (a line feed most often) is looked at byte by byte.
+        constexpr quint64 kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+        const char *at = bytes.data(), *const end = at + bytes.size();
+        for (; end - at >= 8; at += 8) {
+            quint64 word;
+            std::memcpy(&word, at, 8);
+            if (((word - 0x20 * kOnes) | word) & kHighs)
+                for (int k = 0; k < 8; ++k)
+                    check(static_cast<unsigned char>(at[k]));
+        }
+        for (; at < end; ++at)
+            check(static_cast<unsigned char>(*at));
+    }
+    qsizetype separators = 0;
+    for (const char separator : {',', ';'}) {
+        for (const char *at = bytes.data(), *end = at + bytes.size();
+             (at = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)))); ++at)
+            ++separators;
+    }
+    const QString text = ascii ? QString::fromLatin1(bytes.data(), bytes.size())
+                               : decode_text(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
 
     // Sized once. Capped, so that a file of nothing but commas reserves little.
     constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
-    const qsizetype item_count = std::min(text.count(u',') + text.count(u';'), kReserved);
+    const qsizetype item_count = std::min<qsizetype>(separators, kReserved);
     file.m_items.reserve(size_t(item_count));
-    file.m_keys.reserve(std::min<qsizetype>(bytes.size(), kCtyFileLimit));
+    file.m_keys.reserve(size_t(std::min<qsizetype>(bytes.size(), kCtyFileLimit)));
+    // Both tables at their final size, half full at most: no growing on the way.
+    size_t cells = 1024;
+    while (cells < size_t(2 * item_count + 2))
+        cells *= 2;
+    file.m_prefixes.cells.assign(cells, 0);
+    file.m_exact.cells.assign(cells, 0);
 
     bool in_list = false;
     int entity_line = 0;
@@ -243,12 +315,18 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         Position position;
         while (i < raw.size()) {
             const QChar open = raw[i];
-            static const QString opens = QStringLiteral("([<{~");
-            static const QString closes = QStringLiteral(")]>}~");
-            const qsizetype kind = opens.indexOf(open);
-            if (kind < 0)
+            static constexpr char16_t opens[] = u"([<{~";
+            static constexpr char16_t closes[] = u")]>}~";
+            qsizetype kind = 0;
+            while (kind < 5 && opens[kind] != open.unicode())
+                ++kind;
+            if (kind == 5)
                 return bad(QStringLiteral("unexpected character '%1'").arg(open));
-            const qsizetype close = raw.indexOf(closes[kind], i + 1);
+            qsizetype close = i + 1;
+            while (close < raw.size() && raw[close].unicode() != closes[kind])
+                ++close;
+            if (close == raw.size())
+                close = -1;
             if (close < 0)
                 return bad(QStringLiteral("'%1' is not closed").arg(open));
             const QStringView inner = raw.mid(i + 1, close - i - 1);
@@ -296,8 +374,10 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         }
         item.key = quint32(file.m_keys.size());
         item.key_size = quint8(key_size);
-        for (QChar c : raw.mid(start, key_size))
-            file.m_keys.append(char(c.unicode()));
+        char key[kLongestCall];
+        for (qsizetype k = 0; k < key_size; ++k)
+            key[k] = char(raw[start + k].unicode());
+        file.m_keys.append(key, size_t(key_size));
         file.add(exact ? file.m_exact : file.m_prefixes, item);
         if (!exact)
             file.m_longest_prefix = std::max(file.m_longest_prefix, key_size);
@@ -314,16 +394,27 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         ++line_number;
         if (line.endsWith(u'\r'))
             line.chop(1);
-        for (QChar c : line) {
-            if (c.unicode() < 0x20 && c != u'\t')
+        for (qsizetype i = 0; controls && i < line.size(); ++i) {
+            if (line[i].unicode() < 0x20 && line[i] != u'\t')
                 return fail(line_number, QStringLiteral("a control character: not a country file"));
         }
         const QStringView trimmed = line.trimmed();
         if (!in_list) {
             if (trimmed.isEmpty())
                 continue;
-            const QList<QStringView> fields = trimmed.split(u':');
-            if (fields.size() != 9 || !fields[8].trimmed().isEmpty())
+            // The fields between ':'; a tenth means too many.
+            QStringView fields[10];
+            qsizetype field_count = 0;
+            for (qsizetype from = 0; field_count < 10;) {
+                qsizetype colon = from;
+                while (colon < trimmed.size() && trimmed[colon] != u':')
+                    ++colon;
+                fields[field_count++] = trimmed.mid(from, colon - from);
+                if (colon == trimmed.size())
+                    break;
+                from = colon + 1;
+            }
+            if (field_count != 9 || !fields[8].trimmed().isEmpty())
                 return fail(line_number, QStringLiteral(
                     "not an entity line (name, CQ zone, ITU zone, continent, latitude, "
                     "longitude, UTC offset, prefix, each ending in ':')"));
@@ -379,14 +470,15 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         // Items end at ',' or ';'. Spaces inside an item are dropped; an
         // item cut by a line end goes on on the next line.
         qsizetype begin = 0;
+        const char16_t *const chars = trimmed.utf16();
         for (qsizetype i = 0; i <= trimmed.size(); ++i) {
-            const bool end_of_line = i == trimmed.size();
-            const QChar c = end_of_line ? QChar() : trimmed[i];
-            if (!end_of_line && c != u',' && c != u';') {
-                if (c.isSpace())
-                    spaced = true;
-                continue;
+            // On to the next ',' or ';', noting spaces on the way.
+            for (; i < trimmed.size() && chars[i] != u',' && chars[i] != u';'; ++i) {
+                if (chars[i] <= u' ' || chars[i] >= 0x80)
+                    spaced |= QChar(chars[i]).isSpace();
             }
+            const bool end_of_line = i == trimmed.size();
+            const QChar c = end_of_line ? QChar() : QChar(chars[i]);
             QStringView piece = trimmed.mid(begin, i - begin);
             begin = i + 1;
             if (spaced || !item_text.isEmpty()) {

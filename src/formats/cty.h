@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <QVector>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The country file that loggers share ("cty.dat"): DXCC entities with their
@@ -171,13 +172,13 @@ private:
     void add(Table &table, Item item);
     QByteArrayView key_of(const Item &item) const
     {
-        return QByteArrayView(m_keys.constData() + item.key, item.key_size);
+        return QByteArrayView(m_keys.data() + item.key, item.key_size);
     }
 
     QVector<CtyPlace> m_places;
     std::vector<Item> m_items;
     std::vector<Position> m_positions;
-    QByteArray m_keys;
+    std::string m_keys;
     Table m_exact;
     Table m_prefixes;
     qsizetype m_longest_prefix = 0;

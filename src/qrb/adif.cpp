@@ -15,12 +15,16 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 // Offset after `count` UTF-8 characters from `at`, or 0 when the bytes are
-// no such characters.
-std::size_t after_characters(std::string_view input, std::size_t at, std::size_t count)
+// no such characters; `pastEnd` set when they ran into the end of the input
+// before that was known.
+std::size_t after_characters(std::string_view input, std::size_t at, std::size_t count, bool &pastEnd)
 {
+    pastEnd = false;
     for (; count > 0; --count) {
-        if (at >= input.size())
+        if (at >= input.size()) {
+            pastEnd = true;
             return 0;
+        }
         const auto lead = static_cast<unsigned char>(input[at]);
         const std::size_t bytes = lead < 0x80   ? 1
                                   : lead < 0xc2 ? 0
@@ -28,29 +32,48 @@ std::size_t after_characters(std::string_view input, std::size_t at, std::size_t
                                   : lead < 0xf0 ? 3
                                   : lead < 0xf5 ? 4
                                                 : 0;
-        if (bytes == 0 || at + bytes > input.size())
+        if (bytes == 0)
             return 0;
-        for (std::size_t k = 1; k < bytes; ++k)
+        for (std::size_t k = 1; k < bytes; ++k) {
+            if (at + k >= input.size()) {
+                pastEnd = true;
+                return 0;
+            }
             if (!is_continuation(input[at + k]))
                 return 0;
+        }
         at += bytes;
     }
     return at;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c; }
+// ':', '>' and '<', one look-up a character of a name.
+constexpr struct NameEnds {
+    bool at[256] = {};
+    constexpr NameEnds() { at[int(':')] = at[int('>')] = at[int('<')] = true; }
+} kNameEnds;
 
-// A tag starting at input[at] == '<', or false.
-bool tag_at(std::string_view input, std::size_t at, Tag &tag)
+bool ends_name(char c) { return kNameEnds.at[static_cast<unsigned char>(c)]; }
+
+enum class At { Tag, NoTag, More };
+
+// A tag starting at input[at] == '<'. More where the end of an incomplete
+// input is reached before the tag is known.
+At tag_at(std::string_view input, std::size_t at, bool complete, Tag &tag, std::size_t *lengthOut)
 {
+    tag.begin = at;
+    tag.dataBegin = 0;
     const std::size_t limit = std::min(input.size(), at + kMaxTag);
+    // Running into `limit` decides nothing when it is only the window's end.
+    const At atLimit = !complete && limit == input.size() && input.size() - at < kMaxTag ? At::More : At::NoTag;
     std::size_t i = at + 1;
     const std::size_t nameBegin = i;
-    while (i < limit && input[i] != ':' && input[i] != '>' && input[i] != '<')
+    while (i < limit && !ends_name(input[i]))
         ++i;
-    if (i >= limit || input[i] == '<' || i == nameBegin)
-        return false;
-    tag.begin = at;
+    if (i >= limit)
+        return atLimit;
+    if (input[i] == '<' || i == nameBegin)
+        return At::NoTag;
     tag.name = input.substr(nameBegin, i - nameBegin);
     tag.type = {};
     tag.cutShort = false;
@@ -61,71 +84,87 @@ bool tag_at(std::string_view input, std::size_t at, Tag &tag)
         else if (name_is(tag.name, "EOH"))
             tag.kind = TagKind::EndOfHeader;
         else
-            return false;
-        return true;
+            return At::NoTag;
+        return At::Tag;
     }
     ++i;  // ':'
     std::size_t length = 0;
     const std::size_t digitsBegin = i;
     while (i < limit && is_digit(input[i])) {
-        length = length * 10 + std::size_t(input[i] - '0');
-        if (length > input.size())  // stays a number; runs past the end anyway
-            length = input.size() + 1;
+        length = std::min(length * 10 + std::size_t(input[i] - '0'), kHugeLength);
         ++i;
     }
-    if (i == digitsBegin || i >= limit)
-        return false;
+    if (i >= limit)
+        return atLimit;
+    if (i == digitsBegin)
+        return At::NoTag;
     if (input[i] == ':') {
         const std::size_t typeBegin = ++i;
         while (i < limit && input[i] != '>' && input[i] != '<' && input[i] != ':')
             ++i;
-        if (i >= limit || input[i] != '>')
-            return false;
+        if (i >= limit)
+            return atLimit;
+        if (input[i] != '>')
+            return At::NoTag;
         tag.type = input.substr(typeBegin, i - typeBegin);
     }
     if (input[i] != '>')
-        return false;
+        return At::NoTag;
     tag.kind = TagKind::Field;
     tag.dataBegin = i + 1;
+    if (lengthOut)
+        *lengthOut = length;
     if (length > input.size() - tag.dataBegin) {
+        if (!complete)
+            return At::More;
         tag.cutShort = true;
         tag.end = input.size();
-    } else {
-        tag.end = tag.dataBegin + length;
-        // A length that ends inside a UTF-8 character was counted in
-        // characters: take that many characters.
-        if (tag.end < input.size() && is_continuation(input[tag.end])) {
-            if (const std::size_t end = after_characters(input, tag.dataBegin, length))
-                tag.end = end;
-        }
+        return At::Tag;
     }
-    return true;
+    tag.end = tag.dataBegin + length;
+    if (tag.end == input.size())
+        return complete ? At::Tag : At::More;  // the byte after it is still to come
+    // A length that ends inside a UTF-8 character was counted in
+    // characters: take that many characters.
+    if (is_continuation(input[tag.end])) {
+        bool pastEnd = false;
+        if (const std::size_t end = after_characters(input, tag.dataBegin, length, pastEnd))
+            tag.end = end;
+        else if (pastEnd && !complete)
+            return At::More;
+    }
+    return At::Tag;
 }
 
 } // namespace
 
-bool name_is(std::string_view name, std::string_view upperName)
+Scan next_tag_in(std::string_view window, std::size_t from, bool complete, Tag &tag, std::size_t *length)
 {
-    if (name.size() != upperName.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (upper(name[i]) != upperName[i])
-            return false;
-    return true;
+    while (from < window.size()) {
+        std::size_t at = from;
+        // Most tags follow the data before them directly.
+        if (window[from] != '<') {
+            const void *lt = std::memchr(window.data() + from, '<', window.size() - from);
+            if (!lt)
+                return Scan::None;
+            at = std::size_t(static_cast<const char *>(lt) - window.data());
+        }
+        switch (tag_at(window, at, complete, tag, length)) {
+        case At::Tag:
+            return Scan::Tag;
+        case At::More:
+            return Scan::More;
+        case At::NoTag:
+            break;
+        }
+        from = at + 1;
+    }
+    return Scan::None;
 }
 
 bool next_tag(std::string_view input, std::size_t from, Tag &tag)
 {
-    while (from < input.size()) {
-        const void *lt = std::memchr(input.data() + from, '<', input.size() - from);
-        if (!lt)
-            return false;
-        const std::size_t at = std::size_t(static_cast<const char *>(lt) - input.data());
-        if (tag_at(input, at, tag))
-            return true;
-        from = at + 1;
-    }
-    return false;
+    return next_tag_in(input, from, true, tag) == Scan::Tag;
 }
 
 } // namespace quarbel::qrb::adif

@@ -33,7 +33,35 @@ struct Tag {
 // length other than EOH and EOR) is ordinary text. False at the end.
 bool next_tag(std::string_view input, std::size_t from, Tag &tag);
 
+enum class Scan {
+    Tag,   // `tag` found
+    None,  // no tag from `from` to the end of the window
+    More,  // what the window holds cannot tell: read on and scan again from tag.begin
+};
+
+// The same over a window of a longer input, `complete` when the input ends
+// with the window. Gives exactly what next_tag gives over the whole input:
+// a tag that the window's end could change (a '<' too near it, a field whose
+// data runs past it) is More, with tag.begin at its '<'. For a field, More
+// also sets tag.dataBegin and `length` (in bytes, at most kHugeLength) once
+// its '<NAME:LENGTH[:TYPE]>' is whole in the window (tag.dataBegin stays 0
+// otherwise), so that a reader that cannot hold the data can pass it.
+Scan next_tag_in(std::string_view window, std::size_t from, bool complete, Tag &tag, std::size_t *length = nullptr);
+
+// Lengths beyond this are read as this: past the end of any input.
+inline constexpr std::size_t kHugeLength = std::size_t(1) << 60;
+
 // Whether a name is `upper` (given in upper case) in any case.
-bool name_is(std::string_view name, std::string_view upper);
+inline bool name_is(std::string_view name, std::string_view upper)
+{
+    if (name.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c) != upper[i])
+            return false;
+    }
+    return true;
+}
 
 } // namespace quarbel::qrb::adif

@@ -138,6 +138,11 @@ Output::Output(std::FILE *file) : m_file(file)
     std::setvbuf(m_file, buffer, _IOFBF, sizeof buffer);
 }
 
+Output::Output(std::FILE *file, char *buffer, std::size_t size) : m_file(file)
+{
+    std::setvbuf(m_file, buffer, _IOFBF, size);
+}
+
 void Output::write(std::string_view bytes)
 {
     if (m_errno)

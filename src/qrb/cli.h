@@ -46,7 +46,8 @@ void warn(const QString &message);
 // closed pipe is reported by main instead of passing as success.
 class Output {
 public:
-    explicit Output(std::FILE *file);
+    explicit Output(std::FILE *file);  // standard output: a buffer of the program's lifetime
+    Output(std::FILE *file, char *buffer, std::size_t size);  // the buffer outlives the stream
     void write(std::string_view bytes);
     void line(std::string_view text);  // text and a line feed
     bool failed() const { return m_errno != 0; }

@@ -20,7 +20,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
        qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
        qrb [--long] [--miles] [--json] --batch
-       qrb [--from LOCATOR] [--overwrite] --adif FILE
+       qrb [--from LOCATOR] [--overwrite] [--output FILE] --adif FILE
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -115,14 +115,22 @@ from true north.
              locator write "qrb: record N: reason" on standard error for
              each such record (N counted from the first after the header);
              the rest is written all the same and the exit status is 1.
-             Standard output may not be FILE itself.
+             The log is read and written in one pass, in the same memory
+             whatever its size; a record longer than 8 MiB is left as it
+             was. Standard output may not be FILE itself (give --output).
                $ qrb --adif log.adi --from JN18EU > log-beams.adi
+               $ qrb --adif log.adi --from JN18EU -o log.adi
   --from LOCATOR
              with --adif: the station for records without MY_GRIDSQUARE
              (a record's own MY_GRIDSQUARE comes first)
   --overwrite
              with --adif: replace DISTANCE and ANT_AZ where a record has
              them already
+  --output FILE, -o FILE
+             with --adif: write to FILE instead of standard output; FILE
+             may be the log itself. The result goes to a new file beside
+             it, put in FILE's place (with FILE's permissions) only once
+             complete: a run that fails or is stopped leaves FILE as it was.
   --help     print this text
   --version  print the version
 
@@ -140,7 +148,7 @@ damaged or held a grid square that is no locator.
 
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
-constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
+constexpr const char *kAdifAccepts[] = {"--from", "--overwrite", "--output"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 constexpr const char *kMapAccepts[] = {"--from", "--size"};
 
@@ -150,6 +158,7 @@ constexpr qrb::OptionForm kCommonOptions[] = {
     {"--json"},
     {"--from", "a locator"},
     {"--overwrite"},
+    {"--output", "a file name"},
     {"--cty", "a country file"},
     {"--size", "a size in pixels"},
 };

@@ -7,113 +7,196 @@
 #include "qrb/modes.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quarbel::qrb {
 
 namespace {
-
-// A log is read whole; beyond this it is refused.
-constexpr std::size_t kMaxLog = std::size_t(1) << 30;
 
 QString error_text(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The bytes of a whole log: a regular file mapped, anything else (a pipe)
-// read into memory.
-class LogBytes {
+// The log from a path or standard input ("-"), read a block at a time: a
+// log of any size, from a file or a pipe.
+class LogInput {
 public:
-    LogBytes() = default;
-    LogBytes(const LogBytes &) = delete;
-    LogBytes &operator=(const LogBytes &) = delete;
-    ~LogBytes()
+    // Refuses the run when standard output is the log itself and is to be
+    // written (`toStandardOutput`): the copy would write over what it reads.
+    LogInput(const QString &path, bool toStandardOutput)
+        : m_name(path == u"-" ? QStringLiteral("standard input") : quoted(path))
     {
-        if (m_map)
-            ::munmap(m_map, m_size);
+        if (path != u"-") {
+            m_fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+            if (m_fd < 0)
+                throw Failure{"cannot read " + m_name + ": " + error_text(errno)};
+            m_own = true;
+        }
+        struct stat in {}, out {};
+        if (::fstat(m_fd, &in) != 0)
+            throw Failure{"cannot read " + m_name + ": " + error_text(errno)};
+        if (S_ISDIR(in.st_mode))
+            throw Failure{"cannot read " + m_name + ": " + error_text(EISDIR)};
+        if (toStandardOutput && S_ISREG(in.st_mode) && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)
+            && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+            throw BadInput{"standard output is the log " + m_name
+                           + " itself; write the result to another file, or give --output"};
+        if (S_ISREG(in.st_mode))
+            ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    std::string_view view() const
+    LogInput(const LogInput &) = delete;
+    LogInput &operator=(const LogInput &) = delete;
+    ~LogInput()
     {
-        return m_map ? std::string_view(static_cast<const char *>(m_map), m_size) : std::string_view(m_read);
+        if (m_own)
+            ::close(m_fd);
     }
 
-    std::string m_read;
-    void *m_map = nullptr;
-    std::size_t m_size = 0;
+    std::size_t read(char *buffer, std::size_t capacity)
+    {
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, capacity);
+            if (n >= 0)
+                return std::size_t(n);
+            if (errno != EINTR)
+                throw Failure{"cannot read " + m_name + ": " + error_text(errno)};
+        }
+    }
+
+private:
+    QString m_name;
+    int m_fd = STDIN_FILENO;
+    bool m_own = false;
 };
 
-// The whole log from a path or standard input ("-"). Refuses the run when
-// standard output is the log itself: the copy would write over what it reads.
-void read_log(const QString &path, LogBytes &log)
-{
-    const bool standardInput = path == u"-";
-    const QString name = standardInput ? QStringLiteral("standard input") : quoted(path);
-    int fd = STDIN_FILENO;
-    if (!standardInput) {
-        fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw Failure{"cannot read " + name + ": " + error_text(errno)};
-    }
-    struct CloseLater {
-        int fd;
-        bool own;
-        ~CloseLater()
-        {
-            if (own)
-                ::close(fd);
-        }
-    } closer{fd, !standardInput};
+// The new file's name while it is written, for the signal handler to
+// remove it when the run is stopped.
+char g_partPath[PATH_MAX + 32];
 
-    struct stat in {}, out {};
-    if (::fstat(fd, &in) != 0)
-        throw Failure{"cannot read " + name + ": " + error_text(errno)};
-    if (S_ISDIR(in.st_mode))
-        throw Failure{"cannot read " + name + ": " + error_text(EISDIR)};
-    if (S_ISREG(in.st_mode) && ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode)
-        && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-        throw BadInput{"standard output is the log " + name
-                       + " itself; write the result to another file"};
-    if (S_ISREG(in.st_mode) && std::size_t(in.st_size) > kMaxLog)
-        throw Failure{name + " is larger than 1 GiB"};
-    if (S_ISREG(in.st_mode) && in.st_size > 0) {
-        void *map = ::mmap(nullptr, std::size_t(in.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (map != MAP_FAILED) {
-            ::madvise(map, std::size_t(in.st_size), MADV_SEQUENTIAL);
-            log.m_map = map;
-            log.m_size = std::size_t(in.st_size);
+extern "C" void remove_part_and_stop(int signal)
+{
+    ::unlink(g_partPath);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// --output FILE: the result goes to a new file beside FILE, renamed over it
+// once complete, so that FILE (which may be the log itself) is either as it
+// was or the whole result, never half of it. A FILE that is no regular file
+// (a device, a pipe) is written directly.
+class OutputFile {
+public:
+    explicit OutputFile(const QString &path) : m_name(quoted(path))
+    {
+        std::string target = path.toLocal8Bit().toStdString();
+        struct stat st {};
+        // A link is followed: the file it names is replaced, the link kept.
+        if (char *real = ::realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+        const bool exists = ::stat(target.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode))
+            throw Failure{"cannot write " + m_name + ": " + error_text(EISDIR)};
+        if (exists && !S_ISREG(st.st_mode)) {
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                throw Failure{"cannot write " + m_name + ": " + error_text(errno)};
+            open_stream(fd);
             return;
         }
+        const std::size_t slash = target.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
+        const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+        m_target = target;
+        m_part = (slash == std::string::npos ? std::string() : folder) + '.' + base + ".qrb-XXXXXX";
+        if (m_part.size() >= sizeof g_partPath)
+            throw Failure{"cannot write " + m_name + ": " + error_text(ENAMETOOLONG)};
+        const int fd = ::mkostemp(m_part.data(), O_CLOEXEC);  // exclusive, 0600
+        if (fd < 0)
+            throw Failure{"cannot write " + m_name + ": " + error_text(errno)};
+        std::memcpy(g_partPath, m_part.c_str(), m_part.size() + 1);
+        for (const int signal : kStopSignals)
+            ::signal(signal, remove_part_and_stop);
+        // The log keeps its permissions; a new file gets what the umask allows.
+        mode_t mode = st.st_mode & 07777;
+        if (!exists) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
+        open_stream(fd);
+    }
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+    ~OutputFile()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        if (!m_part.empty())
+            remove_part();
     }
 
-    // Read into a string that grows as a file of unknown size needs.
-    std::string &bytes = log.m_read;
-    bytes.resize(std::size_t(1) << 16);
-    std::size_t size = 0;
-    for (;;) {
-        if (size == bytes.size()) {
-            if (bytes.size() > kMaxLog)
-                throw Failure{name + " is larger than 1 GiB"};
-            bytes.resize(std::min(bytes.size() * 2, kMaxLog + 1));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw Failure{"cannot read " + name + ": " + error_text(errno)};
-        }
-        size += std::size_t(n);
+    Output &output() { return *m_output; }
+
+    // Writes out and puts the new file in place; throws when anything was lost.
+    void finish()
+    {
+        const bool written = m_output->finish();
+        int error = m_output->errno_value();
+        if (written && !m_part.empty() && ::fsync(::fileno(m_file)) != 0)
+            error = errno;
+        std::FILE *file = std::exchange(m_file, nullptr);
+        if (std::fclose(file) != 0 && error == 0)
+            error = errno;
+        if (!written || error != 0)
+            throw Failure{"cannot write " + m_name + ": " + error_text(error ? error : EIO)};
+        if (m_part.empty())
+            return;
+        if (::rename(m_part.c_str(), m_target.c_str()) != 0)
+            throw Failure{"cannot write " + m_name + ": " + error_text(errno)};
+        m_part.clear();
+        for (const int signal : kStopSignals)
+            ::signal(signal, SIG_DFL);
     }
-    if (size > kMaxLog)
-        throw Failure{name + " is larger than 1 GiB"};
-    bytes.resize(size);
-}
+
+private:
+    void open_stream(int fd)
+    {
+        m_file = ::fdopen(fd, "w");
+        if (!m_file) {
+            const int error = errno;
+            ::close(fd);
+            throw Failure{"cannot write " + m_name + ": " + error_text(error)};
+        }
+        m_output.emplace(m_file, m_buffer, sizeof m_buffer);
+    }
+
+    void remove_part()
+    {
+        ::unlink(m_part.c_str());
+        for (const int signal : kStopSignals)
+            ::signal(signal, SIG_DFL);
+    }
+
+    QString m_name;
+    std::string m_target, m_part;  // m_part empty once renamed, or for a file written directly
+    std::FILE *m_file = nullptr;
+    char m_buffer[1 << 16];
+    std::optional<Output> m_output;
+};
 
 // One line a damaged record, as it is met, naming it by its number.
 void report_fault(const AdifFault &fault)
@@ -138,19 +221,20 @@ void report_fault(const AdifFault &fault)
 
 void report(const AdifCounts &c)
 {
-    const long long left = c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator + c.cutShort;
+    const long long left = c.noGrid + c.noOwnGrid + c.coarseGrid + c.badLocator + c.cutShort + c.tooLong;
     if (left == 0)
         return;
     QStringList why;
-    auto reason = [&](long long n, const char *text) {
+    auto reason = [&](long long n, const QString &text) {
         if (n)
-            why << QStringLiteral("%1 %2").arg(n).arg(QLatin1String(text));
+            why << QStringLiteral("%1 %2").arg(n).arg(text);
     };
-    reason(c.noGrid, "without GRIDSQUARE");
-    reason(c.noOwnGrid, "without MY_GRIDSQUARE (give --from LOCATOR)");
-    reason(c.badLocator, "with a grid square that is no locator");
-    reason(c.coarseGrid, "with a grid square of 2 characters (a field, too coarse for a beam)");
-    reason(c.cutShort, "cut short at the end of the log");
+    reason(c.noGrid, QStringLiteral("without GRIDSQUARE"));
+    reason(c.noOwnGrid, QStringLiteral("without MY_GRIDSQUARE (give --from LOCATOR)"));
+    reason(c.badLocator, QStringLiteral("with a grid square that is no locator"));
+    reason(c.coarseGrid, QStringLiteral("with a grid square of 2 characters (a field, too coarse for a beam)"));
+    reason(c.cutShort, QStringLiteral("cut short at the end of the log"));
+    reason(c.tooLong, QStringLiteral("longer than %1 MiB, as no record should be").arg(kAdifMaxRecord >> 20));
     warn(QStringLiteral("%1 of %2 records left as they were: %3").arg(left).arg(c.records).arg(why.join(u", ")));
 }
 
@@ -164,9 +248,15 @@ int run_adif(const Options &o, Output &out)
         how.from = read_locator(QStringLiteral("--from"), *text);
     how.overwrite = o.flag("--overwrite");
     how.fault = report_fault;
-    LogBytes log;
-    read_log(*o.value("--adif"), log);
-    const AdifCounts counts = rewrite_adif(log.view(), out, how);
+    const std::optional<QString> outputPath = o.value("--output");
+    LogInput log(*o.value("--adif"), !outputPath);
+    std::optional<OutputFile> file;
+    if (outputPath)
+        file.emplace(*outputPath);
+    const AdifCounts counts = rewrite_adif([&log](char *buffer, std::size_t capacity) { return log.read(buffer, capacity); },
+                                           file ? file->output() : out, how);
+    if (file)
+        file->finish();
     report(counts);
     // Records without a locator are common in a log; a damaged log, or a
     // grid square that is none, is not, and a script should learn of it.

@@ -73,7 +73,7 @@ const Mode *read_command_line(const QStringList &args, Options &o)
             continue;
         }
         // --name=value is the same as --name value.
-        QString name = arg;
+        QString name = arg == u"-o" ? QStringLiteral("--output") : arg;
         std::optional<QString> value;
         if (const qsizetype eq = arg.indexOf(u'='); arg.startsWith(u"--") && eq > 0) {
             name = arg.left(eq);

@@ -530,12 +530,15 @@ void TForm1::FormCreate()
     m_directory->prepare_builtin_directory();
     m_directory->select_first_rows();
 
-    CountryFileChoice countries = choose_country_file(m_platform.country_file_locations());
-    // A call takes the place of its call area where the built-in directory
-    // has that area's own row (VK6: Perth).
-    if (countries.file)
-        countries.file->use_call_areas(builtin_directory_rows());
-    m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
+    // Read on a thread since the program began; the first frame does not
+    // wait for it.
+    m_call->set_reading();
+    m_platform.take_country_file(this, [this](CountryFileChoice countries) {
+        m_countries = std::move(countries);
+        if (m_painted)
+            use_country_file();
+    });
+    use_country_file();  // a platform that had it at hand
 
     // A six-character locator decides the local position: the centre of its
     // subsquare, held as signed values with both flags true (the flags the
@@ -548,6 +551,30 @@ void TForm1::FormCreate()
 
     m_beam->set_start_titles(texts());
     m_beam->clear_beam();
+}
+
+void TForm1::use_country_file()
+{
+    if (!m_countries)
+        return;
+    CountryFileChoice countries = std::move(*m_countries);
+    m_countries.reset();
+    // A call takes the place of its call area where the built-in directory
+    // has that area's own row (VK6: Perth).
+    if (countries.file)
+        countries.file->use_call_areas(builtin_directory_rows());
+    m_call->set_country_file(std::move(countries.file), countries.path, countries.error);
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        // After the frame, from the event loop.
+        QMetaObject::invokeMethod(this, [this] { use_country_file(); }, Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -2,10 +2,12 @@
 
 #include "core/state.h"
 #include "desktop/platform.h"
+#include "formats/cty.h"
 #include "formats/textfile.h"
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -102,6 +104,7 @@ public:
     QTimer *TimerSeconde;
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -124,6 +127,8 @@ private:
     bool write_settings();
     // The close guard's warning; one box at a time.
     void warn_conversation_open();
+    // The country file read, to the call field; nothing until it is there.
+    void use_country_file();
 
     Platform &m_platform;
     LinkServer *m_link = nullptr;
@@ -147,6 +152,11 @@ private:
     // before it, the windows show the texts they were built with.
     bool m_languageApplied = false;
     bool m_shown = false;
+    // The first frame is painted: a country file read from now on is used
+    // at once. Until then it waits here, so that nothing it takes delays
+    // that frame.
+    bool m_painted = false;
+    std::optional<CountryFileChoice> m_countries;
     // Termination signals heard so far; the window then closes without the
     // guard or another save.
     int m_terminations = 0;

@@ -3,6 +3,7 @@
 #include "desktop/platform.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quarbel {
 
@@ -41,14 +42,26 @@ void CallField::place_labels()
     LabelCallEntity->setGeometry(left, LabelCall->y(), std::max(0, width() - 4 - left), LabelCall->height());
 }
 
+void CallField::set_reading()
+{
+    m_reading = true;
+    EditCall->setEnabled(true);
+    show_tool_tip();
+}
+
 void CallField::set_country_file(std::optional<CountryFile> file, const QString &path, const QString &why)
 {
     m_file = std::move(file);
+    m_reading = false;
     m_path = path;
     m_why = why;
     m_last.reset();
     EditCall->setEnabled(m_file.has_value());
-    show_tool_tip();
+    const bool waiting = std::exchange(m_typedWhileReading, false);
+    if (waiting && m_file && !EditCall->text().trimmed().isEmpty())
+        look_up(EditCall->text());
+    else
+        show_tool_tip();
 }
 
 void CallField::set_texts(const LanguageTexts &texts)
@@ -63,6 +76,7 @@ void CallField::show_tool_tip()
 {
     // A file that is there but damaged is not said to be missing.
     QString tip = m_file             ? m_texts->country_file_used.arg(m_path)
+                  : m_reading        ? m_texts->country_file_reading
                   : m_path.isEmpty() ? m_texts->country_file_missing.arg(m_why)
                                      : m_texts->country_file_unreadable.arg(m_why);
     QString outcome;
@@ -76,7 +90,7 @@ void CallField::show_tool_tip()
     LabelCallEntity->setToolTip(outcome);
     EditCall->setToolTip(tip);
     // A disabled field shows no tool tip of its own; its label does.
-    LabelCall->setToolTip(m_file ? QString() : tip);
+    LabelCall->setToolTip(m_file || m_reading ? QString() : tip);
 }
 
 QString CallField::failure_text(const CtyLookup &result, const QString &call) const
@@ -100,15 +114,24 @@ void CallField::forget()
     const ChangeEdit::NoEvent quiet(*EditCall);
     EditCall->write(QString());
     m_last.reset();
+    m_typedWhileReading = false;
     show_tool_tip();
 }
 
 void CallField::EditCallChange()
 {
     // The user's own typing only.
-    if (!EditCall->hasFocus() || !m_file)
+    if (!EditCall->hasFocus())
         return;
-    const QString typed = EditCall->text();
+    if (!m_file) {
+        m_typedWhileReading = m_reading && !EditCall->text().trimmed().isEmpty();
+        return;
+    }
+    look_up(EditCall->text());
+}
+
+void CallField::look_up(const QString &typed)
+{
     if (typed.trimmed().isEmpty()) {
         m_last.reset();
         show_tool_tip();

@@ -19,8 +19,12 @@ class CallField : public QWidget {
 public:
     explicit CallField(QWidget *parent = nullptr);
 
+    // The country file is being read: the field takes a call meanwhile,
+    // looked up once the file is there.
+    void set_reading();
     // The country file read at start-up; without one the field is off and its
-    // tool tip says why (`why`: the reader's one line).
+    // tool tip says why (`why`: the reader's one line). A call typed while
+    // it was read is looked up now.
     void set_country_file(std::optional<CountryFile> file, const QString &path, const QString &why);
     bool has_country_file() const { return m_file.has_value(); }
     void set_texts(const LanguageTexts &texts);
@@ -44,6 +48,7 @@ protected:
 
 private:
     void show_tool_tip();
+    void look_up(const QString &typed);
     // The label's width follows its text (the French one is longer); the
     // entity takes the rest of the row.
     void place_labels();
@@ -55,6 +60,8 @@ private:
     QLabel *LabelCallEntity;
     ChangeEdit *EditCall;
     std::optional<CountryFile> m_file;
+    bool m_reading = false;
+    bool m_typedWhileReading = false;  // a call waits for the file
     QString m_path;
     QString m_why;
     std::optional<CtyLookup> m_last;  // the last lookup, shown in the tool tip

@@ -51,6 +51,7 @@ const std::pair<const char *, Text> texts[] = {
     {"country_file_used", [](const LanguageTexts &t) { return t.country_file_used; }},
     {"country_file_missing", [](const LanguageTexts &t) { return t.country_file_missing; }},
     {"country_file_unreadable", [](const LanguageTexts &t) { return t.country_file_unreadable; }},
+    {"country_file_reading", [](const LanguageTexts &t) { return t.country_file_reading; }},
     {"call_not_a_call", [](const LanguageTexts &t) { return t.call_not_a_call; }},
     {"call_maritime", [](const LanguageTexts &t) { return t.call_maritime; }},
     {"call_aeronautical", [](const LanguageTexts &t) { return t.call_aeronautical; }},

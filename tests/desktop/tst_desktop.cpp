@@ -1,14 +1,20 @@
 // The desktop side of the platform: file filters, the clock's date format,
-// the plain message box, the print dialog (from the printing module).
+// the plain message box, the print dialog (from the printing module), the
+// country file read on a thread of its own.
 
 #include "desktop/platform.h"
+#include "formats/cty.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 using namespace quarbel;
 
@@ -91,6 +97,55 @@ private slots:
         });
         QCOMPARE(platform.choose_printer(nullptr, printer), accept);
         QVERIFY2(shown.contains(u"PrintDialog"), qPrintable(shown));
+    }
+
+    // The result comes from the event loop, on the taker's thread, never
+    // from within the call; and not at all once the taker is gone.
+    void country_file_from_the_event_loop()
+    {
+        QTemporaryDir config;  // no copy of the user's own
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const QString system = QStringLiteral("/usr/share/hamradio-files/cty.dat");
+        QVERIFY2(QFile::exists(system), "the system's country file (package hamradio-files)");
+
+        QtPlatform platform;
+        start_choosing_country_file(platform.country_file_locations());
+        QObject window;
+        int calls = 0;
+        QThread *thread = nullptr;
+        CountryFileChoice taken;
+        platform.take_country_file(&window, [&](CountryFileChoice choice) {
+            ++calls;
+            thread = QThread::currentThread();
+            taken = std::move(choice);
+        });
+        QCOMPARE(calls, 0);
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(thread, QThread::currentThread());
+        QVERIFY(taken.file.has_value());
+        QCOMPARE(taken.path, system);
+        QCOMPARE(taken.error, QString());
+        QTest::qWait(50);
+        QCOMPARE(calls, 1);
+
+        // Read long before it is asked for: handed over the same way.
+        QtPlatform early;
+        start_choosing_country_file(early.country_file_locations());
+        QTest::qWait(300);
+        int earlyCalls = 0;
+        early.take_country_file(&window, [&](CountryFileChoice choice) { earlyCalls += choice.file ? 1 : 100; });
+        QCOMPARE(earlyCalls, 0);
+        QTRY_COMPARE(earlyCalls, 1);
+
+        QtPlatform again;
+        start_choosing_country_file(again.country_file_locations());
+        auto gone = std::make_unique<QObject>();
+        bool called = false;
+        again.take_country_file(gone.get(), [&](CountryFileChoice) { called = true; });
+        gone.reset();
+        QTest::qWait(300);
+        QVERIFY(!called);
+        qunsetenv("XDG_CONFIG_HOME");
     }
 };
 

@@ -3,9 +3,23 @@
 
 #include "run_qrb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -48,6 +62,110 @@ QByteArray read_file(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// The peak resident memory of a running process, in KiB, from /proc; 0
+// when it has none (it has ended).
+long long peak_kib(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+struct StreamRun {
+    int exitCode = -1;
+    qint64 in = 0, out = 0;
+    QByteArray tail;  // the output's last bytes, as many as `tailSize`
+    QByteArray err;
+    long long peakKib = 0;  // the highest of the samples taken while it ran
+};
+
+// qrb --adif - fed `repeats` copies of `block` through a pipe as fast as it
+// reads them, its output counted and dropped as it comes: nothing of the
+// log is ever held whole, here or in qrb, except what qrb holds itself.
+StreamRun stream_through_qrb(const QByteArray &block, qint64 repeats, qsizetype tailSize)
+{
+    StreamRun run;
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    const QByteArray program = QRB_PATH;
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>("--adif"), const_cast<char *>("-"),
+                    nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    if (spawned != 0)
+        return run;
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    const qint64 total = qint64(block.size()) * repeats;
+    qint64 nextSample = 0;
+    char buffer[1 << 16];
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+        if (in[1] < 0)
+            fds[0].fd = -1;
+        if (!outOpen)
+            fds[1].fd = -1;
+        if (!errOpen)
+            fds[2].fd = -1;
+        if (::poll(fds, 3, 60000) <= 0)
+            break;
+        if (in[1] >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const qsizetype at = qsizetype(run.in % block.size());
+            const ssize_t n = ::write(in[1], block.constData() + at, size_t(block.size() - at));
+            if (n > 0)
+                run.in += n;
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || run.in == total) {
+                ::close(in[1]);
+                in[1] = -1;
+            }
+        }
+        if (run.in >= nextSample || in[1] < 0) {
+            run.peakKib = std::max(run.peakKib, peak_kib(pid));
+            nextSample = run.in + (qint64(64) << 20);
+        }
+        if (fds[1].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n <= 0) {
+                outOpen = false;
+            } else {
+                run.out += n;
+                run.tail = (run.tail + QByteArray(buffer, n)).right(tailSize);
+            }
+        }
+        if (fds[2].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(err[0], buffer, sizeof buffer);
+            if (n <= 0)
+                errOpen = false;
+            else
+                run.err += QByteArray(buffer, n);
+        }
+    }
+    if (in[1] >= 0)
+        ::close(in[1]);
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
 } // namespace
 
 class TestQrbAdif : public QObject {
@@ -60,6 +178,12 @@ private slots:
     void refusals_data();
     void refusals();
     void outputOverTheLogIsRefused();
+    void logOf2GiBThroughAPipe();
+    void outputFile_data();
+    void outputFile();
+    void outputFileRefusals_data();
+    void outputFileRefusals();
+    void stoppedRunLeavesTheLog();
 };
 
 // The hand-written log from a file and from standard input; the result run
@@ -278,10 +402,173 @@ void TestQrbAdif::outputOverTheLogIsRefused()
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 2);
     QCOMPARE(process.readAllStandardError(),
-             QString("qrb: standard output is the log \"%1\" itself; write the result to another file\n")
+             QString("qrb: standard output is the log \"%1\" itself; write the result to another file, or give --output\n")
                  .arg(path)
                  .toUtf8());
     QCOMPARE(read_file(path), kLog);
+}
+
+// A log past 2 GiB (12 million records, past what any buffer of the whole
+// would take) from a generator through a pipe: every record filled, in the
+// same memory as ten thousand records take.
+void TestQrbAdif::logOf2GiBThroughAPipe()
+{
+    // A thousand records of FT8 contacts, the grid squares all different.
+    QByteArray block;
+    for (int i = 0; i < 1000; ++i) {
+        const char grid[] = {char('A' + i % 18), char('A' + i / 18 % 18), char('0' + i % 10), char('0' + i / 10 % 10), 0};
+        block += QStringLiteral("<CALL:6>K%1<QSO_DATE:8>20240101<TIME_ON:6>120000<BAND:3>20m<MODE:3>FT8"
+                                "<RST_SENT:3>-10<RST_RCVD:3>-12<GRIDSQUARE:4>%2<MY_GRIDSQUARE:6>JN18EU<EOR>\n")
+                     .arg(i, 5, 10, QLatin1Char('0'))
+                     .arg(QLatin1String(grid))
+                     .toLatin1();
+    }
+    const StreamRun once = stream_through_qrb(block, 1, 1 << 20);
+    QCOMPARE(once.err, QByteArray());
+    QCOMPARE(once.exitCode, 0);
+    QCOMPARE(once.in, qint64(block.size()));
+    QVERIFY(once.out > once.in);
+    const QByteArray blockOut = once.tail;
+    QCOMPARE(qint64(blockOut.size()), once.out);
+    QVERIFY(blockOut.startsWith("<CALL:6>K00000<QSO_DATE:8>20240101"));
+
+    const StreamRun small = stream_through_qrb(block, 10, 0);
+    QCOMPARE(small.exitCode, 0);
+    QCOMPARE(small.out, 10 * once.out);
+
+    const qint64 repeats = ((qint64(2) << 30) + block.size() - 1) / block.size() + 1;
+    const StreamRun large = stream_through_qrb(block, repeats, blockOut.size());
+    QCOMPARE(large.err, QByteArray());
+    QCOMPARE(large.exitCode, 0);
+    QCOMPARE(large.in, repeats * block.size());
+    QVERIFY(large.in > (qint64(2) << 30));
+    QCOMPARE(large.out, repeats * once.out);
+    QCOMPARE(large.tail, blockOut);
+    QVERIFY2(small.peakKib > 0 && large.peakKib > 0, "no peak memory read from /proc");
+    // Flat: what the buffer of a record or two and the program take, the
+    // same for 10^4 records as for 10^7.
+    QVERIFY2(large.peakKib < small.peakKib + 4096,
+             qPrintable(QStringLiteral("peak %1 KiB for 10^4 records, %2 KiB for %3 records")
+                            .arg(small.peakKib)
+                            .arg(large.peakKib)
+                            .arg(repeats * 1000)));
+}
+
+void TestQrbAdif::outputFile_data()
+{
+    QTest::addColumn<QString>("output");  // the file name given, in the folder of the log
+    QTest::addColumn<QString>("written");  // the file that gets the result
+    QTest::newRow("the log itself, -o") << "log.adi"
+                                        << "log.adi";
+    QTest::newRow("a new file") << "new.adi"
+                                << "new.adi";
+    QTest::newRow("a link to the log: the log replaced, the link kept") << "link.adi"
+                                                                        << "log.adi";
+}
+
+// --output writes the result where it is asked, the log itself too, with
+// the log's permissions, and leaves no other file behind.
+void TestQrbAdif::outputFile()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", kLog);
+    QVERIFY(!path.isEmpty());
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(path, dir.filePath("link.adi")));
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+
+    const QrbRun run = run_qrb({"--adif", path, output == u"log.adi" ? "-o" : "--output", dir.filePath(output)});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(read_file(dir.filePath(written)), kFilled);
+    if (written != u"log.adi")
+        QCOMPARE(read_file(path), kLog);
+    QCOMPARE(QFileInfo(dir.filePath("link.adi")).symLinkTarget(), path);
+    if (written == u"log.adi")
+        QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::ReadUser | QFile::WriteOwner | QFile::WriteUser
+                                               | QFile::ReadGroup);
+    QStringList after = before;
+    if (!after.contains(written))
+        after.append(written);
+    after.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), after);
+}
+
+void TestQrbAdif::outputFileRefusals_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("result");  // the file out.adi afterwards; "-" for none
+
+    QTest::newRow("into a folder that is not there")
+        << QStringList{"--adif", "%1/log.adi", "-o", "%1/missing/out.adi"} << kLog
+        << QByteArray("qrb: cannot write \"%1/missing/out.adi\": No such file or directory\n") << 1 << QByteArray("-");
+    QTest::newRow("onto a folder") << QStringList{"--adif", "%1/log.adi", "-o", "%1"} << kLog
+                                   << QByteArray("qrb: cannot write \"%1\": Is a directory\n") << 1 << QByteArray("-");
+    QTest::newRow("without --adif") << QStringList{"-o", "%1/out.adi", "JN18EU", "FN42AA"} << kLog
+                                    << QByteArray("qrb: FROM TO cannot be combined with --output\n") << 2
+                                    << QByteArray("-");
+    QTest::newRow("without its file name") << QStringList{"--adif", "%1/log.adi", "--output"} << kLog
+                                           << QByteArray("qrb: --output needs a file name\n") << 2 << QByteArray("-");
+    // Damage is told, and the result written all the same, as on standard output.
+    const QByteArray damaged = "<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRI";
+    QTest::newRow("a damaged log") << QStringList{"--adif", "%1/log.adi", "-o", "%1/out.adi"} << damaged
+                                   << QByteArray("qrb: record 2: the log ends before its <EOR>\n"
+                                                 "qrb: 1 of 2 records left as they were: 1 cut short at the end of the log\n")
+                                   << 1
+                                   << QByteArray("<GRIDSQUARE:6>FN42AA<MY_GRIDSQUARE:6>JN18EU<DISTANCE:6>5611.5 "
+                                                 "<ANT_AZ:5>292.0 <EOR>\n<GRIDSQUARE:6>FN42AA<MY_GRI");
+}
+
+void TestQrbAdif::outputFileRefusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, log);
+    QFETCH(QByteArray, err);
+    QFETCH(QByteArray, result);
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", log);
+    QVERIFY(!path.isEmpty());
+    for (QString &arg : args)
+        arg.replace(QStringLiteral("%1"), dir.path());
+    const QrbRun run = run_qrb(args);
+    QCOMPARE(run.err, QByteArray(err).replace("%1", dir.path().toUtf8()));
+    QCOMPARE(run.out, QByteArray());
+    QTEST(run.exitCode, "exitCode");
+    QCOMPARE(read_file(path), log);
+    if (result == "-")
+        QVERIFY(!QFile::exists(dir.filePath("out.adi")));
+    else
+        QCOMPARE(read_file(dir.filePath("out.adi")), result);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList(result == "-" ? QStringList{"log.adi"} : QStringList{"log.adi", "out.adi"}));
+}
+
+// A run stopped halfway (Ctrl+C, a logout) leaves the log as it was, and
+// no half-written file beside it.
+void TestQrbAdif::stoppedRunLeavesTheLog()
+{
+    QTemporaryDir dir;
+    const QString path = write_file(dir, "log.adi", kLog);
+    QVERIFY(!path.isEmpty());
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        QProcess process;
+        process.start(QStringLiteral(QRB_PATH), {"--adif", "-", "-o", path});
+        QVERIFY(process.waitForStarted());
+        process.write(kLog.left(100));
+        // The new file is there once the log is being read.
+        QTRY_COMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ::kill(pid_t(process.processId()), signal);
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(read_file(path), kLog);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"log.adi"});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQrbAdif)

@@ -106,6 +106,8 @@ private slots:
     void other_entries_empty_the_field();
     void without_a_country_file_data();
     void without_a_country_file();
+    void call_typed_while_the_file_is_read_data();
+    void call_typed_while_the_file_is_read();
     void users_copy_first();
     void french_texts();
     void place_in_the_group_data();
@@ -386,6 +388,64 @@ void TestCallWindow::without_a_country_file()
     // Everything else works as before.
     w.type_into(w.find<ChangeEdit>("EditDXCC"), QStringLiteral("9N"));
     QCOMPARE(w.text("EditUTC"), QStringLiteral("UTC+5h45"));
+    QCOMPARE(w.platform.messages.size(), 0);
+}
+
+void TestCallWindow::call_typed_while_the_file_is_read_data()
+{
+    QTest::addColumn<QString>("file");      // in the test's folder; empty: the system's
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("forgotten");    // the DX station set another way before the file came
+    QTest::addColumn<QString>("utc");       // what the DX group shows once the file is there
+    QTest::addColumn<QString>("tip");       // the field's tool tip then; %1 the file
+    QTest::newRow("looked up once read") << QString() << QByteArray() << "KH6/W1AW" << false << "UTC-10"
+                                         << "Country file: %1\nKH6/W1AW: Hawaii (KH6)";
+    QTest::newRow("a locator given meanwhile wins") << QString() << QByteArray() << "KH6/W1AW" << true << ""
+                                                    << "Country file: %1";
+    QTest::newRow("no file: off, saying why")
+        << "none.dat" << QByteArray() << "KH6/W1AW" << false << ""
+        << "No callsign lookup without a country file. no country file: none of %1 exists";
+    QTest::newRow("a damaged file: off, saying why")
+        << "cty.dat" << QByteArray("Alpha:  14:  28:  EU:   51.00:   -10.00:    -1.0:  AA:\n  AA,\n") << "KH6/W1AW" << false
+        << "" << "No callsign lookup: the country file cannot be read. %1: ends inside the list of \"Alpha\" (line 1): no ';'";
+}
+
+// The first frame does not wait for the country file: the field takes a
+// call meanwhile, and looks it up when the file is there.
+void TestCallWindow::call_typed_while_the_file_is_read()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, typed);
+    QFETCH(bool, forgotten);
+    Window w;
+    if (!content.isEmpty())
+        w.write_file(file, content);
+    const QString path = file.isEmpty() ? kSystemFile : w.path(file);
+    w.platform.country_files = {path};
+    w.platform.country_file_later = true;
+    w.open();
+    QVERIFY(w.call()->isEnabled());
+    QCOMPARE(w.call()->toolTip(),
+             QStringLiteral("Reading the country file; a call typed now is looked up once it is read."));
+    w.type_into(w.call(), typed);
+    QCOMPARE(w.text("EditUTC"), QString());
+    if (forgotten)
+        w.type_into(w.find<QLineEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
+    const DxView before = w.dx();
+    QVERIFY(w.platform.country_file_arrives());
+    QFETCH(QString, utc);
+    QFETCH(QString, tip);
+    // Taken at once once the first frame is painted, else just after it.
+    QTRY_COMPARE(w.call()->toolTip(), tip.arg(path));
+    QCOMPARE(w.text("EditUTC"), utc);
+    QCOMPARE(w.call()->isEnabled(), content.isEmpty() && file.isEmpty());
+    QCOMPARE(w.call()->text(), forgotten ? QString() : typed);
+    if (utc.isEmpty())  // nothing looked up: the DX station as it was
+        QCOMPARE(w.dx(), before);
+    else
+        QCOMPARE(w.text("EditDXLattitude"), QStringLiteral("21.12"));
     QCOMPARE(w.platform.messages.size(), 0);
 }
 

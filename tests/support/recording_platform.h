@@ -1,9 +1,13 @@
 #pragma once
 
 #include "desktop/platform.h"
+#include "formats/cty.h"
 
 #include <QList>
+#include <QPointer>
 #include <QPrinter>
+
+#include <utility>
 
 namespace quarbel {
 
@@ -79,6 +83,31 @@ public:
     QDateTime now_utc() override { return utc_time; }
     QString program_directory() override { return directory; }
     QStringList country_file_locations() override { return country_files; }
+
+    // Set before the window is made: the country file is handed over only
+    // when country_file_arrives() is called, as a slow reading would.
+    bool country_file_later = false;
+    void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done) override
+    {
+        if (!country_file_later) {
+            Platform::take_country_file(context, std::move(done));
+            return;
+        }
+        m_countryContext = context;
+        m_countryTaker = std::move(done);
+    }
+    // False when nothing was waiting for it.
+    bool country_file_arrives()
+    {
+        if (!m_countryTaker || !m_countryContext)
+            return false;
+        std::exchange(m_countryTaker, nullptr)(choose_country_file(country_file_locations()));
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_countryContext;
+    std::function<void(CountryFileChoice)> m_countryTaker;
 };
 
 } // namespace quarbel
