@@ -11,7 +11,8 @@
  *
  * The socket conversation is open only while at least one DDE conversation
  * exists, so that Quarbel's close guard sees real DDE clients; the last one
- * leaving says DISCONNECT.
+ * leaving says DISCONNECT. A client that ends without a word (killed) is
+ * noticed within a second, by its window being gone.
  *
  * Two faults of Wine's DDE library are worked around (both seen in 8.0):
  * - DdePostAdvise takes one reference on the item's global atom but posts
@@ -65,7 +66,8 @@ static char g_text[MAX_TEXT];
 static int g_has_text;
 
 /* DDE conversations and their advise links on the item. */
-static int g_conversations;
+static HCONV g_conversations[MAX_LINKS];
+static int g_conversation_count;
 static HCONV g_links[MAX_LINKS];
 static int g_link_count;
 
@@ -166,6 +168,8 @@ static DWORD WINAPI reader_main(LPVOID parameter)
     return 0;
 }
 
+static void forget_conversation(HCONV conversation);
+
 static void close_link(int say_disconnect)
 {
     if (g_fd < 0)
@@ -258,14 +262,35 @@ static int open_link(void)
     return 1;
 }
 
-/* Once a second: reach Quarbel again while DDE clients wait for it, let go
- * of a socket conversation that no DDE client took up. */
+/* A client that ended without a word (killed, crashed) leaves its
+ * conversation behind, which would hold Quarbel's close guard for good: a
+ * conversation whose partner window is gone is forgotten. */
+static void forget_lost_conversations(void)
+{
+    int i = 0;
+    while (i < g_conversation_count) {
+        CONVINFO info;
+        memset(&info, 0, sizeof info);
+        info.cb = sizeof info;
+        if (DdeQueryConvInfo(g_conversations[i], QID_SYNC, &info) && !IsWindow(info.hwndPartner)) {
+            say("a client left without ending its conversation%s", "");
+            forget_conversation(g_conversations[i]);
+        } else {
+            ++i;
+        }
+    }
+}
+
+/* Once a second: forget the conversations of clients that are gone, reach
+ * Quarbel again while DDE clients wait for it, let go of a socket
+ * conversation that no DDE client took up. */
 static void on_tick(void)
 {
-    if (g_conversations > 0 && g_fd < 0) {
+    forget_lost_conversations();
+    if (g_conversation_count > 0 && g_fd < 0) {
         if (open_link() && g_has_text)
             notify_links();  /* the links resume with Quarbel's azimuth */
-    } else if (g_conversations == 0 && g_fd >= 0
+    } else if (g_conversation_count == 0 && g_fd >= 0
                && GetTickCount() - g_opened_at >= UNUSED_LINK_MS) {
         close_link(1);
     }
@@ -309,6 +334,22 @@ static void drop_link(HCONV conversation)
         g_links[i] = g_links[--g_link_count];
 }
 
+/* The conversation ends for the bridge: its link goes, and the last one
+ * lets Quarbel's close guard go. */
+static void forget_conversation(HCONV conversation)
+{
+    int i;
+    drop_link(conversation);
+    for (i = 0; i < g_conversation_count; ++i) {
+        if (g_conversations[i] == conversation) {
+            g_conversations[i] = g_conversations[--g_conversation_count];
+            if (g_conversation_count == 0)
+                close_link(1);
+            return;
+        }
+    }
+}
+
 static int is_our_item(HSZ topic, HSZ item, UINT format)
 {
     return format == CF_TEXT && DdeCmpStringHandles(topic, g_topic) == 0
@@ -328,11 +369,12 @@ static HDDEDATA CALLBACK on_dde(UINT type, UINT format, HCONV conversation, HSZ 
     switch (type) {
     case XTYP_CONNECT:  /* hsz1: topic, hsz2: service */
         return (HDDEDATA)(UINT_PTR)(DdeCmpStringHandles(hsz1, g_topic) == 0
-                                    && can_open_conversation());
+                                    && g_conversation_count < MAX_LINKS && can_open_conversation());
     case XTYP_WILDCONNECT: {
         HSZPAIR pairs[2];
         if ((hsz1 && DdeCmpStringHandles(hsz1, g_topic) != 0)
-            || (hsz2 && DdeCmpStringHandles(hsz2, g_service) != 0) || !can_open_conversation())
+            || (hsz2 && DdeCmpStringHandles(hsz2, g_service) != 0) || g_conversation_count >= MAX_LINKS
+            || !can_open_conversation())
             return NULL;
         pairs[0].hszSvc = g_service;
         pairs[0].hszTopic = g_topic;
@@ -341,12 +383,11 @@ static HDDEDATA CALLBACK on_dde(UINT type, UINT format, HCONV conversation, HSZ 
         return DdeCreateDataHandle(g_instance, (LPBYTE)pairs, sizeof pairs, 0, NULL, CF_TEXT, 0);
     }
     case XTYP_CONNECT_CONFIRM:
-        ++g_conversations;
+        if (g_conversation_count < MAX_LINKS)
+            g_conversations[g_conversation_count++] = conversation;
         return NULL;
     case XTYP_DISCONNECT:
-        drop_link(conversation);
-        if (g_conversations > 0 && --g_conversations == 0)
-            close_link(1);  /* Quarbel's close guard lets go */
+        forget_conversation(conversation);
         return NULL;
     case XTYP_REQUEST:
         return is_our_item(hsz1, hsz2, format) ? item_data() : NULL;

@@ -2,12 +2,15 @@
 // client (dde_client.c, built by mingw-w64): the bytes of the item, hot and
 // warm links, refusals, the server going away and back, and the close guard.
 #include "link/link_server.h"
+#include "controls/edit.h"
+#include "support/harness.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +144,7 @@ private slots:
     void refusals();
     void server_away_and_back();
     void close_guard_follows_dde_conversations();
+    void the_window_through_the_bridge();
 
 private:
     void stop_wineserver();
@@ -422,7 +426,58 @@ void TestDde::close_guard_follows_dde_conversations()
     // And a new conversation takes it again.
     QCOMPARE(client.ask("connect 2"), QStringLiteral("connected 2"));
     QVERIFY(m_server->conversation_open());
+
+    // A client killed says nothing; its conversation is let go all the same.
+    QCOMPARE(client.ask("disconnect 2"), QStringLiteral("disconnected 2"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_server->conversation_open(); }, kAnswerMs));
+    WineProgram killed(m_env);
+    QVERIFY(start_client(killed));
+    QCOMPARE(killed.ask("connect 0"), QStringLiteral("connected 0"));
+    QCOMPARE(killed.ask("hot 0 Azimuth"), QStringLiteral("linked 0 Azimuth hot"));
+    QVERIFY(m_server->conversation_open());
+    killed.process().kill();
+    QVERIFY(killed.process().waitForFinished(5000));
+    QVERIFY(QTest::qWaitFor([&] { return !m_server->conversation_open(); }, kAnswerMs));
+    // The bridge still serves the others.
+    QCOMPARE(client.ask("connect 3"), QStringLiteral("connected 3"));
+    m_server->publish_text(QStringLiteral("7"));
+    QCOMPARE(client.ask("request 3 Azimuth"), QStringLiteral("data 3 Azimuth 37 0D 0A 00"));
 }
 
-QTEST_GUILESS_MAIN(TestDde)
+// Quarbel's own window, offscreen, with a station in JN18EU: a DX locator
+// typed reaches the Windows client, and the window does not close while the
+// client holds its conversation.
+void TestDde::the_window_through_the_bridge()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Harness h;
+    h.link = m_server.get();
+    const QByteArray settings = "[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                "LATTITUDE=N0.000\r\nLONGITUDE=E0.000\r\nUNIT=KM\r\n";
+    h.start(&settings);
+    h.window->TimerSeconde->stop();  // the test runs the tick itself
+    QVERIFY(start_bridge());
+    WineProgram client(m_env);
+    QVERIFY(start_client(client));
+    QCOMPARE(client.ask("connect 0"), QStringLiteral("connected 0"));
+    QVERIFY(h.window->conversation_open());
+    QCOMPARE(client.ask("request 0 Azimuth"), QStringLiteral("data 0 Azimuth 00"));
+    QCOMPARE(client.ask("hot 0 Azimuth"), QStringLiteral("linked 0 Azimuth hot"));
+
+    h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
+    QVERIFY(client.wait_for(QStringLiteral("advise 0 Azimuth 32 39 32 0D 0A 00")) >= 0);
+    QCOMPARE(client.ask("request 0 Azimuth"), QStringLiteral("data 0 Azimuth 32 39 32 0D 0A 00"));
+
+    QVERIFY(!h.window->close());
+    QCOMPARE(h.platform.messages.size(), 1);
+    QCOMPARE(h.platform.messages[0].text,
+             QStringLiteral("A DDE conversation is in progress ! Please, close the client "
+                            "conversation before quitting !"));
+    QCOMPARE(client.ask("disconnect 0"), QStringLiteral("disconnected 0"));
+    QVERIFY(QTest::qWaitFor([&] { return !h.window->conversation_open(); }, kAnswerMs));
+    QVERIFY(h.window->close());
+    QCOMPARE(h.platform.messages.size(), 1);
+}
+
+QTEST_MAIN(TestDde)
 #include "tst_dde.moc"
