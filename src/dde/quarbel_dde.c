@@ -34,6 +34,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <windows.h>
+#include <dde.h>
 #include <ddeml.h>
 
 #define ITEM_NAME "Azimuth"
@@ -98,9 +99,12 @@ static HDDEDATA item_data(void)
     return DdeCreateDataHandle(g_instance, (LPBYTE)bytes, size, 0, g_item, CF_TEXT, 0);
 }
 
+static void forget_lost_conversations(void);
+
 static void notify_links(void)
 {
     int i;
+    forget_lost_conversations();  /* a dead link would stop the post */
     if (g_link_count == 0)
         return;
     /* Wine releases the item's atom once per link but holds it only once. */
@@ -263,18 +267,24 @@ static int open_link(void)
 }
 
 /* A client that ended without a word (killed, crashed) leaves its
- * conversation behind, which would hold Quarbel's close guard for good: a
- * conversation whose partner window is gone is forgotten. */
+ * conversation behind, which would hold Quarbel's close guard for good, and
+ * its dead link stops Wine's DdePostAdvise from reaching the links after it.
+ * For a conversation whose partner window is gone, the bridge hands its own
+ * conversation window the end-of-conversation the client did not send, so
+ * that the DDE library drops the conversation and its link (and says
+ * XTYP_DISCONNECT). */
 static void forget_lost_conversations(void)
 {
     int i = 0;
     while (i < g_conversation_count) {
+        HCONV conversation = g_conversations[i];
         CONVINFO info;
         memset(&info, 0, sizeof info);
         info.cb = sizeof info;
-        if (DdeQueryConvInfo(g_conversations[i], QID_SYNC, &info) && !IsWindow(info.hwndPartner)) {
+        if (DdeQueryConvInfo(conversation, QID_SYNC, &info) && !IsWindow(info.hwndPartner)) {
             say("a client left without ending its conversation%s", "");
-            forget_conversation(g_conversations[i]);
+            SendMessageA(info.hwnd, WM_DDE_TERMINATE, (WPARAM)info.hwndPartner, 0);
+            forget_conversation(conversation);  /* when the library did not say it */
         } else {
             ++i;
         }

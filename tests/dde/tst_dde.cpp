@@ -438,10 +438,25 @@ void TestDde::close_guard_follows_dde_conversations()
     killed.process().kill();
     QVERIFY(killed.process().waitForFinished(5000));
     QVERIFY(QTest::qWaitFor([&] { return !m_server->conversation_open(); }, kAnswerMs));
-    // The bridge still serves the others.
+    // A client killed beside one that stays: the one that stays keeps
+    // getting every publication.
     QCOMPARE(client.ask("connect 3"), QStringLiteral("connected 3"));
-    m_server->publish_text(QStringLiteral("7"));
-    QCOMPARE(client.ask("request 3 Azimuth"), QStringLiteral("data 3 Azimuth 37 0D 0A 00"));
+    QCOMPARE(client.ask("hot 3 Azimuth"), QStringLiteral("linked 3 Azimuth hot"));
+    WineProgram second(m_env);
+    QVERIFY(start_client(second));
+    QCOMPARE(second.ask("connect 0"), QStringLiteral("connected 0"));
+    QCOMPARE(second.ask("hot 0 Azimuth"), QStringLiteral("linked 0 Azimuth hot"));
+    second.process().kill();
+    QVERIFY(second.process().waitForFinished(5000));
+    QTest::qWait(2500);  // the bridge's tick has seen it gone
+    QVERIFY(m_server->conversation_open());
+    for (int i = 0; i < 10; ++i)
+        m_server->publish_text(QString::number(i));
+    const bool last_came = client.wait_for(QStringLiteral("advise 3 Azimuth 39 0D 0A 00")) >= 0;
+    QVERIFY2(last_came, qPrintable(client.matching(QStringLiteral("advise 3 ")).join(u'\n') + QLatin1Char('\n')
+                                   + QString::fromLocal8Bit(m_bridge->process().readAllStandardError())));
+    QTest::qWait(200);
+    QCOMPARE(client.matching(QStringLiteral("advise 3 ")).size(), 10);
 }
 
 // Quarbel's own window, offscreen, with a station in JN18EU: a DX locator
