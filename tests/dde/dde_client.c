@@ -6,6 +6,7 @@
  * its output, one event a line. Conversations are numbered 0 to 7.
  *
  *   connect N [SERVICE [TOPIC]]   connected N | refused N connect <error>
+ *                                 (SERVICE or TOPIC "*": any)
  *   request N ITEM [FORMAT]       data N ITEM <hex bytes> | refused N request <error>
  *   hot N ITEM [FORMAT]           linked N ITEM hot | refused N hot <error>
  *   warm N ITEM                   linked N ITEM warm | refused N warm <error>
@@ -157,8 +158,11 @@ static void run(char *text)
         return;
     }
     if (strcmp(words[0], "connect") == 0) {
-        HSZ service = DdeCreateStringHandleA(g_instances[n], count > 2 ? words[2] : "Quarbel", CP_WINANSI);
-        HSZ topic = DdeCreateStringHandleA(g_instances[n], count > 3 ? words[3] : "Data", CP_WINANSI);
+        const char *service_name = count > 2 ? words[2] : "Quarbel";
+        const char *topic_name = count > 3 ? words[3] : "Data";
+        /* "*": any service or topic */
+        HSZ service = strcmp(service_name, "*") ? DdeCreateStringHandleA(g_instances[n], service_name, CP_WINANSI) : NULL;
+        HSZ topic = strcmp(topic_name, "*") ? DdeCreateStringHandleA(g_instances[n], topic_name, CP_WINANSI) : NULL;
         g_conversations[n] = DdeConnect(g_instances[n], service, topic, NULL);
         if (g_conversations[n]) {
             snprintf(line, sizeof line, "connected %d", n);
@@ -166,8 +170,10 @@ static void run(char *text)
         } else {
             refused(n, "connect");
         }
-        DdeFreeStringHandle(g_instances[n], service);
-        DdeFreeStringHandle(g_instances[n], topic);
+        if (service)
+            DdeFreeStringHandle(g_instances[n], service);
+        if (topic)
+            DdeFreeStringHandle(g_instances[n], topic);
     } else if (strcmp(words[0], "request") == 0 && count > 2) {
         request(n, words[2], count > 3 ? (UINT)atoi(words[3]) : CF_TEXT);
     } else if ((strcmp(words[0], "hot") == 0 || strcmp(words[0], "warm") == 0

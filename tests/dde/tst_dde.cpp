@@ -139,6 +139,8 @@ private slots:
 
     void request_gives_the_item_bytes_data();
     void request_gives_the_item_bytes();
+    void conversations_data();
+    void conversations();
     void hot_and_warm_links_get_every_publication();
     void refusals_data();
     void refusals();
@@ -292,6 +294,38 @@ void TestDde::request_gives_the_item_bytes()
     }, kAnswerMs));
 }
 
+// A client may name the service, or leave it to any service that has the
+// topic.
+void TestDde::conversations_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("the service and the topic") << QByteArray("connect 0 Quarbel Data") << "connected 0";
+    QTest::newRow("names in other case") << QByteArray("connect 0 QUARBEL data") << "connected 0";
+    QTest::newRow("any service, topic Data") << QByteArray("connect 0 * Data") << "connected 0";
+    QTest::newRow("any service, another topic") << QByteArray("connect 0 * System") << "refused 0 connect";
+    QTest::newRow("another topic") << QByteArray("connect 0 Quarbel System") << "refused 0 connect";
+    QTest::newRow("another service") << QByteArray("connect 0 Pivotrak Data") << "refused 0 connect";
+}
+
+void TestDde::conversations()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, answer);
+    QVERIFY(start_bridge());
+    m_server->publish_text(QStringLiteral("292"));
+    WineProgram client(m_env);
+    QVERIFY(start_client(client));
+    QCOMPARE(client.ask(command).section(u' ', 0, 2), answer);
+    if (answer.startsWith(u"connected")) {
+        QCOMPARE(client.ask("request 0 Azimuth"), QStringLiteral("data 0 Azimuth 32 39 32 0D 0A 00"));
+        QVERIFY(m_server->conversation_open());
+    } else {
+        QTest::qWait(1500);  // a tick of the bridge: it holds no conversation for nobody
+        QVERIFY(!m_server->conversation_open());
+    }
+}
+
 void TestDde::hot_and_warm_links_get_every_publication()
 {
     QVERIFY(start_bridge());
@@ -356,8 +390,6 @@ void TestDde::refusals_data()
     QTest::newRow("warm link on another item") << QByteArray("warm 0 Distance") << "refused 0 warm";
     QTest::newRow("poke") << QByteArray("poke 0 Azimuth 90") << "refused 0 poke";
     QTest::newRow("execute") << QByteArray("execute 0 [quit]") << "refused 0 execute";
-    QTest::newRow("another topic") << QByteArray("connect 1 Quarbel System") << "refused 1 connect";
-    QTest::newRow("another service") << QByteArray("connect 1 Pivotrak Data") << "refused 1 connect";
 }
 
 void TestDde::refusals()
