@@ -11,17 +11,20 @@
  *
  * The socket conversation is open only while at least one DDE conversation
  * exists, so that Quarbel's close guard sees real DDE clients; the last one
- * leaving says DISCONNECT. A client that ends without a word (killed) is
- * noticed within a second, by its window being gone.
+ * leaving says DISCONNECT.
  *
- * Two faults of Wine's DDE library are worked around (both seen in 8.0):
+ * Three faults of Wine's DDE library are worked around (seen in 8.0):
  * - DdePostAdvise takes one reference on the item's global atom but posts
  *   it to every link, and each client releases one; so one more reference
  *   is taken per extra link before each post;
  * - withdrawing the service, or ending a conversation from the server side,
  *   does not reach the clients; so while Quarbel is away the service and
  *   its links stay, new conversations are refused, requests get the empty
- *   item, and the links resume when Quarbel is back.
+ *   item, and the links resume when Quarbel is back;
+ * - a client that ends without a word (killed) leaves its conversation and
+ *   links behind, and DdePostAdvise stops at its dead link; so, once a
+ *   second and before each post, a conversation whose client window is gone
+ *   is ended on the client's behalf.
  *
  * Threads: the DDE side runs on the main thread's message loop. One reader
  * thread per socket conversation does the blocking reads and hands each line
