@@ -455,6 +455,7 @@ int main(int argc, char **argv)
     int i;
     WNDCLASSA window_class;
     MSG message;
+    char mutex_name[128];
     for (i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--service") == 0 && i + 1 < argc
             && strlen(argv[i + 1]) < sizeof g_service_name && argv[i + 1][0]
@@ -472,6 +473,16 @@ int main(int argc, char **argv)
     }
     if (!service_socket_path(g_service_name, g_socket_path, sizeof g_socket_path)) {
         fprintf(stderr, "quarbel-dde: this session has no runtime folder (XDG_RUNTIME_DIR)\n");
+        return 1;
+    }
+
+    /* One bridge a service in a prefix: a second would answer the same
+     * clients and hold a second conversation with Quarbel. Named objects
+     * live in the prefix's server, so this is the prefix's scope. */
+    snprintf(mutex_name, sizeof mutex_name, "QuarbelDdeBridge-%s", g_service_name);
+    if (!CreateMutexA(NULL, FALSE, mutex_name) || GetLastError() == ERROR_ALREADY_EXISTS) {
+        fprintf(stderr, "quarbel-dde: another quarbel-dde already serves %s in this Wine prefix\n",
+                g_service_name);
         return 1;
     }
 

@@ -147,6 +147,7 @@ private slots:
     void server_away_and_back();
     void close_guard_follows_dde_conversations();
     void the_window_through_the_bridge();
+    void one_bridge_a_prefix();
 
 private:
     void stop_wineserver();
@@ -524,6 +525,27 @@ void TestDde::the_window_through_the_bridge()
     QVERIFY(QTest::qWaitFor([&] { return !h.window->conversation_open(); }, kAnswerMs));
     QVERIFY(h.window->close());
     QCOMPARE(h.platform.messages.size(), 1);
+}
+
+// A second bridge in the same prefix stops at once and says why; the first
+// one goes on serving.
+void TestDde::one_bridge_a_prefix()
+{
+    QVERIFY(start_bridge());
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(QStringLiteral(WINE_LOADER), {QStringLiteral(DDE_BRIDGE)});
+    QVERIFY(second.waitForFinished(kStartMs));
+    QCOMPARE(second.exitCode(), 1);
+    // (Wine may say things of its own before.)
+    QCOMPARE(QString::fromLocal8Bit(second.readAllStandardError()).trimmed().split(u'\n').last(),
+             QStringLiteral("quarbel-dde: another quarbel-dde already serves Quarbel in this Wine prefix"));
+    QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    m_server->publish_text(QStringLiteral("5"));
+    WineProgram client(m_env);
+    QVERIFY(start_client(client));
+    QCOMPARE(client.ask("connect 0"), QStringLiteral("connected 0"));
+    QCOMPARE(client.ask("request 0 Azimuth"), QStringLiteral("data 0 Azimuth 35 0D 0A 00"));
 }
 
 QTEST_MAIN(TestDde)
