@@ -7,6 +7,8 @@
 //              publications 10 ms apart (goal: a median of 3 ms or less),
 //              against the same publications read straight from the socket
 //              by a plain client in a thread of this process (the peer)
+//   idle       the bridge's processor time over 5 s with the links up and
+//              nothing published
 // Every hot link must receive every publication; the run stops with a
 // message if one does not. Prints medians and the ratio.
 
@@ -244,6 +246,22 @@ int main(int argc, char **argv)
     std::printf("delivered straight from the socket (peer): median %.2f ms, %zu lines\n", median(direct),
                 direct.size());
     std::printf("ratio DDE / socket: %.1f\n", median(dde) / median(direct));
+
+    // Idle: the links up, nothing published, for 5 s.
+    const auto cpu_ticks = [](qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+        // after the name: state is field 3, utime 14 and stime 15
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
+    const long long before = cpu_ticks(bridge.processId());
+    QTest::qWait(5000);
+    const long long after = cpu_ticks(bridge.processId());
+    std::printf("idle bridge, links up: %.2f %% of a core over 5 s (%.0f ms of processor time since its start)\n",
+                100.0 * double(after - before) / double(sysconf(_SC_CLK_TCK)) / 5.0,
+                1000.0 * double(after) / double(sysconf(_SC_CLK_TCK)));
 
     client.write("quit\n");
     client.waitForFinished(5000);
