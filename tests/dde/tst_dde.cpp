@@ -13,7 +13,11 @@
 #include <QTimer>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace quarbel;
 
@@ -419,9 +423,19 @@ void TestDde::server_away_and_back()
     m_server->publish_text(QStringLiteral("101"));
     QVERIFY(client.wait_for(QStringLiteral("advise 0 Azimuth 31 30 31 0D 0A 00")) >= 0);
 
-    // Quarbel ends: the conversation and its link stay, the item is empty,
-    // nobody new gets in, and the link is told nothing.
+    // Quarbel is killed: the conversation and its link stay, the item is
+    // empty, nobody new gets in, and the link is told nothing. A killed
+    // server leaves its socket behind, which nothing listens on.
     m_server.reset();
+    {
+        const QByteArray path = QFile::encodeName(m_runtime + QStringLiteral("/dde/Quarbel"));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+        ::close(fd);
+    }
     QVERIFY(QTest::qWaitFor([&] { return client.ask("request 0 Azimuth") == u"data 0 Azimuth 00"; },
                             kAnswerMs));
     QCOMPARE(client.ask("connect 1").section(u' ', 0, 2), QStringLiteral("refused 1 connect"));
