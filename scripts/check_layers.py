@@ -25,14 +25,14 @@ LAYERS = [
     {"desktop"},
     {"controls"},
     {"station", "directory", "beam", "map"},
-    {"link"},
+    {"link", "dde"},
     {"shell"},
     {"qrb", "pivotrak"},
 ]
 
 LEVEL = {folder: n for n, group in enumerate(LAYERS) for folder in group}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-SOURCES = {".h", ".hpp", ".cpp", ".cc", ".inc"}
+SOURCES = {".h", ".hpp", ".c", ".cpp", ".cc", ".inc"}
 
 
 def problems(src: pathlib.Path):
