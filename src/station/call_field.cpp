@@ -108,7 +108,24 @@ void CallField::EditCallChange()
     // The user's own typing only.
     if (!EditCall->hasFocus() || !m_file)
         return;
-    const QString typed = EditCall->text();
+    look_up(EditCall->text());
+}
+
+bool CallField::enter_call(const QString &call)
+{
+    if (!m_file)
+        return false;
+    {
+        const ChangeEdit::NoEvent quiet(*EditCall);
+        EditCall->write(call);
+    }
+    EditCall->caret_to_end();
+    look_up(call);
+    return true;
+}
+
+void CallField::look_up(const QString &typed)
+{
     if (typed.trimmed().isEmpty()) {
         m_last.reset();
         show_tool_tip();
