@@ -6,11 +6,15 @@
 # receive it. Exit 77 (skipped) without wsjtx, Xvfb, openbox, xdotool or a
 # namespace.
 #
-# Usage: real_wsjtx.sh QRB
+# Quarbel itself, started from JN18EU and following the same group, publishes
+# the beam of each station on its azimuth server, which a client reads.
+#
+# Usage: real_wsjtx.sh QRB QUARBEL
 set -uo pipefail
 qrb=$1
+quarbel=$2
 skip() { echo "skipped: $*"; exit 77; }
-for tool in wsjtx udp_daemon Xvfb openbox xdotool unshare ip; do
+for tool in wsjtx udp_daemon Xvfb openbox xdotool unshare ip socat; do
   command -v "$tool" >/dev/null || skip "$tool not found"
 done
 if [ -z "${QUARBEL_IN_NAMESPACE:-}" ]; then
@@ -65,6 +69,18 @@ export HOME=$work/home TMPDIR=$work/tmp XDG_RUNTIME_DIR=$work/run
 unset QT_QPA_PLATFORM  # WSJT-X's window on the X server
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
+# A copy of Quarbel in a folder of its own, whose settings lie beside it.
+mkdir -p "$work/quarbel"
+cp "$quarbel" "$work/quarbel/Quarbel"
+printf 'QRA_LOCATOR=JN18EU\r\nFOLLOW=WSJTX\r\nFOLLOW_WSJTX_GROUP=%s\r\n' "$group" >"$work/quarbel/Quarbel.ini"
+"$work/quarbel/Quarbel" >"$work/quarbel.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 60); do [ -S "$work/run/dde/Quarbel" ] && break; sleep 0.5; done
+[ -S "$work/run/dde/Quarbel" ] || fail "Quarbel's azimuth server did not start"
+(printf 'CONNECT Data\r\nADVISE Azimuth\r\n'; sleep 120) | socat - "UNIX-CONNECT:$work/run/dde/Quarbel" \
+  >"$work/azimuth.out" 2>"$work/socat.log" &
+pids+=($!)
+
 wsjtx >"$work/wsjtx.log" 2>&1 &
 wsjtx_pid=$!
 pids+=($wsjtx_pid)
@@ -111,4 +127,13 @@ grep -q "^qrb: WSJT-X silent$" "$work/qrb.log" || fail "no silence after Close"
 grep -q "Discovered WSJT-X instance" "$work/udp_daemon.log" || fail "udp_daemon did not hear WSJT-X on the group"
 grep -q "Removed WSJT-X instance" "$work/udp_daemon.log" || fail "udp_daemon did not hear the Close"
 echo "udp_daemon heard WSJT-X on $group beside qrb"
+
+# Quarbel: the beam of the entity of each call typed (W, W1, W1A, W1AW: the
+# same 299, published once a change), then of FN31's centre.
+published=$(tr -d '\r' <"$work/azimuth.out" | grep '^DATA Azimuth' | uniq | paste -sd ' ')
+echo "Quarbel published: $published"
+case "$published" in
+  *"DATA Azimuth 299 DATA Azimuth 292") ;;
+  *) fail "Quarbel did not publish the entity's 299 then FN31's 292" ;;
+esac
 exit 0
