@@ -26,6 +26,7 @@ fi
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  touch "$work/done"
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
@@ -77,7 +78,7 @@ printf 'QRA_LOCATOR=JN18EU\r\nFOLLOW=WSJTX\r\nFOLLOW_WSJTX_GROUP=%s\r\n' "$group
 pids+=($!)
 for _ in $(seq 60); do [ -S "$work/run/dde/Quarbel" ] && break; sleep 0.5; done
 [ -S "$work/run/dde/Quarbel" ] || fail "Quarbel's azimuth server did not start"
-(printf 'CONNECT Data\r\nADVISE Azimuth\r\n'; sleep 120) | socat - "UNIX-CONNECT:$work/run/dde/Quarbel" \
+(printf 'CONNECT Data\r\nADVISE Azimuth\r\n'; while [ ! -e "$work/done" ]; do sleep 0.2; done) | socat - "UNIX-CONNECT:$work/run/dde/Quarbel" \
   >"$work/azimuth.out" 2>"$work/socat.log" &
 pids+=($!)
 
