@@ -51,21 +51,21 @@ enum WsjtxType : quint32 {
 // Steps over a QDateTime without making one: Qt's own reader turns some
 // crafted values into a crash (a local time of the year 4700 BC), and the
 // time a contact ended is not needed here. False when the value is cut short
-// or of no time spec Qt writes.
+// or of no Qt::TimeSpec Qt writes.
 bool skip_date_time(QDataStream &in, quint32 schema)
 {
     qint64 julian_day = 0;
     quint32 milliseconds = 0;
-    quint8 spec = 0;
-    in >> julian_day >> milliseconds >> spec;
-    if (in.status() != QDataStream::Ok || spec > 3)
+    quint8 time_spec = 0;  // Qt::TimeSpec
+    in >> julian_day >> milliseconds >> time_spec;
+    if (in.status() != QDataStream::Ok || time_spec > 3)
         return false;
     if (schema < 2)
-        return true;  // the oldest encoding has the spec alone
-    if (spec == 2) {  // an offset from UTC in seconds
+        return true;  // the oldest encoding has the Qt::TimeSpec alone
+    if (time_spec == 2) {  // an offset from UTC in seconds
         qint32 offset = 0;
         in >> offset;
-    } else if (spec == 3) {  // a time zone: its id, and its parts when it has no name
+    } else if (time_spec == 3) {  // a time zone: its id, and its parts when it has no name
         QString zone;
         in >> zone;
         if (zone == u"OffsetFromUtc") {

@@ -58,8 +58,8 @@ void TestFollowMessages::wsjtx_reads_data()
                             << message(FollowMessage::Other, "WSJT-X", "", "");
     QTest::newRow("type far above") << header(wsjtx_magic, 2, 0x7fffffff)
                                     << message(FollowMessage::Other, "WSJT-X", "", "");
-    // Times in the other specs Qt writes: an offset, a zone by name and by offset.
-    // kLogged: the header (22 bytes), the day and time (12), the spec (1), the rest.
+    // Times of the other Qt::TimeSpec values Qt writes: an offset, a zone by name and by offset.
+    // kLogged: the header (22 bytes), the day and time (12), the Qt::TimeSpec (1), the rest.
     const QByteArray time = kLogged.mid(22, 12);
     const QByteArray after_time = kLogged.mid(35);
     QByteArray zone_id;
@@ -78,7 +78,7 @@ void TestFollowMessages::wsjtx_reads_data()
                                   << message(FollowMessage::Logged, "WSJT-X", "VK6ABC", "OF78");
     QTest::newRow("logged, zone as offset") << logged_head + time + QByteArray(1, '\3') + zone_offset + after_time
                                             << message(FollowMessage::Logged, "WSJT-X", "VK6ABC", "OF78");
-    // The oldest encoding of a time has no offset behind its spec.
+    // The oldest encoding of a time has no offset behind its Qt::TimeSpec.
     QTest::newRow("logged, schema 1") << header(wsjtx_magic, 1, 5) + time + QByteArray(1, '\1') + after_time
                                       << message(FollowMessage::Logged, "WSJT-X", "VK6ABC", "OF78");
     QTest::newRow("schema 1") << header(wsjtx_magic, 1, 6, "MSHV") << message(FollowMessage::Close, "MSHV", "", "");
@@ -114,7 +114,7 @@ void TestFollowMessages::wsjtx_refuses_data()
     QTest::newRow("status without its dx grid") << kStatus.left(kStatus.indexOf("FN31") - 4) << FollowRefusal::Malformed;
     QTest::newRow("status cut in the dx grid") << kStatus.left(kStatus.indexOf("FN31") + 2) << FollowRefusal::Malformed;
     QTest::newRow("logged cut in its time") << kLogged.left(30) << FollowRefusal::Malformed;
-    QTest::newRow("logged, time of no spec") << kLogged.left(34) + QByteArray(1, '\4') + kLogged.mid(35)
+    QTest::newRow("logged, time of no Qt::TimeSpec") << kLogged.left(34) + QByteArray(1, '\4') + kLogged.mid(35)
                                              << FollowRefusal::Malformed;
     // Once crashed Qt's own reader of times (a local time on day 61).
     QTest::newRow("logged, local time of 4700 BC") << QByteArray::fromHex(
