@@ -134,6 +134,30 @@ LanguageTexts make_english()
     t.list_row_out_of_range = QStringLiteral(
         "the position lies outside the locator grid: latitude 0 to 89.99 N or S, longitude 0 to 180 W "
         "or 0 to below 180 E, written without a sign.");
+    t.follow.menu = QStringLiteral("F&ollow");
+    t.follow.off = QStringLiteral("Off");
+    t.follow.wsjtx = QStringLiteral("WSJT-X (JTDX, MSHV)");
+    t.follow.logger = QStringLiteral("Contest logger (N1MM, DXLog, not1mm)");
+    t.follow.settings = QStringLiteral("Settings…");
+    t.follow.logger_name = QStringLiteral("Logger");
+    t.follow.dialog_title = QStringLiteral("Follow");
+    t.follow.wsjtx_group = QStringLiteral("WSJT-X (its UDP server)");
+    t.follow.logger_group = QStringLiteral("Contest logger (its broadcasts)");
+    t.follow.port = QStringLiteral("Port");
+    t.follow.group = QStringLiteral("Multicast group");
+    t.follow.interface_name = QStringLiteral("Interface of the groups");
+    t.follow.group_hint = QStringLiteral("Empty: this computer only (127.0.0.1). A group such as 239.255.0.1 is shared with other programs.");
+    t.follow.bad_group = QStringLiteral("%1 is not a multicast group (224.0.0.0 to 239.255.255.255).");
+    t.follow.bad_interface = QStringLiteral("%1 is not an interface name or an IPv4 address.");
+    t.follow.listening = QStringLiteral("%1: listening on %2");
+    t.follow.station = QStringLiteral("%1: %2, %3");
+    t.follow.silent = QStringLiteral("%1, silent");
+    t.follow.problem = QStringLiteral("%1: cannot listen on %2");
+    t.follow.no_country_file = QStringLiteral("%1 (no country file to place the call)");
+    t.follow.seconds_ago = QStringLiteral("%1 s ago");
+    t.follow.minutes_ago = QStringLiteral("%1 min ago");
+    t.follow.hours_ago = QStringLiteral("%1 h ago");
+    t.follow.refused = QStringLiteral("Datagrams refused: %1");
     return t;
 }
 
@@ -221,6 +245,30 @@ LanguageTexts make_french()
     t.list_row_out_of_range = QString::fromUtf8(
         "la position est hors de la grille des locators : latitude de 0 à 89,99 N ou S, longitude "
         "de 0 à 180 W ou de 0 à moins de 180 E, écrites sans signe.");
+    t.follow.menu = QStringLiteral("S&uivre");
+    t.follow.off = QString::fromUtf8("Arrêt");
+    t.follow.wsjtx = QStringLiteral("WSJT-X (JTDX, MSHV)");
+    t.follow.logger = QStringLiteral("Logiciel de concours (N1MM, DXLog, not1mm)");
+    t.follow.settings = QString::fromUtf8("Réglages…");
+    t.follow.logger_name = QStringLiteral("Logiciel de concours");
+    t.follow.dialog_title = QStringLiteral("Suivre");
+    t.follow.wsjtx_group = QStringLiteral("WSJT-X (son serveur UDP)");
+    t.follow.logger_group = QStringLiteral("Logiciel de concours (ses diffusions)");
+    t.follow.port = QStringLiteral("Port");
+    t.follow.group = QStringLiteral("Groupe multicast");
+    t.follow.interface_name = QStringLiteral("Interface des groupes");
+    t.follow.group_hint = QString::fromUtf8("Vide : cet ordinateur seul (127.0.0.1). Un groupe comme 239.255.0.1 est partagé avec d'autres programmes.");
+    t.follow.bad_group = QString::fromUtf8("%1 n'est pas un groupe multicast (224.0.0.0 à 239.255.255.255).");
+    t.follow.bad_interface = QString::fromUtf8("%1 n'est ni un nom d'interface ni une adresse IPv4.");
+    t.follow.listening = QString::fromUtf8("%1 : écoute sur %2");
+    t.follow.station = QString::fromUtf8("%1 : %2, %3");
+    t.follow.silent = QStringLiteral("%1, muet");
+    t.follow.problem = QString::fromUtf8("%1 : écoute impossible sur %2");
+    t.follow.no_country_file = QString::fromUtf8("%1 (pas de fichier des pays pour placer l'indicatif)");
+    t.follow.seconds_ago = QStringLiteral("il y a %1 s");
+    t.follow.minutes_ago = QStringLiteral("il y a %1 min");
+    t.follow.hours_ago = QStringLiteral("il y a %1 h");
+    t.follow.refused = QString::fromUtf8("Datagrammes refusés : %1");
     return t;
 }
 

@@ -25,6 +25,20 @@ struct PrintModuleTexts {
     QString missing, not_loaded, wrong_module;
 };
 
+// The Follow menu, its settings dialog and the window's line of what is
+// followed. In the line: %1 the program ("WSJT-X"), %2 the station
+// ("W1AW FN31"), %3 the age; in the ages %1 a number; in the problem %1
+// the program, %2 where and why.
+struct FollowTexts {
+    QString menu, off, wsjtx, logger, settings;
+    QString logger_name;  // the line's name of a contest logger
+    QString dialog_title, wsjtx_group, logger_group, port, group, interface_name, group_hint;
+    QString bad_group, bad_interface;
+    QString listening, station, silent, problem, no_country_file;
+    QString seconds_ago, minutes_ago, hours_ago;
+    QString refused;  // the line's tool tip: %1 datagrams refused
+};
+
 // Every text a user reads that differs between the two languages. The main
 // window hands the chosen table to each panel and dialog, which apply their
 // own part of it; the English table also gives the texts the windows start
@@ -51,6 +65,7 @@ struct LanguageTexts {
     // Why the printing module cannot be used.
     PrintModuleTexts print_module;
     LinkTexts link;
+    FollowTexts follow;
     // The About window: the author, the version line (%1 the program's, %2
     // Qt's) and where the settings file lies.
     QString about_author, about_version, about_settings_in_program_folder,

@@ -76,6 +76,22 @@ struct PersonalLists {
     QString paths[4];
 };
 
+// The program the DX station follows, and where each kind sends. A port of
+// 1 to 65535; an empty group listens on loopback, a group (an IPv4
+// multicast address) is joined on the interface named, the loopback when
+// none is.
+struct FollowSettings {
+    enum class Source { Off, Wsjtx, Logger };
+    Source source = Source::Off;
+    int wsjtx_port = 2237;
+    QString wsjtx_group;
+    int logger_port = 12060;
+    QString logger_group;
+    QString interface_name;
+
+    friend bool operator==(const FollowSettings &, const FollowSettings &) = default;
+};
+
 // Display scaling measured at start-up.
 struct DisplayScale {
     long double horizontal = 1.0L;
@@ -92,6 +108,7 @@ struct ProgramState {
     BeamState beam;
     LauncherState launcher;
     PersonalLists lists;
+    FollowSettings follow;
     DisplayScale scale;
 };
 

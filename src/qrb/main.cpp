@@ -21,6 +21,8 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
        qrb [--long] [--miles] [--json] --batch
        qrb [--from LOCATOR] [--overwrite] [--output FILE] --adif FILE
+       qrb [--long] [--miles] [--json] [--cty FILE] --follow wsjtx|n1mm
+           [--port N] [--group ADDR [--interface NAME]] --from LOCATOR
        qrb --help
 
 Azimuth and great-circle distance from FROM (your station) to TO (the DX
@@ -131,6 +133,36 @@ from true north.
              may be the log itself. The result goes to a new file beside
              it, put in FILE's place (with FILE's permissions) only once
              complete: a run that fails or is stopped leaves FILE as it was.
+  --follow wsjtx|n1mm --from LOCATOR
+             listen for the DX station of WSJT-X (JTDX, MSHV: their "UDP
+             server" messages) or of a contest logger of the N1MM family
+             (N1MM Logger+, DXLog, not1mm: their contact and call lookup
+             broadcasts) and print one line each time it changes, with the
+             beam to it from LOCATOR, until interrupted (Ctrl-C):
+             "CALL WHERE: AZIMUTH DISTANCE UNIT". WHERE is the grid sent
+             (a locator of 4, 6 or 8 characters stands for the centre of
+             its square), or for a call sent without one its entity from
+             the country file as --call places it:
+               $ qrb --follow wsjtx --from JN18EU
+               qrb: following WSJT-X on 127.0.0.1:2237
+               W1AW FN31: 292.1 5715.4 km
+               VK6ABC VK Australia (VK6, Perth): 96.9 14265.7 km
+             With --json one object a station: source, call, grid (null
+             when none), for a call placed by its entity also entity,
+             prefix, area, area_place and country_file, and the beam's
+             fields. A repeated station prints nothing. Where it listens,
+             datagrams refused and WSJT-X going silent (no Heartbeat for
+             30 s, or its Close) go to standard error.
+  --port N   with --follow: the UDP port, 2237 for wsjtx and 12060 for n1mm
+             unless given (0: one the system chooses, named on standard
+             error)
+  --group ADDR
+             with --follow: join the IPv4 multicast group ADDR (such as
+             239.255.0.1) instead of listening on 127.0.0.1, so that other
+             programs (a logger) take the same stream
+  --interface NAME
+             with --group: the interface the group is joined on, by name
+             (eth0) or address; the loopback unless given
   --help     print this text
   --version  print the version
 
@@ -151,6 +183,7 @@ constexpr const char *kConversionAccepts[] = {"--json"};
 constexpr const char *kAdifAccepts[] = {"--from", "--overwrite", "--output"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
 constexpr const char *kMapAccepts[] = {"--from", "--size"};
+constexpr const char *kFollowAccepts[] = {"--from", "--port", "--group", "--interface", "--long", "--miles", "--json", "--cty"};
 
 constexpr qrb::OptionForm kCommonOptions[] = {
     {"--long"},
@@ -161,6 +194,9 @@ constexpr qrb::OptionForm kCommonOptions[] = {
     {"--output", "a file name"},
     {"--cty", "a country file"},
     {"--size", "a size in pixels"},
+    {"--port", "a port"},
+    {"--group", "a multicast group"},
+    {"--interface", "an interface"},
 };
 
 constexpr qrb::Mode kModes[] = {
@@ -171,6 +207,7 @@ constexpr qrb::Mode kModes[] = {
     {{"--map", "a file name"}, kMapAccepts, qrb::run_map},
     {{"--batch"}, kBeamAccepts, qrb::run_batch},
     {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, qrb::run_adif},
+    {{"--follow", "wsjtx or n1mm"}, kFollowAccepts, qrb::run_follow},
 };
 
 void say(const QString &message)

@@ -14,5 +14,6 @@ int run_adif(const Options &o, Output &out);      // --adif FILE, a log with the
 int run_batch(const Options &o, Output &out);     // --batch, pairs from standard input
 int run_call(const Options &o, Output &out);      // --call CALLSIGN FROM
 int run_map(const Options &o, Output &out);       // --map FILE --from LOCATOR
+int run_follow(const Options &o, Output &out);    // --follow wsjtx|n1mm --from LOCATOR, until interrupted
 
 } // namespace quarbel::qrb

@@ -10,7 +10,9 @@
 #include "geodesy/numbers.h"
 #include "link/link_server.h"
 #include "link/rotator_launcher.h"
+#include "core/follow_settings.h"
 #include "shell/config.h"
+#include "shell/follow_control.h"
 #include "shell/map_window.h"
 #include "shell/info_dialog.h"
 #include "controls/edit.h"
@@ -157,6 +159,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     build_layout();
     if (scale > 1.0)
         scale_layout(centralWidget(), scale);
+    m_areaHeight = centralWidget()->height();
+    m_areaHeightFollowing = LabelFollow->geometry().bottom() + 1 + qRound(4 * scale);
     if (m_link) {
         connect(m_beam, &BeamPanel::azimuth_published, m_link,
                 [this](const QString &text) { m_link->publish_text(text); });
@@ -284,6 +288,9 @@ void TForm1::build_menu()
 
     MenuPivotrak = item("MenuPivotrak", QStringLiteral("Pivotrak"));
     bar->addAction(MenuPivotrak);
+
+    m_follow = new FollowControl(m_state.follow, this);
+    bar->addMenu(m_follow->menu());
 
     MenuLangue = menu("MenuLangue", QStringLiteral("&Language"));
     MenuEnglish = item("MenuEnglish", QStringLiteral("&English"));
@@ -428,6 +435,12 @@ void TForm1::build_layout()
     LabelEtatLocal->setObjectName(QStringLiteral("LabelEtatLocal"));
     LabelEtatLocal->setGeometry(2, 1, 227, 15);
 
+    // Below the rest, while a program is followed.
+    LabelFollow = new QLabel(central);
+    LabelFollow->setObjectName(QStringLiteral("LabelFollow"));
+    LabelFollow->setGeometry(10, 304, 546, 16);
+    LabelFollow->hide();
+
     TimerSeconde = new QTimer(this);
     TimerSeconde->setObjectName(QStringLiteral("TimerSeconde"));
     TimerSeconde->setInterval(1000);
@@ -472,6 +485,9 @@ void TForm1::wire_panels()
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_dx, &DxPanel::show_placeholders);
     connect(m_beam, &BeamPanel::dx_station_forgotten, m_directory,
             &DirectoryPanel::reset_directory_selection);
+    // The program followed names a new station; the line says what it follows.
+    connect(m_follow, &FollowControl::station, this, &TForm1::follow_station);
+    connect(m_follow, &FollowControl::line_changed, this, &TForm1::update_follow_line);
     // The map follows every change of the beam, as the dial does.
     connect(m_dx, &DxPanel::beam_needed, this, [this] {
         m_handAzimuth = false;
@@ -519,6 +535,7 @@ void TForm1::FormCreate()
         actions.time_utc = [this] { MenuTimeUTCClick(); };
         actions.load_list = [this](int n) { m_directory->load_list_file(n); };
         read_configuration(file.lines, m_state, decimal_separator(), actions);
+        read_follow_configuration(file.lines, m_state.follow);
     }
     // The rotator program comes with this one: where the settings name no
     // path, the one beside it is taken.
@@ -551,6 +568,7 @@ void TForm1::FormCreate()
 
     m_beam->set_start_titles(texts());
     m_beam->clear_beam();
+    m_follow->apply_settings();
 }
 
 void TForm1::use_country_file()
@@ -677,7 +695,8 @@ bool TForm1::write_settings()
     ConfigurationChoices choices;
     choices.mile = MenuMile->isChecked();
     choices.utc = MenuTimeUTC->isChecked();
-    const QStringList lines = configuration_lines(m_state, choices, decimal_separator());
+    const QStringList lines = configuration_lines(m_state, choices, decimal_separator())
+                              + follow_configuration_lines(m_state.follow);
     return save_configuration_file(m_state.files, lines, m_configurationEncoding);
 }
 
@@ -820,6 +839,35 @@ void TForm1::TimerSecondeTimer()
         m_beam->publish(beam.azimuth);
         beam.last_published = beam.azimuth;
     }
+    update_follow_line();
+}
+
+void TForm1::follow_station(const FollowedStation &station)
+{
+    // What the user would have typed: the grid's square, or else the call.
+    if (const std::optional<Coordinates> centre = square_centre(station.grid)) {
+        m_follow->set_unplaced(false);
+        m_dx->enter_position(*centre);
+    } else {
+        m_follow->set_unplaced(!m_call->enter_call(station.call));
+    }
+    update_follow_line();
+}
+
+void TForm1::update_follow_line()
+{
+    const QString text = m_follow->line_text();
+    const bool shown = !text.isEmpty();
+    if (shown != LabelFollow->isVisible()) {
+        LabelFollow->setVisible(shown);
+        centralWidget()->setFixedHeight(shown ? m_areaHeightFollowing : m_areaHeight);
+    }
+    if (LabelFollow->text() != text)
+        LabelFollow->setText(text);
+    LabelFollow->setToolTip(m_follow->line_tool_tip());
+    QPalette pal = LabelFollow->palette();
+    pal.setColor(QPalette::WindowText, m_follow->line_is_problem() ? Qt::red : Qt::black);
+    LabelFollow->setPalette(pal);
 }
 
 void TForm1::MenuEnglishClick() { apply_language(Language::English); }
@@ -868,6 +916,7 @@ void TForm1::apply_language(Language language)
     m_launcher->LabelUrlNorvo->SetUrl(help_section_url(language, QString::fromUtf16(kRotatorSection),
                                                        QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
+    m_follow->set_texts(t);
 
     update_status_line();
 }

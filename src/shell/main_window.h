@@ -23,6 +23,8 @@ class BeamPanel;
 class CallField;
 class DirectoryPanel;
 class DxPanel;
+class FollowControl;
+struct FollowedStation;
 class TEdit;
 class TFormConv;
 class TFormInfo;
@@ -63,6 +65,8 @@ public:
     TFormInfo *info_dialog();
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
+    // The Follow menu, its dialog and what it follows.
+    FollowControl *follow_control() const { return m_follow; }
 
     void FormCreate();
     void FormShow();
@@ -82,6 +86,11 @@ public:
     void TimerSecondeTimer();
     void save_configuration();
     void update_status_line();
+    // The line of what is followed: shown while something is, with the age
+    // of the last station.
+    void update_follow_line();
+    // A new DX station from the program followed, entered as the user would.
+    void follow_station(const FollowedStation &station);
     // Says why the azimuth server is not serving; nothing when it serves.
     void tell_link_start();
     // A termination signal (the end of the session, a kill): `count` of them
@@ -96,6 +105,7 @@ public:
     QMenu *MenuListe, *MenuTime, *MenuUnit, *MenuLangue, *MenuHelp;
     QGroupBox *GroupBoxDX;
     QLabel *LabelEtatLocal;
+    QLabel *LabelFollow;
     QLabel *LabelTitre;
     TEdit *EditDate;
     TEdit *EditTime;
@@ -133,6 +143,10 @@ private:
     Platform &m_platform;
     LinkServer *m_link = nullptr;
     RotatorLauncher *m_launcher = nullptr;
+    FollowControl *m_follow = nullptr;
+    // The client area's height without and with the follow line.
+    int m_areaHeight = 0;
+    int m_areaHeightFollowing = 0;
     ProgramState m_state;
     TextEncoding m_configurationEncoding = TextEncoding::Plain8Bit;
     DxPanel *m_dx = nullptr;

@@ -130,6 +130,19 @@ void CallField::EditCallChange()
     look_up(EditCall->text());
 }
 
+bool CallField::enter_call(const QString &call)
+{
+    if (!m_file)
+        return false;
+    {
+        const ChangeEdit::NoEvent quiet(*EditCall);
+        EditCall->write(call);
+    }
+    EditCall->caret_to_end();
+    look_up(call);
+    return true;
+}
+
 void CallField::look_up(const QString &typed)
 {
     if (typed.trimmed().isEmpty()) {

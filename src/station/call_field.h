@@ -32,6 +32,11 @@ public:
     // it. Empties the field without a lookup.
     void forget();
 
+    // The call set as if the user had typed it (another program named it):
+    // looked up, and found or not found said as for typing. False when there
+    // is no country file to look it up in (the field then stays as it was).
+    bool enter_call(const QString &call);
+
     void EditCallChange();
     QWidget *tab_widget() const { return EditCall; }
 

@@ -162,7 +162,10 @@ void DxPanel::calcul_locator_DX()
         return;
     }
     m_station.locator = *position_to_locator(c);
-    EditDXLocator->write(m_station.locator);
+    // Quiet: the locator of the position is no locator typed, even while
+    // the field has the keyboard (another program set the station); handled
+    // as typed it would move the station to its subsquare's centre.
+    LocatorChange_Noevent(m_station.locator);
     emit beam_needed(dx_coordinates(), EditDXLocator->text());
 }
 
@@ -196,6 +199,22 @@ void DxPanel::enter_locator(const QString &locator)
     }
     EditDXLocator->caret_to_end();
     locator_typed();
+}
+
+void DxPanel::enter_position(const Coordinates &p)
+{
+    EditUTC->write(QString());
+    emit station_edited();
+    const QChar separator = decimal_separator();
+    CheckBoxLattitudeNordDX->setChecked(p.north);
+    CheckBoxLattitudeSudDX->setChecked(!p.north);
+    m_station.position.latitude = p.latitude;
+    LatitudeChange_Noevent(format_degrees(p.latitude, separator));
+    CheckBoxLongitudeEstDX->setChecked(p.east);
+    CheckBoxLongitudeOuestDX->setChecked(!p.east);
+    m_station.position.longitude = p.longitude;
+    LongitudeChange_Noevent(format_degrees(p.longitude, separator));
+    calcul_locator_DX();
 }
 
 void DxPanel::locator_typed()

@@ -52,6 +52,10 @@ public:
     // The locator field set to `locator` and handled as if the user had
     // typed it there (the map's click picks a station this way).
     void enter_locator(const QString &locator);
+    // The DX station set to a point another program named (the centre of
+    // the square of its grid), as if its latitude and longitude had been
+    // typed: the locator field shows the six-character locator there.
+    void enter_position(const Coordinates &position);
 
     void EditDXLocatorChange();
     void EditDXLattitudeChange();

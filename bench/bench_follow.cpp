@@ -1,0 +1,211 @@
+// A new DX station from WSJT-X, with 200 clients advised on the azimuth,
+// beside the same change typed, measured offscreen in one run:
+//   datagram    a Status naming another station, sent to the port the window
+//               follows, until the server has queued the azimuth for every
+//               client (published), and until all 200 have read it (delivered)
+//   keystroke   the sixth character of a locator typed into the focused DX
+//               locator field, until the same two points
+// Both go the same way from the DX panel on; the difference is the datagram's
+// reading. Every client must receive every azimuth; the run stops with a
+// message if one does not. Prints medians and whether the datagram's is
+// within 1 ms; nothing is checked.
+
+#include "bench_support.h"
+#include "support/recording_platform.h"
+#include "link/follower.h"
+#include "link/link_server.h"
+#include "shell/follow_control.h"
+#include "beam/beam_panel.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace quarbel;
+
+namespace {
+
+constexpr int kClients = 200;
+constexpr int kChanges = 400;
+
+struct Client {
+    int fd = -1;
+    QByteArray input;
+
+    bool open(const QString &path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        while (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            if (errno != EAGAIN)
+                return false;
+            QCoreApplication::processEvents();
+        }
+        const char hello[] = "CONNECT Data\r\nADVISE Azimuth\r\n";
+        return ::send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL) == ssize_t(sizeof hello - 1);
+    }
+    void read()
+    {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            input.append(buffer, n);
+    }
+    int lines() const { return int(input.count('\n')); }
+    ~Client()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// A WSJT-X Status (schema 2) with this DX call and grid.
+QByteArray status(const QByteArray &call, const QByteArray &grid)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_2);
+    out << wsjtx_magic << quint32(2) << quint32(1) << QByteArray("WSJT-X") << quint64(14074000) << QByteArray("FT8")
+        << call << QByteArray("-10") << QByteArray("FT8") << false << false << false << quint32(1500) << quint32(1500)
+        << QByteArray("DL1ABC") << QByteArray("JN18") << grid;
+    return bytes;
+}
+
+void wait_for_all(std::vector<Client> &clients, const QByteArray &expected)
+{
+    for (Client &c : clients) {
+        while (c.lines() < 1) {
+            QCoreApplication::processEvents();
+            c.read();
+        }
+    }
+    for (Client &c : clients) {
+        if (c.input != expected)
+            qFatal("a client received %s, not %s", c.input.constData(), expected.constData());
+        c.input.clear();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarbel"));
+
+    QTemporaryDir dir, runtime;
+    {
+        QFile f(dir.filePath(QStringLiteral("Quarbel.ini")));
+        f.open(QIODevice::WriteOnly);
+        // Port 0: the system chooses, the follower says which.
+        f.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\nFOLLOW=WSJTX\r\n");
+    }
+    RecordingPlatform platform;
+    platform.directory = dir.path();
+    LinkServer link({QStringLiteral("Quarbel"), QStringLiteral("Data"), {QStringLiteral("Azimuth")}}, runtime.path());
+    if (!link.start().listening())
+        qFatal("the server did not start");
+    TForm1 window(platform, dir.path(), &link);
+    window.TimerSeconde->stop();
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qFatal("the window did not become active");
+    Follower *follower = window.follow_control()->follower();
+    if (!follower || !follower->listening())
+        qFatal("the window does not follow WSJT-X: %s", follower ? qPrintable(follower->problem()) : "off");
+
+    std::vector<Client> clients(kClients);
+    for (Client &c : clients)
+        if (!c.open(runtime.path() + QStringLiteral("/dde/Quarbel")))
+            qFatal("a client could not connect");
+    for (Client &c : clients) {
+        while (c.lines() < 2) {
+            QCoreApplication::processEvents();
+            c.read();
+        }
+        c.input.clear();
+    }
+
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(follower->port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Two stations in turn, each a change: FN31 (292) and PM95 (34).
+    const QByteArray datagrams[2] = {status("W1AW", "FN31"), status("JA1ABC", "PM95")};
+    const QByteArray azimuths[2] = {"DATA Azimuth 292\r\n", "DATA Azimuth 34\r\n"};
+    std::vector<double> by_datagram, by_key, published_datagram, published_key;
+    // The window's own connection to the server comes first: at this one the
+    // azimuth is queued for every client.
+    QElapsedTimer timer;
+    std::vector<double> *published = nullptr;
+    QObject::connect(window.beam_panel(), &BeamPanel::azimuth_published, &app, [&] {
+        if (published)
+            published->push_back(timer.nsecsElapsed() / 1e6);
+    });
+    published = &published_datagram;
+    for (int i = 0; i < kChanges; ++i) {
+        const QByteArray &d = datagrams[i % 2];
+        timer.start();
+        if (::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to) != d.size())
+            qFatal("the datagram was not sent");
+        wait_for_all(clients, azimuths[i % 2]);
+        by_datagram.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    ::close(fd);
+
+    auto *locator = window.findChild<QLineEdit *>(QStringLiteral("EditDXLocator"));
+    locator->setFocus();
+    locator->selectAll();
+    QTest::keyClicks(locator, QStringLiteral("FN31M"));
+    QCoreApplication::processEvents();
+    for (Client &c : clients)
+        c.read(), c.input.clear();
+    for (int i = 0; i < kChanges; ++i) {
+        published = &published_key;
+        timer.start();
+        QTest::keyClick(locator, i % 2 ? 'A' : 'M');
+        wait_for_all(clients, "DATA Azimuth 292\r\n");
+        by_key.push_back(timer.nsecsElapsed() / 1e6);
+        published = nullptr;
+        QTest::keyClick(locator, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        for (Client &c : clients)
+            c.read(), c.input.clear();
+    }
+    window.close();
+
+    if (published_datagram.size() != size_t(kChanges) || published_key.size() != size_t(kChanges))
+        qFatal("%zu and %zu publications for %d changes", published_datagram.size(), published_key.size(), kChanges);
+    const double key = median(by_key), datagram = median(by_datagram);
+    const double key_published = median(published_key), datagram_published = median(published_datagram);
+    std::printf("%d advised clients, %d changes each way, medians:\n", kClients, kChanges);
+    std::printf("  locator keystroke  published %.4f ms, delivered to all %.4f ms\n", key_published, key);
+    std::printf("  WSJT-X datagram    published %.4f ms (%.2f x), delivered to all %.4f ms (%.2f x)\n",
+                datagram_published, datagram_published / key_published, datagram, datagram / key);
+    std::printf("  goal: a datagram published within a median of 1 ms: %s\n",
+                datagram_published <= 1.0 ? "met" : "NOT met");
+    std::printf("every client received every azimuth\n");
+    return 0;
+}
