@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 namespace quarbel {
@@ -15,6 +16,14 @@ void bring_to_front(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void close_on_escape(QWidget *window)
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setObjectName(QStringLiteral("ShortcutEscape"));
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
 DialogPlacement::DialogPlacement(QWidget *dialog, QWidget *owner)

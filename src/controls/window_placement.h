@@ -14,6 +14,10 @@ namespace quarbel {
 // raised by show() alone on a Linux desktop.
 void bring_to_front(QWidget *window);
 
+// Escape anywhere in `window` does what its close box does: close(), which
+// runs the window's own close handling (a question, or hiding it).
+void close_on_escape(QWidget *window);
+
 // Keeps a dialog over its owner: centred on the owner the first time it
 // opens, and afterwards where the user last left it. The dialog should be
 // a child window of the owner, so that the desktop ties the two together.

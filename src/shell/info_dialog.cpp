@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "controls/label_url.h"
+#include "controls/window_placement.h"
 #include "map/coast.h"
 
 #include <QFrame>
@@ -96,6 +97,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 
     show_details();
+    close_on_escape(this);
 }
 
 void TFormInfo::set_details(const QString &version, const QString &settingsPath,

@@ -121,6 +121,14 @@ void TestHelpAbout::about_shows_comes_forward_and_hides()
     QTest::mouseClick(info->BitBtn1, Qt::LeftButton);
     QVERIFY(!info->isVisible());
     QVERIFY(h.window->isVisible());
+
+    // Escape closes it as its close box does.
+    h.activate_main();
+    h.window->MenuAPropos->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
+    QTest::keyClick(info, Qt::Key_Escape);
+    QVERIFY(!info->isVisible());
+    QVERIFY(h.window->isVisible());
     QCOMPARE(h.window->findChild<TFormInfo *>(QStringLiteral("TFormInfo")), info);  // hidden, not gone
 }
 
