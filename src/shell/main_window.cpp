@@ -32,10 +32,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <cmath>
 #include <cstdio>
 
@@ -844,8 +846,28 @@ void TForm1::apply_language(Language language)
     m_launcher->LabelUrlNorvo->SetUrl(help_section_url(language, QString::fromUtf16(kRotatorSection),
                                                        QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
+    apply_qt_language(language);
 
     update_status_line();
+}
+
+void TForm1::apply_qt_language(Language language)
+{
+    const bool french = language == Language::French;
+    if (french && !m_qtFrenchLoaded) {
+        m_qtFrenchLoaded = true;
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QStringLiteral("qtbase_fr"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_qtFrench = std::move(translator);
+    }
+    if (!m_qtFrench || french == m_qtFrenchInstalled)
+        return;
+    if (french)
+        QCoreApplication::installTranslator(m_qtFrench.get());
+    else
+        QCoreApplication::removeTranslator(m_qtFrench.get());
+    m_qtFrenchInstalled = french;
 }
 
 } // namespace quarbel

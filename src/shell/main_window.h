@@ -6,6 +6,9 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+
+class QTranslator;
 
 class QAction;
 class QGroupBox;
@@ -113,6 +116,9 @@ private:
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(Language language);
+    // Qt's own texts (standard buttons, file and print dialogs) in `language`,
+    // from Qt's installed translations; English where they are missing.
+    void apply_qt_language(Language language);
     // The texts of the language the state holds (the settings' before the
     // first activation).
     const LanguageTexts &texts() const;
@@ -146,6 +152,11 @@ private:
     // A language has been applied to the window (at its first activation);
     // before it, the windows show the texts they were built with.
     bool m_languageApplied = false;
+    // Qt's French texts, loaded at the first switch to French; installed in
+    // the application while French is ticked.
+    std::unique_ptr<QTranslator> m_qtFrench;
+    bool m_qtFrenchLoaded = false;
+    bool m_qtFrenchInstalled = false;
     bool m_shown = false;
     // Termination signals heard so far; the window then closes without the
     // guard or another save.

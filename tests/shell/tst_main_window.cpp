@@ -16,7 +16,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QDir>
 #include <QWindow>
 #include <QPushButton>
@@ -952,6 +954,41 @@ private slots:
         QCOMPARE(h.platform.messages.size(), 1);
         QCOMPARE(h.platform.messages[0].text,
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
+    }
+
+    void qt_dialogs_follow_the_language()
+    {
+        // Qt's own translations, which the set-up installs.
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        QVERIFY2(QFile::exists(QDir(translations).filePath(QStringLiteral("qtbase_fr.qm"))),
+                 qPrintable(translations));
+        auto buttons = [] {
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                               box.button(QMessageBox::Cancel)->text()};
+        };
+        const QStringList english{QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Cancel")};
+        const QStringList french{QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("Annuler")};
+        {
+            Harness h;
+            start_in_paris(h);
+            QCOMPARE(buttons(), english);
+            h.window->MenuFrancais->trigger();
+            QCOMPARE(buttons(), french);
+            h.window->MenuEnglish->trigger();
+            QCOMPARE(buttons(), english);
+            h.window->MenuFrancais->trigger();
+            QCOMPARE(buttons(), french);
+        }
+        // The window gone, its translation goes with it.
+        QCOMPARE(buttons(), english);
+        // Started in French from the settings.
+        Harness h;
+        QByteArray file = local_station_file("JN18EU");
+        file.replace("LANGUAGE=ENGLISH", "LANGUAGE=FRENCH");
+        h.start(&file);
+        QCOMPARE(buttons(), french);
     }
 
     void dialogs_open_over_the_main_window_data()
