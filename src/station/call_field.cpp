@@ -108,7 +108,19 @@ void CallField::EditCallChange()
     // The user's own typing only.
     if (!EditCall->hasFocus() || !m_file)
         return;
-    const QString typed = EditCall->text();
+    // Calls are written in capitals, as loggers show them; character by
+    // character so that the caret stays where it was.
+    QString typed = EditCall->text();
+    QString upper;
+    for (const QChar c : typed)
+        upper.append(c.toUpper());
+    if (upper != typed) {
+        const int caret = EditCall->caret();
+        const ChangeEdit::NoEvent quiet(*EditCall);
+        EditCall->write(upper);
+        EditCall->set_caret(caret);
+        typed = upper;
+    }
     if (typed.trimmed().isEmpty()) {
         m_last.reset();
         show_tool_tip();
