@@ -617,6 +617,15 @@ void TForm1::update_status_line()
         pal.setColor(QPalette::WindowText, Qt::red);
     }
     LabelEtatLocal->setPalette(pal);
+    // A long line (a western station kept with its minus sign, the widest
+    // locator) takes a smaller font rather than losing its end.
+    QFont f = LabelEtatLocal->parentWidget()->font();
+    const int room = LabelEtatLocal->contentsRect().width();
+    const int smallest = qMax(1, f.pixelSize() * 3 / 4);
+    while (f.pixelSize() > smallest
+           && QFontMetrics(f).horizontalAdvance(LabelEtatLocal->text()) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    LabelEtatLocal->setFont(f);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
