@@ -107,20 +107,24 @@ private slots:
     {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("described");
+        QTest::addColumn<QString>("usage");  // Qt's own line, from Qt's translations
         const QString french = "Tourne le rotor d'antenne vers l'azimut donné par Quarbel.";
         const QString english = "Turns the antenna rotator to the azimuth Quarbel gives.";
-        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french;
-        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french;
-        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french;
-        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french;
-        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english;
-        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english;
-        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english;
+        const QString frenchUsage = "Utilisation : Pivotrak [options]";
+        const QString englishUsage = "Usage: Pivotrak [options]";
+        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french << frenchUsage;
+        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french << frenchUsage;
+        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french << frenchUsage;
+        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french << frenchUsage;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english << englishUsage;
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english << englishUsage;
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english << englishUsage;
     }
     void commandLine()
     {
         QFETCH(QStringList, environment);
         QFETCH(QString, described);
+        QFETCH(QString, usage);
         QProcess program;
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
@@ -132,7 +136,7 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
-        QCOMPARE(lines.value(0), QString("Usage: Pivotrak [options]"));
+        QCOMPARE(lines.value(0), usage);
         QCOMPARE(lines.value(1), described);
     }
 };
