@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QUrl>
 #include <fontconfig/fontconfig.h>
@@ -97,31 +99,59 @@ QChar decimal_separator()
 
 void QtPlatform::beep() { QApplication::beep(); }
 
+namespace {
+
+void place_message_box(QWidget &box, QWidget *parent)
+{
+    // Over a window on the screen Qt centres the box on it; a box raised
+    // before its window is shown (a list that cannot be read at start-up)
+    // would go to where the unplaced window is, the screen's corner: it is
+    // centred on the screen instead, where the window will open.
+    if (parent && parent->window()->isVisible())
+        return;
+    QScreen *screen = parent ? parent->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    box.adjustSize();
+    const QRect area = screen->availableGeometry();
+    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+}
+
+} // namespace
+
 Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QString &text)
 {
     const QString title = QCoreApplication::applicationName();
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
     switch (kind) {
     case MessageKind::Error:
-        QMessageBox::critical(parent, title, text);
-        return Answer::Ok;
+        box.setIcon(QMessageBox::Critical);
+        break;
     case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        return Answer::Ok;
+        box.setIcon(QMessageBox::Warning);
+        break;
     case MessageKind::Confirmation:
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-                       == QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MessageKind::Information:
-        QMessageBox::information(parent, title, text);
-        return Answer::Ok;
-    case MessageKind::Plain: {
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Plain:
         // A plain box: the text and OK, no icon.
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-        box.exec();
-        return Answer::Ok;
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
-    }
+    if (kind != MessageKind::Confirmation)
+        box.setStandardButtons(QMessageBox::Ok);
+    place_message_box(box, parent);
+    const int answer = box.exec();
+    if (kind == MessageKind::Confirmation)
+        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     return Answer::Ok;
 }
 

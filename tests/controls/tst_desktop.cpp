@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -66,6 +67,44 @@ private slots:
                  Platform::Answer::Ok);
         QCOMPARE(text, QStringLiteral("Cannot open"));
         QCOMPARE(icon, QMessageBox::NoIcon);
+    }
+
+    // A box raised before its window is shown (at start-up) opens in the
+    // middle of the screen, where the window will be, not at the corner
+    // where the unplaced window lies; so does one without a window.
+    void message_before_the_window_is_centred_on_the_screen_data()
+    {
+        QTest::addColumn<bool>("withParent");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("error, window not yet shown") << true << int(Platform::MessageKind::Error);
+        QTest::newRow("question, window not yet shown") << true << int(Platform::MessageKind::Confirmation);
+        QTest::newRow("no window") << false << int(Platform::MessageKind::Warning);
+    }
+    void message_before_the_window_is_centred_on_the_screen()
+    {
+        QFETCH(bool, withParent);
+        QFETCH(int, kind);
+        QWidget owner;
+        owner.setGeometry(0, 0, 568, 308);
+        QtPlatform platform;
+        QRect box;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(shown);
+            box = shown->geometry();
+            text = shown->text();
+            shown->reject();
+        });
+        platform.message(withParent ? &owner : nullptr, Platform::MessageKind(kind),
+                         QStringLiteral("Can't open file ERR:2"));
+        QCOMPARE(text, QStringLiteral("Can't open file ERR:2"));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(box), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y())
+                                                   .arg(box.width()).arg(box.height())));
+        const QPoint offset = box.center() - area.center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
     void print_dialog_answers_data()
