@@ -267,6 +267,9 @@ void DirectoryPanel::set_texts(const LanguageTexts &t)
 void DirectoryPanel::focus_builtin_list()
 {
     lists[0]->setFocus();
+    // The keys go to the list from the start: the style shows the focus as
+    // after a Tab, so that the user sees where the first key lands.
+    lists[0]->window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 QWidget *DirectoryPanel::tab_first() const

@@ -14,6 +14,7 @@
 #include "shell/map_window.h"
 #include "shell/info_dialog.h"
 #include "controls/edit.h"
+#include "controls/focus_button.h"
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "core/language.h"
@@ -409,7 +410,8 @@ void TForm1::build_layout()
     QFrame *lampe = panel("PanelLampe", QRect(325, 222, 231, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
     lampe->setFrameShadow(QFrame::Sunken);
-    BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
+    // Its frame is purple: the focus is shown inside the button's face.
+    BitBtnPivotrak = new FocusRingButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -954,6 +955,36 @@ private slots:
         QCOMPARE(h.platform.messages.size(), 1);
         QCOMPARE(h.platform.messages[0].text,
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
+    }
+
+    // The keys go to the DXCC list at start; the style shows it there as
+    // after a Tab, and the start button shows its focus inside its face,
+    // where its purple frame does not swallow it. The order is unchanged.
+    void keyboard_focus_shows_from_the_start()
+    {
+        Harness h;
+        start_in_paris(h);
+        auto *dxcc = h.find<QComboBox>("ComboBoxListDX");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dxcc));
+        QVERIFY(h.window->testAttribute(Qt::WA_KeyboardFocusChange));
+        const QImage focused = dxcc->grab().toImage();
+
+        auto *button = h.find<QPushButton>("BitBtnPivotrak");
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(dxcc->grab().toImage() != focused);  // the list no longer shows it
+        const QImage ring = button->grab().toImage();
+        const QColor highlight = button->palette().color(QPalette::Highlight);
+        // The ring runs 3 to 5 px in from the edge, all round.
+        const int mid = button->height() / 2;
+        for (const QPoint at : {QPoint(4, mid), QPoint(button->width() - 5, mid), QPoint(button->width() / 2, 4),
+                                QPoint(button->width() / 2, button->height() - 5)})
+            QCOMPARE(ring.pixelColor(at * ring.devicePixelRatio()), highlight);
+
+        dxcc->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(dxcc->hasFocus());
+        QVERIFY(button->grab().toImage().pixelColor(QPoint(4, mid) * ring.devicePixelRatio()) != highlight);
+        QCOMPARE(dxcc->grab().toImage(), focused);
     }
 
     void qt_dialogs_follow_the_language()
