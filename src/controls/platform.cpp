@@ -14,7 +14,10 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <fontconfig/fontconfig.h>
 
@@ -205,6 +208,77 @@ bool QtPlatform::shell_open(const QString &target)
 {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
     return QDesktopServices::openUrl(url);
+}
+
+void Platform::open_page(const QString &path, QObject *, std::function<void()> failed)
+{
+    if (!shell_open(path) && failed)
+        failed();
+}
+
+void QtPlatform::open_page(const QString &path, QObject *context, std::function<void()> failed)
+{
+    // xdg-open tells by its exit status whether the page could be shown;
+    // without it Qt looks for a browser of its own and says only whether
+    // it found one.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        Platform::open_page(path, context, std::move(failed));
+        return;
+    }
+    const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    auto fail = [context = QPointer<QObject>(context), failed] {
+        if (context && failed)
+            failed();
+    };
+    // The processes belong to no window: a browser that xdg-open runs in
+    // its place outlives the program instead of being killed with it.
+    auto run_opener = [opener, url, fail] {
+        auto *open = new QProcess;
+        QObject::connect(open, &QProcess::finished, open, [open, fail](int code, QProcess::ExitStatus status) {
+            open->deleteLater();
+            if (status != QProcess::NormalExit || code != 0)
+                fail();
+        });
+        QObject::connect(open, &QProcess::errorOccurred, open, [open, fail](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                open->deleteLater();
+                fail();
+            }
+        });
+        open->setStandardInputFile(QProcess::nullDevice());
+        open->setStandardOutputFile(QProcess::nullDevice());
+        open->setStandardErrorFile(QProcess::nullDevice());
+        open->start(opener, {url});
+    };
+    // With no program for web pages xdg-open falls back on any that reads
+    // text (an editor in a terminal, showing the page's source): the desktop
+    // is asked first, and no answer counts as none.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) {
+        run_opener();
+        return;
+    }
+    auto *ask = new QProcess;
+    ask->setStandardInputFile(QProcess::nullDevice());
+    ask->setStandardErrorFile(QProcess::nullDevice());
+    QTimer::singleShot(5000, ask, [ask] { ask->kill(); });
+    QObject::connect(ask, &QProcess::finished, ask, [ask, run_opener, fail](int code, QProcess::ExitStatus status) {
+        ask->deleteLater();
+        const QByteArray handler = ask->read(4096).trimmed();
+        if (status == QProcess::NormalExit && code == 0 && !handler.isEmpty())
+            run_opener();
+        else
+            fail();
+    });
+    QObject::connect(ask, &QProcess::errorOccurred, ask, [ask, run_opener](QProcess::ProcessError error) {
+        // The question could not be asked: xdg-open decides alone.
+        if (error == QProcess::FailedToStart) {
+            ask->deleteLater();
+            run_opener();
+        }
+    });
+    ask->start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
 }
 
 bool QtPlatform::start_program(const QString &path)

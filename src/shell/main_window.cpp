@@ -13,6 +13,7 @@
 #include "shell/config.h"
 #include "shell/map_window.h"
 #include "shell/info_dialog.h"
+#include "shell/help_window.h"
 #include "controls/edit.h"
 #include "controls/focus_button.h"
 #include "controls/help_pages.h"
@@ -650,6 +651,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_map->hide();
     if (m_info)
         m_info->hide();
+    if (m_help)
+        m_help->hide();
 }
 
 void TForm1::warn_conversation_open()
@@ -731,8 +734,23 @@ void TForm1::MenuInitClick()
 void TForm1::MenuAideClick()
 {
     const QString working = QDir::currentPath();
-    m_platform.shell_open(
-        find_help_page(help_page_name(shown_language()), working, m_state.files.program_directory));
+    const Language language = shown_language();
+    // Where the desktop cannot show it, the page opens in a window of our own.
+    m_platform.open_page(find_help_page(help_page_name(language), working, m_state.files.program_directory),
+                         this, [this, language] { show_help_window(language); });
+}
+
+void TForm1::show_help_window(Language language)
+{
+    if (!m_help) {
+        m_help = new TFormHelp(this);
+        make_dialog_window(m_help);
+        new DialogPlacement(m_help, this);
+    }
+    m_help->show_page(find_help_page(help_page_name(language), QDir::currentPath(),
+                                     m_state.files.program_directory),
+                      language_texts(language));
+    bring_to_front(m_help);
 }
 
 void TForm1::MenuAProposClick()
@@ -858,6 +876,11 @@ void TForm1::apply_language(Language language)
                                                        QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
     apply_qt_language(language);
+    // The help window, when open, follows with the page of the language.
+    if (m_help && m_help->isVisible())
+        m_help->show_page(find_help_page(help_page_name(language), QDir::currentPath(),
+                                         m_state.files.program_directory),
+                          t);
 
     update_status_line();
 }

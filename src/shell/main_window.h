@@ -22,6 +22,7 @@ namespace quarbel {
 struct LanguageTexts;
 class BeamPanel;
 class CallField;
+class TFormHelp;
 class DirectoryPanel;
 class DxPanel;
 class TEdit;
@@ -62,6 +63,9 @@ public:
     // The map window, made when the menu first opens it.
     TFormMap *map_window() const { return m_map; }
     TFormInfo *info_dialog();
+    // The program's own help window; null until the desktop first failed to
+    // open the help page.
+    TFormHelp *help_window() const { return m_help; }
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
 
@@ -116,6 +120,8 @@ private:
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(Language language);
+    // The help page of `language` in the program's own window.
+    void show_help_window(Language language);
     // Qt's own texts (standard buttons, file and print dialogs) in `language`,
     // from Qt's installed translations; English where they are missing.
     void apply_qt_language(Language language);
@@ -146,6 +152,7 @@ private:
     // The azimuth was last set by hand: the map draws it without a DX station.
     bool m_handAzimuth = false;
     TFormInfo *m_info = nullptr;
+    TFormHelp *m_help = nullptr;
     // What the About window shows, kept for when it is made.
     QString m_aboutTitle;
     QString m_aboutUrl;
