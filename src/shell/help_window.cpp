@@ -10,12 +10,37 @@
 
 namespace quarbel {
 
+namespace {
+
+// Qt's rich text knows no HTML5 sections: the page's title band (white on
+// dark blue in a browser) would lose its background and its white title
+// would not show. The band becomes a table of that colour.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || resource.typeId() != QMetaType::QByteArray)
+            return resource;
+        QString html = QString::fromUtf8(resource.toByteArray());
+        html.replace(QStringLiteral("<header>"),
+                     QStringLiteral("<table width=\"100%\" bgcolor=\"#26266e\" cellpadding=\"10\" "
+                                    "cellspacing=\"0\"><tr><td>"));
+        html.replace(QStringLiteral("</header>"), QStringLiteral("</td></tr></table>"));
+        return html;
+    }
+};
+
+} // namespace
+
 TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("TFormHelp"));
     // A helper window: closing it never ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
-    TextBrowserHelp = new QTextBrowser(this);
+    TextBrowserHelp = new HelpBrowser(this);
     TextBrowserHelp->setObjectName(QStringLiteral("TextBrowserHelp"));
     // Addresses outside the page go to the desktop; its own sections and
     // pictures stay here.
