@@ -38,6 +38,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <cmath>
@@ -94,6 +95,19 @@ qreal interface_scale()
 {
     const int pixels = QFontInfo(QApplication::font()).pixelSize();
     return qMax(1.0, pixels / 12.0);
+}
+
+// The largest scale at which the window (568 x 308 with its menu bar, about
+// 330 px high, and the desktop's frame) lies wholly inside `screen`. Never
+// below the design's: the style's boxes and frames do not shrink with the
+// texts.
+qreal fitting_scale(const QScreen *screen)
+{
+    if (!screen)
+        return 1.0;
+    const QRect area = screen->availableGeometry();
+    const qreal scale = qMin((area.width() - 16) / 568.0, (area.height() - 40) / 330.0);
+    return qMax(1.0, scale);
 }
 
 int scaled(int value, qreal scale) { return qRound(value * scale); }
@@ -156,7 +170,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     m_platform.wait_for_font_configuration();
     // The window is laid out in pixels for an 11 px interface font beside a
     // 12 px system font; a larger system font enlarges both alike.
-    const qreal scale = interface_scale();
+    // A screen too small for that makes it smaller instead.
+    const qreal scale = qMin(interface_scale(), fitting_scale(screen()));
     QFont interfaceFont = font();
     interfaceFont.setPixelSize(qRound(11 * scale));
     setFont(interfaceFont);
@@ -185,6 +200,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
 
     make_dialog_window(m_init);
     new DialogPlacement(m_init, this);
+    new InsideScreen(this);
 }
 
 // A child window of this one: the desktop keeps it over it, minimises it with

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace quarbel;
@@ -153,8 +154,16 @@ private slots:
         Harness h;
         h.start(&settings);
         QCOMPARE(h.window->MenuFrancais->isChecked(), french);
-        // A larger font enlarges the window laid out for the default one.
-        QVERIFY(h.window->centralWidget()->width() >= qRound(568 * fontScale));
+        // A larger font enlarges the window laid out for the default one,
+        // as far as the screen has room; the window lies inside the screen.
+        const QRect area = h.window->screen()->availableGeometry();
+        const qreal systemScale = qMax(1.0, QFontInfo(QApplication::font()).pixelSize() / 12.0);
+        if (area.width() - 16 >= qRound(568 * systemScale) && area.height() - 40 >= qRound(330 * systemScale))
+            QVERIFY(h.window->centralWidget()->width() >= qRound(568 * fontScale));
+        QVERIFY2(area.contains(h.window->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6").arg(h.window->frameGeometry().x())
+                                .arg(h.window->frameGeometry().y()).arg(h.window->frameGeometry().width())
+                                .arg(h.window->frameGeometry().height()).arg(area.width()).arg(area.height())));
         if (station) {
             // The longest results: a station far away, in miles and kilometres.
             h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("RF80LQ"));

@@ -1051,7 +1051,7 @@ private slots:
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 
         // Moved by the user, closed, opened again: where it was left.
-        const QPoint moved = dialog->pos() + QPoint(37, -23);
+        const QPoint moved = dialog->pos() + QPoint(37, 23);
         dialog->move(moved);
         QVERIFY(dialog->close());
         QVERIFY(!dialog->isVisible());
@@ -1060,6 +1060,16 @@ private slots:
         action->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), dialog);
         QCOMPARE(dialog->pos(), moved);
+
+        // Left partly off the screen: it comes back wholly inside.
+        const QRect area = dialog->screen()->availableGeometry();
+        dialog->move(area.right() - dialog->frameGeometry().width() / 2, area.top() - 40);
+        QVERIFY(dialog->close());
+        h.activate_main();
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY2(area.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())));
 
         // Minimised, it comes back with the command.
         dialog->showMinimized();
