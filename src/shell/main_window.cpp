@@ -382,8 +382,7 @@ void TForm1::build_layout()
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
-    icon->setPixmap(QPixmap::fromImage(program_icon().scaled(32, 32, Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation)));
+    icon->setPixmap(QPixmap::fromImage(icon_for(icon, 32)));
     LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
     LabelTitre->setGeometry(44, 4, 182, 36);
