@@ -29,6 +29,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # themselves, so the dependencies follow what is really linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Qt's own translations: the file and print dialogs and the buttons of the
+# message boxes in French when French is chosen. The libraries come on top
+# of it from dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 # The country file the callsign lookup reads; without it that lookup is off.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS hamradio-files)
 # rotctld, for a rotator that another program or computer drives.

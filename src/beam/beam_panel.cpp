@@ -73,6 +73,7 @@ BeamPanel::BeamPanel(BeamState &beam, const LocalStation &local, Platform &platf
     // Drawn at 68 px; a window enlarged for a larger font shows it enlarged.
     Image1->setScaledContents(true);
     Image1->setPixmap(QPixmap::fromImage(m_canvas));
+    Image1->installEventFilter(this);
 
     BitBtnLP = new QPushButton(m_longPathOff, this);
     BitBtnLP->setObjectName(QStringLiteral("BitBtnLP"));
@@ -204,16 +205,41 @@ void BeamPanel::AzimutChange_Noevent(const QString &texte)
     EditAzimut->caret_to_end();
 }
 
+bool BeamPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && (event->type() == QEvent::Resize || event->type() == QEvent::Show
+                              || event->type() == QEvent::ScreenChangeInternal)) {
+        if (m_clean.width() != qMax(1, qRound(Image1->width() * Image1->devicePixelRatioF())))
+            draw_dial();
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
+
 void BeamPanel::cadran()
 {
-    m_canvas = m_clean;
     m_needle = needle_end(m_beam.azimuth);
-    QPainter p(&m_canvas);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawLine(QPoint(34, 34), m_needle);
-    p.end();
+    m_needleShown = true;
+    draw_dial();
+}
+
+void BeamPanel::draw_dial()
+{
+    // The card as many pixels wide as the screen shows of it (the window's
+    // scale and the screen's pixel ratio), drawn afresh when that changes.
+    const int pixels = qMax(1, qRound(Image1->width() * Image1->devicePixelRatioF()));
+    if (m_clean.width() != pixels)
+        m_clean = dial_picture_at(pixels);
+    m_canvas = m_clean;
+    if (m_needleShown) {
+        QPainter p(&m_canvas);
+        // At the card's own 68 px the needle is the plain two-pixel line it
+        // has always been; finer pixels draw it smooth.
+        p.setRenderHint(QPainter::Antialiasing, pixels != 68);
+        p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawLine(QPoint(34, 34), m_needle);
+        p.end();
+    }
     Image1->setPixmap(QPixmap::fromImage(m_canvas));
 }
 

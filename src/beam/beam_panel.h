@@ -51,6 +51,8 @@ public:
     void show_distance_title();
     void AzimutChange_Noevent(const QString &texte);
     void cadran();
+    // The card and, once a beam was drawn, its needle, at the label's pixels.
+    void draw_dial();
     void BitBtnLPClick();
     void MenuKmClick();
     void MenuMileClick();
@@ -86,6 +88,11 @@ signals:
     // The azimuth item was set: every publication, also of an unchanged text.
     void azimuth_published(const QString &text);
 
+protected:
+    // The dial's label resized, or shown on a screen: the card is drawn
+    // again for its pixels.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     TEdit *EditAzimut;
     TEdit *EditDistance;
@@ -111,6 +118,7 @@ private:
     QImage m_clean;
     QImage m_canvas;
     QPoint m_needle{34, 34};
+    bool m_needleShown = false;  // the card has carried a needle since the first beam
     // The distance field shows a distance (the start text 0 counts as one),
     // not its title alone.
     bool m_distanceShown = true;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 #include <cmath>
 #include <future>
 
@@ -12,9 +13,10 @@ namespace quarbel {
 
 namespace {
 
-QImage draw_dial_picture()
+QImage draw_dial_picture(int pixels = 68)
 {
-    QImage image(68, 68, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixels / 68.0);
     image.fill(QColor(0x80, 0x00, 0x80));  // purple square
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -113,6 +115,28 @@ QImage make_dial_picture()
 QImage program_icon()
 {
     return dial_pictures().get().icon;
+}
+
+QImage dial_picture_at(int pixels)
+{
+    if (pixels == 68)
+        return make_dial_picture();
+    return draw_dial_picture(qMax(1, pixels));
+}
+
+QImage program_icon_at(int pixels)
+{
+    if (pixels == 68)
+        return program_icon();
+    return draw_program_icon(draw_dial_picture(qMax(1, pixels)));
+}
+
+QImage icon_for(const QWidget *label, int size)
+{
+    const qreal ratio = label->devicePixelRatioF();
+    QImage icon = program_icon_at(qMax(1, qRound(size * ratio)));
+    icon.setDevicePixelRatio(ratio);
+    return icon;
 }
 
 QPoint needle_end(long double azimuth)

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPoint>
 
+class QWidget;
+
 namespace quarbel {
 
 // The clean compass card, 68 x 68 px, centre (34, 34): white disc in a thick
@@ -12,6 +14,17 @@ QImage make_dial_picture();
 
 // The program's icon: the card with its needle to the north-east.
 QImage program_icon();
+
+// The same drawings made `pixels` wide, as vectors, with a device pixel
+// ratio of pixels / 68: painted in the card's own coordinates (centre 34,
+// 34) they fill the image, and shown at 68 x 68 they are sharp on a screen
+// of that ratio. At 68 px they are the pictures above.
+QImage dial_picture_at(int pixels);
+QImage program_icon_at(int pixels);
+
+// The icon for a label `size` px square on `label`'s screen, drawn at that
+// screen's pixel ratio.
+QImage icon_for(const QWidget *label, int size);
 
 // Starts drawing the card and the icon on a thread of their own, so that
 // they are ready when the window is built; the two calls above wait for it.

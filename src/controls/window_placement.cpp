@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QScreen>
+#include <QShortcut>
 #include <QWidget>
 
 namespace quarbel {
@@ -17,11 +18,67 @@ void bring_to_front(QWidget *window)
     window->activateWindow();
 }
 
+void close_on_escape(QWidget *window)
+{
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setObjectName(QStringLiteral("ShortcutEscape"));
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
 DialogPlacement::DialogPlacement(QWidget *dialog, QWidget *owner)
     : QObject(dialog), m_dialog(dialog), m_owner(owner)
 {
     dialog->installEventFilter(this);
     owner->installEventFilter(this);
+}
+
+QPoint inside_area(const QPoint &at, const QSize &size, const QRect &area)
+{
+    return {qBound(area.left(), at.x(), qMax(area.left(), area.left() + area.width() - size.width())),
+            qBound(area.top(), at.y(), qMax(area.top(), area.top() + area.height() - size.height()))};
+}
+
+InsideScreen::InsideScreen(QWidget *window) : QObject(window), m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+void InsideScreen::move_inside()
+{
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return;
+    const QRect frame = m_window->frameGeometry();
+    const QPoint at = inside_area(frame.topLeft(), frame.size(), screen->availableGeometry());
+    if (at != frame.topLeft())
+        m_window->move(m_window->pos() + (at - frame.topLeft()));
+}
+
+bool InsideScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (!event->spontaneous()) {
+            m_placing = true;
+            move_inside();
+        }
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The desktop's placement, or its frame arriving.
+        if (m_placing && m_window->isVisible())
+            move_inside();
+        break;
+    case QEvent::WindowActivate:
+        m_placing = false;
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void DialogPlacement::centre()
@@ -30,11 +87,8 @@ void DialogPlacement::centre()
     const QSize size = m_dialog->frameGeometry().size();
     QPoint at = owner.center() - QPoint(size.width() / 2, size.height() / 2);
     // Wholly on the owner's screen where it fits.
-    if (const QScreen *screen = m_owner->screen()) {
-        const QRect area = screen->availableGeometry();
-        at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() - size.width())));
-        at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() - size.height())));
-    }
+    if (const QScreen *screen = m_owner->screen())
+        at = inside_area(at, size, screen->availableGeometry());
     m_dialog->move(at);
 }
 
@@ -61,7 +115,11 @@ bool DialogPlacement::eventFilter(QObject *watched, QEvent *event)
             centre();
         } else if (m_placed) {
             m_following = false;
-            m_dialog->move(m_place);
+            // Where it was left, but inside the screen (which may have changed).
+            QPoint at = m_place;
+            if (const QScreen *screen = m_dialog->screen())
+                at = inside_area(at, m_dialog->frameGeometry().size(), screen->availableGeometry());
+            m_dialog->move(at);
         }
     }
     return false;

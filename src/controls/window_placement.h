@@ -14,6 +14,31 @@ namespace quarbel {
 // raised by show() alone on a Linux desktop.
 void bring_to_front(QWidget *window);
 
+// Escape anywhere in `window` does what its close box does: close(), which
+// runs the window's own close handling (a question, or hiding it).
+void close_on_escape(QWidget *window);
+
+// Keeps a window wholly inside the available area of its screen where it
+// fits: when it is shown, and when the desktop places it before it is first
+// active. After that the user may move it anywhere.
+class InsideScreen : public QObject {
+    Q_OBJECT
+public:
+    explicit InsideScreen(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void move_inside();
+    QWidget *m_window;
+    bool m_placing = true;
+};
+
+// Where a frame of `size` at `at` must go to lie inside `area`: moved the
+// least; a frame larger than the area keeps its top left corner in it.
+QPoint inside_area(const QPoint &at, const QSize &size, const QRect &area);
+
 // Keeps a dialog over its owner: centred on the owner the first time it
 // opens, and afterwards where the user last left it. The dialog should be
 // a child window of the owner, so that the desktop ties the two together.

@@ -87,6 +87,8 @@ LanguageTexts make_english()
     t.print_module.not_loaded = QStringLiteral("%1 could not be loaded: %2");
     t.print_module.wrong_module = QStringLiteral("%1 is not the printing module of this version of the program.");
     t.about_author = QStringLiteral("Author: Norvo");
+    t.help_window_caption = QStringLiteral("Quarbel - Help");
+    t.help_page_missing = QStringLiteral("The help page %1 was not found.");
     t.about_version = QStringLiteral("Version %1 on Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Settings file, in the program folder:");
     t.about_settings_in_user_folder = QStringLiteral("Settings file, in your configuration folder:");
@@ -195,6 +197,8 @@ LanguageTexts make_french()
     t.print_module.not_loaded = QStringLiteral("%1 n'a pas pu être chargé : %2");
     t.print_module.wrong_module = QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.");
     t.about_author = QStringLiteral("Auteur : Norvo");
+    t.help_window_caption = QStringLiteral("Quarbel - Aide");
+    t.help_page_missing = QString::fromUtf8("La page d'aide %1 est introuvable.");
     t.about_version = QStringLiteral("Version %1 sur Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Fichier de réglages, dans le dossier du programme :");
     t.about_settings_in_user_folder = QStringLiteral("Fichier de réglages, dans votre dossier de configuration :");

@@ -70,6 +70,9 @@ struct LanguageTexts {
     // Qt's) and where the settings file lies.
     QString about_author, about_version, about_settings_in_program_folder,
         about_settings_in_user_folder;
+    // The program's own help window, shown when the desktop cannot open
+    // the help page: its title, and its line when the page is missing (%1).
+    QString help_window_caption, help_page_missing;
     // The call field: its label, and its tool tip with the country file read
     // or, when there is none, why the field is off (%1: the file's own
     // message).

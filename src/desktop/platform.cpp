@@ -10,10 +10,14 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <mutex>
 #include <optional>
@@ -117,31 +121,59 @@ QChar decimal_separator()
 
 void QtPlatform::beep() { QApplication::beep(); }
 
+namespace {
+
+void place_message_box(QWidget &box, QWidget *parent)
+{
+    // Over a window on the screen Qt centres the box on it; a box raised
+    // before its window is shown (a list that cannot be read at start-up)
+    // would go to where the unplaced window is, the screen's corner: it is
+    // centred on the screen instead, where the window will open.
+    if (parent && parent->window()->isVisible())
+        return;
+    QScreen *screen = parent ? parent->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    box.adjustSize();
+    const QRect area = screen->availableGeometry();
+    box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
+}
+
+} // namespace
+
 Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QString &text)
 {
     const QString title = QCoreApplication::applicationName();
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setText(text);
     switch (kind) {
     case MessageKind::Error:
-        QMessageBox::critical(parent, title, text);
-        return Answer::Ok;
+        box.setIcon(QMessageBox::Critical);
+        break;
     case MessageKind::Warning:
-        QMessageBox::warning(parent, title, text);
-        return Answer::Ok;
+        box.setIcon(QMessageBox::Warning);
+        break;
     case MessageKind::Confirmation:
-        return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No)
-                       == QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case MessageKind::Information:
-        QMessageBox::information(parent, title, text);
-        return Answer::Ok;
-    case MessageKind::Plain: {
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Plain:
         // A plain box: the text and OK, no icon.
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-        box.exec();
-        return Answer::Ok;
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
-    }
+    if (kind != MessageKind::Confirmation)
+        box.setStandardButtons(QMessageBox::Ok);
+    place_message_box(box, parent);
+    const int answer = box.exec();
+    if (kind == MessageKind::Confirmation)
+        return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
     return Answer::Ok;
 }
 
@@ -195,6 +227,77 @@ bool QtPlatform::shell_open(const QString &target)
 {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
     return QDesktopServices::openUrl(url);
+}
+
+void Platform::open_page(const QString &path, QObject *, std::function<void()> failed)
+{
+    if (!shell_open(path) && failed)
+        failed();
+}
+
+void QtPlatform::open_page(const QString &path, QObject *context, std::function<void()> failed)
+{
+    // xdg-open tells by its exit status whether the page could be shown;
+    // without it Qt looks for a browser of its own and says only whether
+    // it found one.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        Platform::open_page(path, context, std::move(failed));
+        return;
+    }
+    const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    auto fail = [context = QPointer<QObject>(context), failed] {
+        if (context && failed)
+            failed();
+    };
+    // The processes belong to no window: a browser that xdg-open runs in
+    // its place outlives the program instead of being killed with it.
+    auto run_opener = [opener, url, fail] {
+        auto *open = new QProcess;
+        QObject::connect(open, &QProcess::finished, open, [open, fail](int code, QProcess::ExitStatus status) {
+            open->deleteLater();
+            if (status != QProcess::NormalExit || code != 0)
+                fail();
+        });
+        QObject::connect(open, &QProcess::errorOccurred, open, [open, fail](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                open->deleteLater();
+                fail();
+            }
+        });
+        open->setStandardInputFile(QProcess::nullDevice());
+        open->setStandardOutputFile(QProcess::nullDevice());
+        open->setStandardErrorFile(QProcess::nullDevice());
+        open->start(opener, {url});
+    };
+    // With no program for web pages xdg-open falls back on any that reads
+    // text (an editor in a terminal, showing the page's source): the desktop
+    // is asked first, and no answer counts as none.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (query.isEmpty()) {
+        run_opener();
+        return;
+    }
+    auto *ask = new QProcess;
+    ask->setStandardInputFile(QProcess::nullDevice());
+    ask->setStandardErrorFile(QProcess::nullDevice());
+    QTimer::singleShot(5000, ask, [ask] { ask->kill(); });
+    QObject::connect(ask, &QProcess::finished, ask, [ask, run_opener, fail](int code, QProcess::ExitStatus status) {
+        ask->deleteLater();
+        const QByteArray handler = ask->read(4096).trimmed();
+        if (status == QProcess::NormalExit && code == 0 && !handler.isEmpty())
+            run_opener();
+        else
+            fail();
+    });
+    QObject::connect(ask, &QProcess::errorOccurred, ask, [ask, run_opener](QProcess::ProcessError error) {
+        // The question could not be asked: xdg-open decides alone.
+        if (error == QProcess::FailedToStart) {
+            ask->deleteLater();
+            run_opener();
+        }
+    });
+    ask->start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
 }
 
 bool QtPlatform::start_program(const QString &path)

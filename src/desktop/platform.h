@@ -9,6 +9,7 @@ class QObject;
 #include <functional>
 #include <memory>
 
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -39,6 +40,10 @@ public:
     virtual bool choose_printer(QWidget *parent, QPrinter &printer) = 0;
     // The desktop's default action on a file or an address.
     virtual bool shell_open(const QString &target) = 0;
+    // A page opened in the desktop's browser; `failed` runs (while `context`
+    // lives) once the desktop reports that it could not open it, which may
+    // be after this returns. By default: when shell_open says so.
+    virtual void open_page(const QString &path, QObject *context, std::function<void()> failed);
     // Starts a program by its path, with no shell and no arguments.
     virtual bool start_program(const QString &path) = 0;
     // Whether a top-level window with exactly this title exists.
@@ -65,6 +70,7 @@ public:
     QString save_file(QWidget *parent, const QString &filter, const QString &suggested) override;
     bool choose_printer(QWidget *parent, QPrinter &printer) override;
     bool shell_open(const QString &target) override;
+    void open_page(const QString &path, QObject *context, std::function<void()> failed) override;
     bool start_program(const QString &path) override;
     bool window_exists(const QString &title) override;
     QDateTime now_local() override;

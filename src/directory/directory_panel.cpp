@@ -84,12 +84,21 @@ QString DirectoryList::closed_text(const QString &row)
     return row.left(tab) + QStringLiteral("  ") + row.mid(tab + 1, second < 0 ? -1 : second - tab - 1);
 }
 
+QString DirectoryList::painted_text() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    // The style draws the label a pixel in from each side of the field.
+    return fontMetrics().elidedText(closed_text(opt.currentText), Qt::ElideRight, qMax(0, field.width() - 2));
+}
+
 void DirectoryList::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    opt.currentText = closed_text(opt.currentText);
+    opt.currentText = painted_text();
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
     painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
 }
@@ -258,6 +267,9 @@ void DirectoryPanel::set_texts(const LanguageTexts &t)
 void DirectoryPanel::focus_builtin_list()
 {
     lists[0]->setFocus();
+    // The keys go to the list from the start: the style shows the focus as
+    // after a Tab, so that the user sees where the first key lands.
+    lists[0]->window()->setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 QWidget *DirectoryPanel::tab_first() const

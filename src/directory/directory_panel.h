@@ -29,6 +29,9 @@ public:
     ColumnsDelegate *columns() const { return m_columns; }
     // What the closed box shows of a row: its prefix and name.
     static QString closed_text(const QString &row);
+    // The closed box's text as drawn: closed_text of the current row, cut
+    // with an ellipsis where it is wider than the box's text area.
+    QString painted_text() const;
     void showPopup() override;
     void hidePopup() override;
     // The row that was selected when the drop-down opened, once; -2 when the

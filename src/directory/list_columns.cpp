@@ -18,7 +18,13 @@ void ColumnsDelegate::measure(const QStringList &rows, const QFont &font)
 {
     const QFontMetrics metrics(font);
     m_widths.clear();
+    m_single = 0;
     for (const QString &row : rows) {
+        if (!row.contains(u'\t')) {
+            // A title spans the columns: it does not widen the first.
+            m_single = qMax(m_single, metrics.horizontalAdvance(row));
+            continue;
+        }
         qsizetype start = 0;
         for (int column = 0;; ++column) {
             const qsizetype tab = row.indexOf(u'\t', start);
@@ -35,10 +41,10 @@ void ColumnsDelegate::measure(const QStringList &rows, const QFont &font)
 
 int ColumnsDelegate::row_width() const
 {
-    int width = 2 * m_margin;
+    int columns = 0;
     for (int i = 0; i < m_widths.size(); ++i)
-        width += m_widths[i] + (i ? kGap : 0);
-    return width;
+        columns += m_widths[i] + (i ? kGap : 0);
+    return 2 * m_margin + qMax(columns, m_single);
 }
 
 QVector<QRect> ColumnsDelegate::field_rects(const QRect &rect, const QString &text) const
@@ -46,6 +52,10 @@ QVector<QRect> ColumnsDelegate::field_rects(const QRect &rect, const QString &te
     QVector<QRect> rects;
     int x = rect.left() + m_margin;
     const QStringList fields = text.split(u'\t');
+    if (fields.size() == 1) {
+        rects.append(QRect(x, rect.top(), qMax(0, rect.right() - m_margin - x + 1), rect.height()));
+        return rects;
+    }
     for (int i = 0; i < fields.size(); ++i) {
         // A field beyond the measured columns (a row changed since) takes
         // the rest of the row.

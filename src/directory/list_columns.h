@@ -17,7 +17,8 @@ public:
 };
 
 // Rows of TAB-separated fields (prefix, name, latitude, longitude, UTC)
-// drawn in aligned columns: each column as wide as its widest field.
+// drawn in aligned columns: each column as wide as its widest field. A row
+// of one field (a list's title row) takes the whole row and no column.
 class ColumnsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
 
 private:
     QVector<int> m_widths;  // of each column
+    int m_single = 0;       // the widest row of one field
     int m_margin = 4;       // left and right of the row
 };
 

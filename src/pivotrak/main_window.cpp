@@ -1,6 +1,7 @@
 #include "pivotrak/main_window.h"
 
 #include "controls/help_pages.h"
+#include "controls/window_placement.h"
 #include "formats/settings_file.h"
 
 #include "pivotrak/heading_dial.h"
@@ -181,6 +182,8 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
     if (const QScreen *shown_on = screen())
         size = size.boundedTo(shown_on->availableGeometry().size() - QSize(16, 40));
     resize(size.expandedTo(minimumSizeHint()));
+    // Wholly on the screen, wherever the desktop would place it.
+    new InsideScreen(this);
 
     connect(&m_client, &AzimuthClient::state_changed, this, &PivotrakWindow::show_server);
     connect(&m_client, &AzimuthClient::problem_changed, this, &PivotrakWindow::show_server);

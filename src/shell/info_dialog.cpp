@@ -2,6 +2,7 @@
 
 #include "beam/dial.h"
 #include "controls/label_url.h"
+#include "controls/window_placement.h"
 #include "map/coast.h"
 
 #include <QFrame>
@@ -43,8 +44,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 84, 32, 32);
-    Image1->setPixmap(QPixmap::fromImage(
-        program_icon().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image1->setPixmap(QPixmap::fromImage(icon_for(Image1, 32)));
 
     Label1 = new QLabel(QStringLiteral("Quarbel"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -96,6 +96,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 
     show_details();
+    close_on_escape(this);
 }
 
 void TFormInfo::set_details(const QString &version, const QString &settingsPath,

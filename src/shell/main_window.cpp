@@ -15,7 +15,9 @@
 #include "shell/follow_control.h"
 #include "shell/map_window.h"
 #include "shell/info_dialog.h"
+#include "shell/help_window.h"
 #include "controls/edit.h"
+#include "controls/focus_button.h"
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "core/language.h"
@@ -34,10 +36,13 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <cmath>
 #include <cstdio>
 
@@ -92,6 +97,19 @@ qreal interface_scale()
 {
     const int pixels = QFontInfo(QApplication::font()).pixelSize();
     return qMax(1.0, pixels / 12.0);
+}
+
+// The largest scale at which the window (568 x 308 with its menu bar, about
+// 330 px high, and the desktop's frame) lies wholly inside `screen`. Never
+// below the design's: the style's boxes and frames do not shrink with the
+// texts.
+qreal fitting_scale(const QScreen *screen)
+{
+    if (!screen)
+        return 1.0;
+    const QRect area = screen->availableGeometry();
+    const qreal scale = qMin((area.width() - 16) / 568.0, (area.height() - 40) / 330.0);
+    return qMax(1.0, scale);
 }
 
 int scaled(int value, qreal scale) { return qRound(value * scale); }
@@ -151,7 +169,8 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     build_menu();
     // The window is laid out in pixels for an 11 px interface font beside a
     // 12 px system font; a larger system font enlarges both alike.
-    const qreal scale = interface_scale();
+    // A screen too small for that makes it smaller instead.
+    const qreal scale = qMin(interface_scale(), fitting_scale(screen()));
     QFont interfaceFont = font();
     interfaceFont.setPixelSize(qRound(11 * scale));
     setFont(interfaceFont);
@@ -182,6 +201,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
 
     make_dialog_window(m_init);
     new DialogPlacement(m_init, this);
+    new InsideScreen(this);
 }
 
 // A child window of this one: the desktop keeps it over it, minimises it with
@@ -366,8 +386,7 @@ void TForm1::build_layout()
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
-    icon->setPixmap(QPixmap::fromImage(program_icon().scaled(32, 32, Qt::KeepAspectRatio,
-                                                              Qt::SmoothTransformation)));
+    icon->setPixmap(QPixmap::fromImage(icon_for(icon, 32)));
     LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
     LabelTitre->setGeometry(44, 4, 182, 36);
@@ -411,7 +430,8 @@ void TForm1::build_layout()
     QFrame *lampe = panel("PanelLampe", QRect(325, 222, 231, 45), central);
     lampe->setStyleSheet(QStringLiteral("QFrame#PanelLampe { background: #800080; }"));
     lampe->setFrameShadow(QFrame::Sunken);
-    BitBtnPivotrak = new QPushButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
+    // Its frame is purple: the focus is shown inside the button's face.
+    BitBtnPivotrak = new FocusRingButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
 
@@ -657,6 +677,15 @@ void TForm1::update_status_line()
         pal.setColor(QPalette::WindowText, Qt::red);
     }
     LabelEtatLocal->setPalette(pal);
+    // A long line (a western station kept with its minus sign, the widest
+    // locator) takes a smaller font rather than losing its end.
+    QFont f = LabelEtatLocal->parentWidget()->font();
+    const int room = LabelEtatLocal->contentsRect().width();
+    const int smallest = qMax(1, f.pixelSize() * 3 / 4);
+    while (f.pixelSize() > smallest
+           && QFontMetrics(f).horizontalAdvance(LabelEtatLocal->text()) > room)
+        f.setPixelSize(f.pixelSize() - 1);
+    LabelEtatLocal->setFont(f);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -679,6 +708,8 @@ void TForm1::closeEvent(QCloseEvent *event)
         m_map->hide();
     if (m_info)
         m_info->hide();
+    if (m_help)
+        m_help->hide();
 }
 
 void TForm1::warn_conversation_open()
@@ -761,8 +792,23 @@ void TForm1::MenuInitClick()
 void TForm1::MenuAideClick()
 {
     const QString working = QDir::currentPath();
-    m_platform.shell_open(
-        find_help_page(help_page_name(shown_language()), working, m_state.files.program_directory));
+    const Language language = shown_language();
+    // Where the desktop cannot show it, the page opens in a window of our own.
+    m_platform.open_page(find_help_page(help_page_name(language), working, m_state.files.program_directory),
+                         this, [this, language] { show_help_window(language); });
+}
+
+void TForm1::show_help_window(Language language)
+{
+    if (!m_help) {
+        m_help = new TFormHelp(this);
+        make_dialog_window(m_help);
+        new DialogPlacement(m_help, this);
+    }
+    m_help->show_page(find_help_page(help_page_name(language), QDir::currentPath(),
+                                     m_state.files.program_directory),
+                      language_texts(language));
+    bring_to_front(m_help);
 }
 
 void TForm1::MenuAProposClick()
@@ -917,8 +963,33 @@ void TForm1::apply_language(Language language)
                                                        QDir::currentPath(), m_state.files.program_directory));
     m_launcher->set_texts(t);
     m_follow->set_texts(t);
+    apply_qt_language(language);
+    // The help window, when open, follows with the page of the language.
+    if (m_help && m_help->isVisible())
+        m_help->show_page(find_help_page(help_page_name(language), QDir::currentPath(),
+                                         m_state.files.program_directory),
+                          t);
 
     update_status_line();
+}
+
+void TForm1::apply_qt_language(Language language)
+{
+    const bool french = language == Language::French;
+    if (french && !m_qtFrenchLoaded) {
+        m_qtFrenchLoaded = true;
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QStringLiteral("qtbase_fr"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            m_qtFrench = std::move(translator);
+    }
+    if (!m_qtFrench || french == m_qtFrenchInstalled)
+        return;
+    if (french)
+        QCoreApplication::installTranslator(m_qtFrench.get());
+    else
+        QCoreApplication::removeTranslator(m_qtFrench.get());
+    m_qtFrenchInstalled = french;
 }
 
 } // namespace quarbel

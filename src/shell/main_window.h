@@ -7,7 +7,10 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTranslator;
 
 class QAction;
 class QGroupBox;
@@ -21,6 +24,7 @@ namespace quarbel {
 struct LanguageTexts;
 class BeamPanel;
 class CallField;
+class TFormHelp;
 class DirectoryPanel;
 class DxPanel;
 class FollowControl;
@@ -63,6 +67,9 @@ public:
     // The map window, made when the menu first opens it.
     TFormMap *map_window() const { return m_map; }
     TFormInfo *info_dialog();
+    // The program's own help window; null until the desktop first failed to
+    // open the help page.
+    TFormHelp *help_window() const { return m_help; }
     RotatorLauncher *launcher() const { return m_launcher; }
     LinkServer *link() const { return m_link; }
     // The Follow menu, its dialog and what it follows.
@@ -126,6 +133,11 @@ private:
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(Language language);
+    // The help page of `language` in the program's own window.
+    void show_help_window(Language language);
+    // Qt's own texts (standard buttons, file and print dialogs) in `language`,
+    // from Qt's installed translations; English where they are missing.
+    void apply_qt_language(Language language);
     // The texts of the language the state holds (the settings' before the
     // first activation).
     const LanguageTexts &texts() const;
@@ -159,12 +171,18 @@ private:
     // The azimuth was last set by hand: the map draws it without a DX station.
     bool m_handAzimuth = false;
     TFormInfo *m_info = nullptr;
+    TFormHelp *m_help = nullptr;
     // What the About window shows, kept for when it is made.
     QString m_aboutTitle;
     QString m_aboutUrl;
     // A language has been applied to the window (at its first activation);
     // before it, the windows show the texts they were built with.
     bool m_languageApplied = false;
+    // Qt's French texts, loaded at the first switch to French; installed in
+    // the application while French is ticked.
+    std::unique_ptr<QTranslator> m_qtFrench;
+    bool m_qtFrenchLoaded = false;
+    bool m_qtFrenchInstalled = false;
     bool m_shown = false;
     // The first frame is painted: a country file read from now on is used
     // at once. Until then it waits here, so that nothing it takes delays

@@ -123,11 +123,24 @@ void CallField::EditCallChange()
     // The user's own typing only.
     if (!EditCall->hasFocus())
         return;
+    // Calls are written in capitals, as loggers show them; character by
+    // character so that the caret stays where it was.
+    QString typed = EditCall->text();
+    QString upper;
+    for (const QChar c : typed)
+        upper.append(c.toUpper());
+    if (upper != typed) {
+        const int caret = EditCall->caret();
+        const ChangeEdit::NoEvent quiet(*EditCall);
+        EditCall->write(upper);
+        EditCall->set_caret(caret);
+        typed = upper;
+    }
     if (!m_file) {
-        m_typedWhileReading = m_reading && !EditCall->text().trimmed().isEmpty();
+        m_typedWhileReading = m_reading && !typed.trimmed().isEmpty();
         return;
     }
-    look_up(EditCall->text());
+    look_up(typed);
 }
 
 bool CallField::enter_call(const QString &call)

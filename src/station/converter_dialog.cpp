@@ -85,6 +85,7 @@ TFormConv::TFormConv(QWidget *parent) : QWidget(parent, Qt::Window)
 
     set_texts(english_texts());
     new OpeningFocus(this, m_deg.edit);
+    close_on_escape(this);
 }
 
 void TFormConv::set_texts(const LanguageTexts &t)

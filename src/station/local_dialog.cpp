@@ -62,7 +62,10 @@ private:
 
 TFormInit::TFormInit(LocalStation &local, const DisplayScale &scale, Platform &platform,
                      QWidget *parent)
-    : QWidget(parent, Qt::Window), m_local(local), m_scale(scale), m_platform(platform)
+    // Fixed in size like the main window: no minimise or maximise button.
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_local(local), m_scale(scale), m_platform(platform)
 {
     setObjectName(QStringLiteral("TFormInit"));
     setWindowTitle(QStringLiteral("Quarbel - Initialisation"));
@@ -152,9 +155,11 @@ TFormInit::TFormInit(LocalStation &local, const DisplayScale &scale, Platform &p
     connect(CheckBoxLongitudeEst, &QCheckBox::toggled, this, &TFormInit::CheckBoxLongitudeEstClick);
     connect(BitBtnConv, &QPushButton::clicked, this, &TFormInit::conversion_requested);
 
-    resize(design_width, design_height);
+    set_size(QSize(design_width, design_height));
     // Each opening: the first key typed replaces the locator.
     new OpeningFocus(this, EditLocalLocator);
+    // Escape asks the close box's question when no station is set.
+    close_on_escape(this);
 }
 
 void TFormInit::showEvent(QShowEvent *event)
@@ -198,8 +203,8 @@ void TFormInit::FormActivate()
         EditLocalLocator->select_whole();
     if (!m_scaled) {
         m_scaled = true;
-        resize(int(round_half_even(width() * m_scale.horizontal)),
-               int(round_half_even(height() * m_scale.vertical)));
+        set_size(QSize(int(round_half_even(width() * m_scale.horizontal)),
+                       int(round_half_even(height() * m_scale.vertical))));
     }
     if (m_captions) {
         CheckBoxLattitudeNord->setText((*m_captions)[0]);
@@ -207,6 +212,12 @@ void TFormInit::FormActivate()
         CheckBoxLongitudeEst->setText((*m_captions)[2]);
         CheckBoxLongitudeOuest->setText((*m_captions)[3]);
     }
+}
+
+void TFormInit::set_size(QSize size)
+{
+    // Never smaller than the fields need, so that a large font clips nothing.
+    setFixedSize(size.expandedTo(layout()->minimumSize()));
 }
 
 void TFormInit::set_texts(const LanguageTexts &t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -63,6 +64,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Fixes the window's size (a fixed size has no maximise either).
+    void set_size(QSize size);
     void FormShow();
     void FormActivate();
     // Returns whether the dialog may close.

@@ -3,9 +3,11 @@
 
 #include "controls/edit.h"
 #include "controls/updown.h"
+#include "controls/window_placement.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -48,6 +50,10 @@ struct Bench {
 class TestControls : public QObject {
     Q_OBJECT
 private slots:
+    void inside_area_data();
+    void inside_area();
+    void window_shown_off_the_screen_comes_inside_data();
+    void window_shown_off_the_screen_comes_inside();
     void typing_raises_one_change_a_key();
     void paste_drops_control_characters_data();
     void paste_drops_control_characters();
@@ -348,4 +354,54 @@ void TestControls::mouse_click_in_the_edit_is_reported()
 }
 
 QTEST_MAIN(TestControls)
+void TestControls::inside_area_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("expected");
+    // An area of 800 x 600 from (0, 30): a panel takes the top.
+    QTest::newRow("inside stays") << QPoint(10, 40) << QSize(200, 100) << QPoint(10, 40);
+    QTest::newRow("bottom cut off") << QPoint(2, 555) << QSize(520, 300) << QPoint(2, 330);
+    QTest::newRow("right edge exactly") << QPoint(700, 100) << QSize(100, 100) << QPoint(700, 100);
+    QTest::newRow("one past the right") << QPoint(701, 100) << QSize(100, 100) << QPoint(700, 100);
+    QTest::newRow("above and left") << QPoint(-50, 0) << QSize(100, 100) << QPoint(0, 30);
+    QTest::newRow("larger than the area") << QPoint(300, 300) << QSize(1000, 700) << QPoint(0, 30);
+}
+
+void TestControls::inside_area()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, expected);
+    QCOMPARE(quarbel::inside_area(at, size, QRect(0, 30, 800, 600)), expected);
+}
+
+void TestControls::window_shown_off_the_screen_comes_inside_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("bottom cut off") << QPoint(2, 10000);
+    QTest::newRow("off to the left") << QPoint(-300, 20);
+    QTest::newRow("inside") << QPoint(5, 5);
+}
+
+void TestControls::window_shown_off_the_screen_comes_inside()
+{
+    QFETCH(QPoint, at);
+    QWidget window;
+    window.resize(300, 200);
+    new quarbel::InsideScreen(&window);
+    window.move(at);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = window.screen()->availableGeometry();
+    QVERIFY(area.contains(window.frameGeometry()));
+    if (area.contains(QRect(at, window.frameGeometry().size())))
+        QCOMPARE(window.frameGeometry().topLeft(), at);
+    // Once active, the user may put it where they like.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.move(area.right() - 100, area.top());
+    QCOMPARE(window.pos(), QPoint(area.right() - 100, area.top()));
+}
+
 #include "tst_controls.moc"

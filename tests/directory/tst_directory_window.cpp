@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <QTest>
+#include <QStyleOptionComboBox>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QScreen>
@@ -183,6 +184,9 @@ private slots:
     void wheel_changes_only_the_focused_list();
     void drop_down_reads_like_a_table_data();
     void drop_down_reads_like_a_table();
+    void title_row_spans_the_columns();
+    void closed_box_elides_a_long_row_data();
+    void closed_box_elides_a_long_row();
     void markup_in_a_list_is_shown_as_text();
     void oversized_file_is_refused();
     void apply_dx_line_data();
@@ -1011,6 +1015,76 @@ void TestDirectoryWindow::drop_down_reads_like_a_table()
     }
     QTest::keyClick(view, Qt::Key_Escape);
     QTRY_VERIFY(!view->isVisible());
+}
+
+// The title row is no prefix: the prefix column is as wide as the widest
+// prefix, and the title is drawn across the row.
+void TestDirectoryWindow::title_row_spans_the_columns()
+{
+    Window w;
+    w.open();
+    w.choose(1, w.file("titled.txt", "[A list of stations with a rather long title]\n"
+                                     "W1\tBoston\t42N\t71W\tUTC-5\nK2\tNew York\t40N\t74W\tUTC-5\n"));
+    auto *combo = qobject_cast<DirectoryList *>(w.list(1));
+    QVERIFY(combo && combo->columns());
+    combo->setFocus();
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    QTRY_VERIFY(view->isVisible());
+    const QFontMetrics metrics(view->font());
+    const QModelIndex titleIndex = view->model()->index(0, 0);
+    const QString title = titleIndex.data().toString();
+    QVERIFY2(!title.contains(u'\t') && title.contains(QStringLiteral("rather long title")), qPrintable(title));
+    const QModelIndex rowIndex = view->model()->index(1, 0);
+    const QVector<QRect> fields = combo->columns()->field_rects(view->visualRect(rowIndex), rowIndex.data().toString());
+    QCOMPARE(fields[0].width(), qMax(metrics.horizontalAdvance(QStringLiteral("W1")),
+                                     metrics.horizontalAdvance(QStringLiteral("K2"))));
+    const QVector<QRect> titleRect = combo->columns()->field_rects(view->visualRect(titleIndex), title);
+    QCOMPARE(titleRect.size(), 1);
+    QVERIFY(titleRect[0].width() >= metrics.horizontalAdvance(title));
+    // The drop-down is still wide enough for the title.
+    QVERIFY(combo->columns()->row_width() >= metrics.horizontalAdvance(title));
+    QVERIFY(view->viewport()->width() >= combo->columns()->row_width());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+void TestDirectoryWindow::closed_box_elides_a_long_row_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("whole");  // the row's prefix and name
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("long name") << QByteArray("W1\tMassachusetts and Rhode Island and Connecticut\t42N\t71W")
+                               << "W1  Massachusetts and Rhode Island and Connecticut" << true;
+    QTest::newRow("short name") << QByteArray("W1\tBoston\t42N\t71W") << "W1  Boston" << false;
+}
+
+void TestDirectoryWindow::closed_box_elides_a_long_row()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, whole);
+    QFETCH(bool, elided);
+    Window w;
+    w.open();
+    w.choose(1, w.file("one.txt", "[One]\n" + row + "\n"));
+    auto *combo = qobject_cast<DirectoryList *>(w.list(1));
+    QVERIFY(combo);
+    w.pick(1, QString::fromLatin1(row));
+    QCOMPARE(DirectoryList::closed_text(combo->currentText()), whole);
+    const QString painted = combo->painted_text();
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    QVERIFY(combo->fontMetrics().horizontalAdvance(painted) <= field.width());
+    if (elided) {
+        QVERIFY2(painted.endsWith(QChar(0x2026)), qPrintable(painted));
+        QVERIFY(whole.startsWith(painted.chopped(1)));
+    } else {
+        QCOMPARE(painted, whole);
+    }
+    // The box's own text stays the whole row.
+    QCOMPARE(combo->currentText(), QString::fromLatin1(row));
 }
 
 void TestDirectoryWindow::markup_in_a_list_is_shown_as_text()

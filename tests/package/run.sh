@@ -150,9 +150,11 @@ fi
 depends=$(dpkg-deb -f "$deb" Depends)
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
 ! grep -q 'postinst' <<<"$scripts" || check "the package runs a postinst script: $(tr '\n' ' ' <<<"$scripts")"
-for library in libqt6printsupport6 libqt6svg6; do
+for library in libqt6printsupport6 libqt6svg6 qt6-translations-l10n; do
   grep -q "\b$library\b" <<<"$depends" || check "the package does not depend on $library: $depends"
 done
+[ -f "$root/usr/share/qt6/translations/qtbase_fr.qm" ] && echo "Qt's French texts installed" \
+  || check "Qt's French texts (qtbase_fr.qm) are not installed in the root"
 got=$(in_root env LD_BIND_NOW=1 LD_PRELOAD="$module" qrb JN18EU FN42AA 2>&1) || true
 [ "$got" = "292.0 5611.5 km" ] && echo "printing module loads with its libraries" \
   || check "the printing module does not load: $got"

@@ -2,12 +2,16 @@
 // in English and in French, with the default font and one 25 % larger; the
 // display scale comes from QT_SCALE_FACTOR (the test runs at several).
 
+#include "geodesy/degrees.h"
+#include "geodesy/locator.h"
+#include "geodesy/numbers.h"
 #include "station/dx_panel.h"
 #include "support/fit.h"
 #include "support/harness.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 using namespace quarbel;
@@ -19,6 +23,109 @@ class TestFit : public QObject {
 private slots:
     void initTestCase() { m_font = QApplication::font(); }
     void cleanup() { QApplication::setFont(m_font); }
+
+    // The widest status line the program can write: the widest locator,
+    // each number with three decimals and a minus sign kept behind its letter
+    // (the form the settings keep for a negative value), in both languages.
+    void status_line_fits_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::addColumn<bool>("french");
+        for (const qreal scale : {1.0, 1.25})
+            for (const bool french : {false, true})
+                QTest::addRow("font x%.2f, %s", scale, french ? "French" : "English") << scale << french;
+    }
+    void status_line_fits()
+    {
+        QFETCH(qreal, fontScale);
+        QFETCH(bool, french);
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        const QByteArray language = french ? "LANGUAGE=FRENCH\r\n" : "LANGUAGE=ENGLISH\r\n";
+
+        // The letters measured in the status line's own font.
+        QFont lineFont;
+        {
+            Harness h;
+            h.start(&language);
+            lineFont = h.find<QLabel>("LabelEtatLocal")->parentWidget()->font();
+        }
+        const QFontMetrics fm(lineFont);
+        auto widest = [&fm](const QString &letters) {
+            QChar best = letters[0];
+            for (const QChar c : letters)
+                if (fm.horizontalAdvance(c) > fm.horizontalAdvance(best))
+                    best = c;
+            return QString(best);
+        };
+        const QString letters18 = QStringLiteral("ABCDEFGHIJKLMNOPQR");
+        const QString digits = QStringLiteral("0123456789");
+        const QString letters24 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX");
+        const QChar separator = decimal_separator();
+
+        // A six-character locator gives the position, written signed behind
+        // N and E: the widest longitude part and latitude part are found
+        // apart, each over every square.
+        QString lonPart[3], latPart[3];
+        for (const bool lon : {true, false}) {
+            int best = -1;
+            for (const QChar a : letters18)
+                for (const QChar b : digits)
+                    for (const QChar c : letters24) {
+                        const QChar chars[6] = {lon ? a : u'A', lon ? u'A' : a, lon ? b : u'0',
+                                                lon ? u'0' : b, lon ? c : u'A', lon ? u'A' : c};
+                        const QString locator(chars, 6);
+                        const Coordinates p = locator_to_position(locator);
+                        const long double value = lon ? (p.east ? p.longitude : -p.longitude)
+                                                      : (p.north ? p.latitude : -p.latitude);
+                        const int width = fm.horizontalAdvance(QString(a) + b + c)
+                            + fm.horizontalAdvance(format_degrees(value, separator));
+                        if (width > best) {
+                            best = width;
+                            (lon ? lonPart : latPart)[0] = a;
+                            (lon ? lonPart : latPart)[1] = b;
+                            (lon ? lonPart : latPart)[2] = c;
+                        }
+                    }
+        }
+        const QString six = lonPart[0] + latPart[0] + lonPart[1] + latPart[1] + lonPart[2] + latPart[2];
+        const Coordinates sixAt = locator_to_position(six);
+        auto hemisphere = [&](QChar letter, long double magnitude, bool positive) {
+            return letter + format_degrees(positive ? magnitude : -magnitude, separator);
+        };
+        // A shorter locator keeps the lines' own values: the largest the
+        // settings take, signed, with the wider letters.
+        const QString widestDigit = widest(digits);
+        const QString five = widest(letters18) + widest(letters18) + widestDigit + widestDigit + widest(letters24);
+        const bool nines = fm.horizontalAdvance(QStringLiteral("89.999")) >= fm.horizontalAdvance(QStringLiteral("90.000"));
+        const QString latitude = widest(QStringLiteral("NS")) + (nines ? QStringLiteral("-89.999") : QStringLiteral("-90.000"));
+        const QString longitude = widest(QStringLiteral("EW")) + (nines ? QStringLiteral("-179.999") : QStringLiteral("-180.000"));
+        struct Case {
+            QString locator, latitude, longitude;
+        };
+        const QList<Case> cases{
+            {six, hemisphere(u'N', sixAt.latitude, sixAt.north), hemisphere(u'E', sixAt.longitude, sixAt.east)},
+            {five, latitude, longitude},
+            // The example of a western station kept with its minus sign.
+            {QStringLiteral("FN20XR"), QStringLiteral("N40.729"), QStringLiteral("E-74.042")},
+        };
+        const QString prefix = french ? QStringLiteral("QRA local = ") : QStringLiteral("Local QRA = ");
+        QStringList found;
+        for (const Case &c : cases) {
+            const QByteArray settings = language + "QRA_LOCATOR=" + c.locator.toLatin1() + "\r\nLATTITUDE="
+                + c.latitude.toLatin1() + "\r\nLONGITUDE=" + c.longitude.toLatin1() + "\r\n";
+            Harness h;
+            h.start(&settings);
+            QCOMPARE(h.find<QLabel>("LabelEtatLocal")->text(),
+                     prefix + c.locator + QStringLiteral(" / ") + c.latitude + QStringLiteral(" / ") + c.longitude);
+            for (const QString &p : fit::problems(h.window.get()))
+                found << p;
+        }
+        for (const QString &problem : std::as_const(found))
+            qInfo("%s", qPrintable(problem));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(found.size())));
+    }
 
     void every_window_fits_data()
     {
@@ -47,8 +154,16 @@ private slots:
         Harness h;
         h.start(&settings);
         QCOMPARE(h.window->MenuFrancais->isChecked(), french);
-        // A larger font enlarges the window laid out for the default one.
-        QVERIFY(h.window->centralWidget()->width() >= qRound(568 * fontScale));
+        // A larger font enlarges the window laid out for the default one,
+        // as far as the screen has room; the window lies inside the screen.
+        const QRect area = h.window->screen()->availableGeometry();
+        const qreal systemScale = qMax(1.0, QFontInfo(QApplication::font()).pixelSize() / 12.0);
+        if (area.width() - 16 >= qRound(568 * systemScale) && area.height() - 40 >= qRound(330 * systemScale))
+            QVERIFY(h.window->centralWidget()->width() >= qRound(568 * fontScale));
+        QVERIFY2(area.contains(h.window->frameGeometry()),
+                 qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6").arg(h.window->frameGeometry().x())
+                                .arg(h.window->frameGeometry().y()).arg(h.window->frameGeometry().width())
+                                .arg(h.window->frameGeometry().height()).arg(area.width()).arg(area.height())));
         if (station) {
             // The longest results: a station far away, in miles and kilometres.
             h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("RF80LQ"));

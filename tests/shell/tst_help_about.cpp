@@ -1,4 +1,5 @@
 #include "controls/label_url.h"
+#include "shell/help_window.h"
 #include "shell/info_dialog.h"
 #include <QLineEdit>  // before the harness, which uses it
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QUrl>
 
 // Help (F1) and About through the real main window and the recording platform.
@@ -21,6 +24,8 @@ private slots:
 
     void help_opens_the_page_of_the_language_data();
     void help_opens_the_page_of_the_language();
+    void own_help_window_when_the_desktop_cannot_open_the_page_data();
+    void own_help_window_when_the_desktop_cannot_open_the_page();
     void about_shows_comes_forward_and_hides();
     void about_tells_version_and_settings_data();
     void about_tells_version_and_settings();
@@ -95,6 +100,63 @@ void TestHelpAbout::help_opens_the_page_of_the_language()
     QVERIFY(h.platform.messages.isEmpty());
 }
 
+void TestHelpAbout::own_help_window_when_the_desktop_cannot_open_the_page_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<bool>("desktopOpensIt");
+    QTest::newRow("English, no browser") << false << false;
+    QTest::newRow("French, no browser") << true << false;
+    QTest::newRow("the desktop opens it") << false << true;
+}
+
+// The desktop reports it could not open the page: the page shows in a window
+// of the program's own, in the chosen language, and follows the language.
+void TestHelpAbout::own_help_window_when_the_desktop_cannot_open_the_page()
+{
+    QFETCH(bool, french);
+    QFETCH(bool, desktopOpensIt);
+    Harness h;
+    for (const char *name : {"Quarbel_EN.htm", "Quarbel_FR.htm"}) {
+        QFile f(h.folder.filePath(QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("<!DOCTYPE html><html><body><h1 id=\"about\">Page ") + name + "</h1></body></html>");
+    }
+    QTemporaryDir work;  // no pages here: the program folder's are found
+    QVERIFY(QDir::setCurrent(work.path()));
+    h.start(&kStation);
+    if (french)
+        h.window->MenuFrancais->trigger();
+    h.platform.shell_open_result = desktopOpensIt;
+    h.activate_main();
+    QTest::keyClick(h.window.get(), Qt::Key_F1);
+    const QString page = h.folder.filePath(french ? QStringLiteral("Quarbel_FR.htm") : QStringLiteral("Quarbel_EN.htm"));
+    QCOMPARE(h.platform.opened, QStringList{page});
+    if (desktopOpensIt) {
+        QCOMPARE(h.window->help_window(), nullptr);
+        return;
+    }
+    TFormHelp *help = h.window->help_window();
+    QVERIFY(help);
+    QCOMPARE(help->objectName(), QStringLiteral("TFormHelp"));
+    QVERIFY(help->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(help));
+    QCOMPARE(help->windowTitle(), french ? QStringLiteral("Quarbel - Aide") : QStringLiteral("Quarbel - Help"));
+    QCOMPARE(help->page(), page);
+    QCOMPARE(help->TextBrowserHelp->toPlainText().trimmed(),
+             QStringLiteral("Page ") + QFileInfo(page).fileName());
+    QVERIFY(h.window->screen()->availableGeometry().contains(help->frameGeometry()));
+
+    // The other language while it is open: the other page.
+    (french ? h.window->MenuEnglish : h.window->MenuFrancais)->trigger();
+    QCOMPARE(help->windowTitle(), french ? QStringLiteral("Quarbel - Help") : QStringLiteral("Quarbel - Aide"));
+    QCOMPARE(help->TextBrowserHelp->toPlainText().trimmed(),
+             QStringLiteral("Page ") + (french ? QStringLiteral("Quarbel_EN.htm") : QStringLiteral("Quarbel_FR.htm")));
+    // Escape closes it; it stays made for the next time.
+    QTest::keyClick(help, Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
+    QCOMPARE(h.window->help_window(), help);
+}
+
 void TestHelpAbout::about_shows_comes_forward_and_hides()
 {
     Harness h;
@@ -119,6 +181,14 @@ void TestHelpAbout::about_shows_comes_forward_and_hides()
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
 
     QTest::mouseClick(info->BitBtn1, Qt::LeftButton);
+    QVERIFY(!info->isVisible());
+    QVERIFY(h.window->isVisible());
+
+    // Escape closes it as its close box does.
+    h.activate_main();
+    h.window->MenuAPropos->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(info));
+    QTest::keyClick(info, Qt::Key_Escape);
     QVERIFY(!info->isVisible());
     QVERIFY(h.window->isVisible());
     QCOMPARE(h.window->findChild<TFormInfo *>(QStringLiteral("TFormInfo")), info);  // hidden, not gone

@@ -16,7 +16,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QDir>
 #include <QWindow>
 #include <QPushButton>
@@ -954,6 +957,71 @@ private slots:
                  QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?"));
     }
 
+    // The keys go to the DXCC list at start; the style shows it there as
+    // after a Tab, and the start button shows its focus inside its face,
+    // where its purple frame does not swallow it. The order is unchanged.
+    void keyboard_focus_shows_from_the_start()
+    {
+        Harness h;
+        start_in_paris(h);
+        auto *dxcc = h.find<QComboBox>("ComboBoxListDX");
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dxcc));
+        QVERIFY(h.window->testAttribute(Qt::WA_KeyboardFocusChange));
+        const QImage focused = dxcc->grab().toImage();
+
+        auto *button = h.find<QPushButton>("BitBtnPivotrak");
+        button->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(dxcc->grab().toImage() != focused);  // the list no longer shows it
+        const QImage ring = button->grab().toImage();
+        const QColor highlight = button->palette().color(QPalette::Highlight);
+        // The ring runs 3 to 5 px in from the edge, all round.
+        const int mid = button->height() / 2;
+        for (const QPoint at : {QPoint(4, mid), QPoint(button->width() - 5, mid), QPoint(button->width() / 2, 4),
+                                QPoint(button->width() / 2, button->height() - 5)})
+            QCOMPARE(ring.pixelColor(at * ring.devicePixelRatio()), highlight);
+
+        dxcc->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(dxcc->hasFocus());
+        QVERIFY(button->grab().toImage().pixelColor(QPoint(4, mid) * ring.devicePixelRatio()) != highlight);
+        QCOMPARE(dxcc->grab().toImage(), focused);
+    }
+
+    void qt_dialogs_follow_the_language()
+    {
+        // Qt's own translations, which the set-up installs.
+        const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        QVERIFY2(QFile::exists(QDir(translations).filePath(QStringLiteral("qtbase_fr.qm"))),
+                 qPrintable(translations));
+        auto buttons = [] {
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            return QStringList{box.button(QMessageBox::Yes)->text(), box.button(QMessageBox::No)->text(),
+                               box.button(QMessageBox::Cancel)->text()};
+        };
+        const QStringList english{QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Cancel")};
+        const QStringList french{QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("Annuler")};
+        {
+            Harness h;
+            start_in_paris(h);
+            QCOMPARE(buttons(), english);
+            h.window->MenuFrancais->trigger();
+            QCOMPARE(buttons(), french);
+            h.window->MenuEnglish->trigger();
+            QCOMPARE(buttons(), english);
+            h.window->MenuFrancais->trigger();
+            QCOMPARE(buttons(), french);
+        }
+        // The window gone, its translation goes with it.
+        QCOMPARE(buttons(), english);
+        // Started in French from the settings.
+        Harness h;
+        QByteArray file = local_station_file("JN18EU");
+        file.replace("LANGUAGE=ENGLISH", "LANGUAGE=FRENCH");
+        h.start(&file);
+        QCOMPARE(buttons(), french);
+    }
+
     void dialogs_open_over_the_main_window_data()
     {
         QTest::addColumn<QString>("command");
@@ -983,7 +1051,7 @@ private slots:
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 
         // Moved by the user, closed, opened again: where it was left.
-        const QPoint moved = dialog->pos() + QPoint(37, -23);
+        const QPoint moved = dialog->pos() + QPoint(37, 23);
         dialog->move(moved);
         QVERIFY(dialog->close());
         QVERIFY(!dialog->isVisible());
@@ -992,6 +1060,16 @@ private slots:
         action->trigger();
         QTRY_COMPARE(QApplication::activeWindow(), dialog);
         QCOMPARE(dialog->pos(), moved);
+
+        // Left partly off the screen: it comes back wholly inside.
+        const QRect area = dialog->screen()->availableGeometry();
+        dialog->move(area.right() - dialog->frameGeometry().width() / 2, area.top() - 40);
+        QVERIFY(dialog->close());
+        h.activate_main();
+        action->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), dialog);
+        QVERIFY2(area.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(dialog->frameGeometry().x()).arg(dialog->frameGeometry().y())));
 
         // Minimised, it comes back with the command.
         dialog->showMinimized();

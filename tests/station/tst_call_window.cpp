@@ -110,6 +110,8 @@ private slots:
     void call_typed_while_the_file_is_read();
     void users_copy_first();
     void french_texts();
+    void typed_in_capitals_data();
+    void typed_in_capitals();
     void place_in_the_group_data();
     void place_in_the_group();
 };
@@ -151,7 +153,7 @@ void TestCallWindow::call_is_the_pick_of_its_row()
     QCOMPARE(typed.text("EditDXCC"), QStringLiteral("F"));
     QVERIFY(typed.find<QComboBox>("ComboBoxListDX")->currentIndex() > 0);
     typed.type_into(typed.call(), call);
-    QCOMPARE(typed.call()->text(), call);
+    QCOMPARE(typed.call()->text(), call.toUpper());
 
     Window picked;
     picked.open();
@@ -300,6 +302,43 @@ void TestCallWindow::emptying_changes_nothing_else()
     QCOMPARE(w.dx(), before);
     QVERIFY(w.lists() == lists);
     QCOMPARE(w.platform.beeps, 0);
+}
+
+void TestCallWindow::typed_in_capitals_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("caretBack");  // the caret moved left before the last key
+    QTest::addColumn<QString>("lastKey");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("whole call") << "kh6/w1a" << 0 << "w" << "KH6/W1AW" << 8 << "KH6/W1AW: Hawaii (KH6)";
+    QTest::newRow("inside the call") << "vk6bc" << 2 << "a" << "VK6ABC" << 4
+                                     << "VK6ABC: Australia (VK6, Perth)";
+    QTest::newRow("no entity") << "w1aw/m" << 0 << "m" << "W1AW/MM" << 7
+                               << "W1AW/MM: maritime mobile, in no entity";
+}
+
+// Shown in capitals as typed, the caret where the key left it; the lookup
+// and the texts about it use the capitals too.
+void TestCallWindow::typed_in_capitals()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, caretBack);
+    QFETCH(QString, lastKey);
+    QFETCH(QString, field);
+    QFETCH(int, caret);
+    QFETCH(QString, tip);
+    Window w;
+    w.open();
+    w.type_into(w.call(), keys);
+    QCOMPARE(w.call()->text(), keys.toUpper());
+    for (int n = 0; n < caretBack; ++n)
+        QTest::keyClick(w.call(), Qt::Key_Left);
+    QTest::keyClicks(w.call(), lastKey);
+    QCOMPARE(w.call()->text(), field);
+    QCOMPARE(w.call()->cursorPosition(), caret);
+    QCOMPARE(w.call()->toolTip(), "Country file: " + kSystemFile + u'\n' + tip);
 }
 
 void TestCallWindow::call_in_no_entity_data()

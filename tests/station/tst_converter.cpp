@@ -30,6 +30,7 @@ private slots:
     void emptied_field_counts_as_zero_data();
     void emptied_field_counts_as_zero();
     void fields_survive_closing();
+    void escape_closes_and_keeps_fields();
     void each_opening_types_over_the_degrees();
     void texts_data();
     void texts();
@@ -269,6 +270,17 @@ void TestConverter::emptied_field_counts_as_zero()
     QTest::keyClicks(target, "k");
     QCOMPARE(target->text(), QString());
     QCOMPARE(text("EditDec"), result);
+}
+
+void TestConverter::escape_closes_and_keeps_fields()
+{
+    enter_all("2", "22", "30", "0");
+    QCOMPARE(text("EditDec"), QStringLiteral("2.375000"));
+    QVERIFY(m_form->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!m_form->isVisible());
+    show_and_activate();
+    QCOMPARE(text("EditDec"), QStringLiteral("2.375000"));
 }
 
 void TestConverter::fields_survive_closing()

@@ -418,19 +418,24 @@ void TestLocalDialog::closing_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("asked");     // empty: no question
     QTest::addColumn<bool>("staysOpen");
+    QTest::addColumn<bool>("escape");       // closed by Escape, not by the close box
 
     const QString initial = "Locator is empty ! Do you really want to close?";
     const QString english = "Your locator is incorrect! Do you really want to close?";
-    QTest::newRow("station set: no question")
-        << "JN18EU" << false << "" << int(Answer::No) << "" << false;
-    QTest::newRow("partial locator counts as set")
-        << "JN1X" << false << "" << int(Answer::No) << "" << false;
-    QTest::newRow("emptied, No keeps it open")
-        << "JN18EU" << true << "" << int(Answer::No) << initial << true;
-    QTest::newRow("emptied, Yes closes")
-        << "JN18EU" << true << "" << int(Answer::Yes) << initial << false;
-    QTest::newRow("never set, text from the language switch")
-        << "" << false << english << int(Answer::No) << english << true;
+    // Escape does exactly what the close box does.
+    for (const bool escape : {false, true}) {
+        const char *by = escape ? "Escape" : "close box";
+        QTest::addRow("%s, station set: no question", by)
+            << "JN18EU" << false << "" << int(Answer::No) << "" << false << escape;
+        QTest::addRow("%s, partial locator counts as set", by)
+            << "JN1X" << false << "" << int(Answer::No) << "" << false << escape;
+        QTest::addRow("%s, emptied, No keeps it open", by)
+            << "JN18EU" << true << "" << int(Answer::No) << initial << true << escape;
+        QTest::addRow("%s, emptied, Yes closes", by)
+            << "JN18EU" << true << "" << int(Answer::Yes) << initial << false << escape;
+        QTest::addRow("%s, never set, text from the language switch", by)
+            << "" << false << english << int(Answer::No) << english << true << escape;
+    }
 }
 
 void TestLocalDialog::closing()
@@ -441,6 +446,7 @@ void TestLocalDialog::closing()
     QFETCH(int, answer);
     QFETCH(QString, asked);
     QFETCH(bool, staysOpen);
+    QFETCH(bool, escape);
 
     Dialog d;
     QVERIFY(d.open());
@@ -455,7 +461,10 @@ void TestLocalDialog::closing()
         d.erase(d.locator());
     d.platform.answers = {Answer(answer)};
 
-    d.form->close();
+    if (escape)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    else
+        d.form->close();
 
     if (asked.isEmpty()) {
         QVERIFY(d.platform.messages.isEmpty());
@@ -594,6 +603,13 @@ void TestLocalDialog::scaling_once()
     d.form->hide();
     QVERIFY(d.open());
     QCOMPARE(d.form->size(), QSize(width, height));
+    // Fixed: the user cannot enlarge it, and the desktop offers no
+    // minimise or maximise.
+    QCOMPARE(d.form->minimumSize(), QSize(width, height));
+    QCOMPARE(d.form->maximumSize(), QSize(width, height));
+    QVERIFY(!(d.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(d.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(d.form->windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 void TestLocalDialog::captions_and_tab_order()

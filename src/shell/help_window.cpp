@@ -1,0 +1,71 @@
+#include "shell/help_window.h"
+
+#include "controls/window_placement.h"
+
+#include <QFileInfo>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quarbel {
+
+namespace {
+
+// Qt's rich text knows no HTML5 sections: the page's title band (white on
+// dark blue in a browser) would lose its background and its white title
+// would not show. The band becomes a table of that colour.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || resource.typeId() != QMetaType::QByteArray)
+            return resource;
+        QString html = QString::fromUtf8(resource.toByteArray());
+        html.replace(QStringLiteral("<header>"),
+                     QStringLiteral("<table width=\"100%\" bgcolor=\"#26266e\" cellpadding=\"10\" "
+                                    "cellspacing=\"0\"><tr><td>"));
+        html.replace(QStringLiteral("</header>"), QStringLiteral("</td></tr></table>"));
+        return html;
+    }
+};
+
+} // namespace
+
+TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TFormHelp"));
+    // A helper window: closing it never ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    TextBrowserHelp = new HelpBrowser(this);
+    TextBrowserHelp->setObjectName(QStringLiteral("TextBrowserHelp"));
+    // Addresses outside the page go to the desktop; its own sections and
+    // pictures stay here.
+    TextBrowserHelp->setOpenExternalLinks(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TextBrowserHelp);
+    // A readable measure, no larger than the screen.
+    QSize size(760, 640);
+    if (const QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() * 9 / 10);
+    resize(size);
+    close_on_escape(this);
+}
+
+void TFormHelp::show_page(const QString &path, const LanguageTexts &texts)
+{
+    setWindowTitle(texts.help_window_caption);
+    m_page = path;
+    const QFileInfo file(path);
+    if (file.isFile() && file.isReadable()) {
+        TextBrowserHelp->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    } else {
+        TextBrowserHelp->setPlainText(texts.help_page_missing.arg(path));
+    }
+}
+
+} // namespace quarbel

@@ -1,0 +1,75 @@
+// The dial and the icons drawn for the screen's pixels: ctest runs this at
+// display scales 1 and 2 (QT_SCALE_FACTOR). At 2 the card is drawn as vectors
+// at twice its pixels, not the 68 px picture enlarged; at 1 it is the 68 px
+// card as always.
+
+#include "beam/beam_panel.h"
+#include "beam/dial.h"
+#include "support/harness.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QtTest>
+
+using namespace quarbel;
+
+class TestDialRatio : public QObject {
+    Q_OBJECT
+
+private slots:
+    void card_and_needle_at_the_screen_ratio()
+    {
+        const QByteArray settings = "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18EU\r\n";
+        Harness h;
+        h.start(&settings);
+        h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
+        auto *dial = h.find<QLabel>("Image1");
+        const qreal ratio = dial->devicePixelRatioF();
+        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+        QCOMPARE(ratio, scale);  // precondition: the screen's ratio is the one asked for
+        QCOMPARE(dial->size(), QSize(68, 68));
+
+        // The card as drawn for these pixels, with the needle of the beam.
+        const int pixels = qRound(68 * ratio);
+        QImage expected = dial_picture_at(pixels);
+        QCOMPARE(expected.size(), QSize(pixels, pixels));
+        QCOMPARE(expected.devicePixelRatio(), ratio);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, pixels != 68);
+            p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(QPoint(34, 34), needle_end(292.0));
+        }
+        const QImage shown = h.window->beam_panel()->canvas();
+        QCOMPARE(shown.size(), QSize(pixels, pixels));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(dial->pixmap().devicePixelRatio(), ratio);
+
+        if (pixels == 68) {
+            // The card's own pixels, as they have always been.
+            QCOMPARE(dial_picture_at(68), make_dial_picture());
+        } else {
+            // Not the 68 px card enlarged: the vector card has detail the
+            // enlarged picture has not.
+            const QImage enlarged = make_dial_picture().scaled(pixels, pixels, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation);
+            QVERIFY(dial_picture_at(pixels).convertToFormat(QImage::Format_ARGB32)
+                    != enlarged.convertToFormat(QImage::Format_ARGB32));
+            // The centre, a dot and the ring land where the 68 px card has them.
+            const QImage small = make_dial_picture();
+            const QImage large = dial_picture_at(pixels);
+            for (const QPoint at : {QPoint(34, 34), QPoint(34, 4), QPoint(60, 60), QPoint(4, 30)})
+                QCOMPARE(large.pixelColor(at * ratio + QPoint(int(ratio / 2), int(ratio / 2))),
+                         small.pixelColor(at));
+        }
+
+        // The title panel's icon, 32 px at the screen's ratio.
+        auto *title = h.find<QLabel>("ImageTitre");
+        QCOMPARE(title->pixmap().devicePixelRatio(), ratio);
+        QCOMPARE(title->pixmap().size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+    }
+};
+
+QTEST_MAIN(TestDialRatio)
+#include "tst_dial_ratio.moc"
