@@ -64,6 +64,7 @@ LanguageTexts make_english()
     t.map_size = QStringLiteral("Size");
     t.map_pointer = QStringLiteral("Azimuth %1°   %2 km");
     t.map_decimal_mark = u'.';
+    t.map_cardinals = QStringLiteral("NESW");
     t.print_module.missing = QStringLiteral("Printing and SVG export need %1, which was not found in %2.");
     t.print_module.not_loaded = QStringLiteral("%1 could not be loaded: %2");
     t.print_module.wrong_module = QStringLiteral("%1 is not the printing module of this version of the program.");
@@ -147,6 +148,7 @@ LanguageTexts make_french()
     t.map_size = QStringLiteral("Taille");
     t.map_pointer = QStringLiteral("Azimut %1°   %2 km");
     t.map_decimal_mark = u',';
+    t.map_cardinals = QStringLiteral("NESO");
     t.print_module.missing = QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.");
     t.print_module.not_loaded = QStringLiteral("%1 n'a pas pu être chargé : %2");
     t.print_module.wrong_module = QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.");

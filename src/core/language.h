@@ -42,6 +42,8 @@ struct LanguageTexts {
     // %2 the distance in km), whose azimuth has the language's decimal mark.
     QString map_save_as, map_print, map_size, map_pointer;
     QChar map_decimal_mark;
+    // The map's bearing ring: the letters of north, east, south and west.
+    QString map_cardinals;
     // Why the printing module cannot be used.
     PrintModuleTexts print_module;
     LinkTexts link;

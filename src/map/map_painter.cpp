@@ -24,6 +24,13 @@ const QColor kShortPath(0xd0, 0x10, 0x10);
 const QColor kLongPath(0xe0, 0x80, 0x00);
 const QColor kRotator(0x00, 0x90, 0x30);
 const QColor kStation(0xc0, 0x00, 0x00);
+const QColor kBearing(0x20, 0x2c, 0x38);
+
+// Around the rim: the bearing ring's ticks (long ones 2% of the side) and
+// its labels take the margin.
+constexpr double kMargin = 0.065;
+constexpr double kShortTick = 0.010;
+constexpr double kLongTick = 0.020;
 
 // Lines of the graticule: one polyline per meridian or parallel, broken
 // where the projection tears it (at the antipode).
@@ -46,10 +53,11 @@ void addLine(QPainterPath &path, const AzimuthalProjection &projection, double l
     }
 }
 
+// In proportion to the map: 13 px on an 800 px map, 26 px on 1600.
 QFont mapFont(const QRectF &square)
 {
     QFont font;
-    font.setPixelSize(std::max(9, int(square.width() / 70)));
+    font.setPixelSize(std::max(9, qRound(square.width() * 13 / 800)));
     return font;
 }
 
@@ -144,7 +152,7 @@ QRectF MapPainter::mapSquare(const QRectF &area)
 QTransform MapPainter::planeToDevice(const QRectF &area)
 {
     const QRectF square = mapSquare(area);
-    const double margin = square.width() * 0.03;
+    const double margin = square.width() * kMargin;
     const double scale = (square.width() / 2 - margin) / kRimRadiusKm;
     QTransform t;
     // The centre on a whole pixel, so that pointer positions measure from it.
@@ -202,6 +210,7 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
     painter.setClipping(false);
     painter.strokePath(disc, pen(kRing, 1.5));
     painter.restore();
+    paintBearingRing(painter, area, content);
 
     // Labels in device coordinates, upright.
     painter.save();
@@ -262,6 +271,56 @@ void MapPainter::paintOverlay(QPainter &painter, const QRectF &area, const MapCo
     if (!content.centreLabel.isEmpty())
         drawLabel(painter, centre + QPointF(4 * unit, 4 * unit), content.centreLabel, Qt::black,
                   Qt::AlignLeft | Qt::AlignTop);
+    painter.restore();
+}
+
+QList<BearingTick> bearingTicks(const QRectF &area)
+{
+    const QRectF square = MapPainter::mapSquare(area);
+    const QTransform toDevice = MapPainter::planeToDevice(area);
+    const QPointF centre = toDevice.map(QPointF(0, 0));
+    QList<BearingTick> ticks;
+    for (int azimuth = 0; azimuth < 360; azimuth += 10) {
+        const PlanePoint rim = AzimuthalProjection::alongPath(azimuth, kRimRadiusKm);
+        const QPointF inner = toDevice.map(QPointF(rim.x, rim.y));
+        const QPointF outward = (inner - centre) / std::hypot(inner.x() - centre.x(), inner.y() - centre.y());
+        const double length = square.width() * (azimuth % 30 == 0 ? kLongTick : kShortTick);
+        ticks.append(BearingTick{double(azimuth), inner, inner + outward * length});
+    }
+    return ticks;
+}
+
+void MapPainter::paintBearingRing(QPainter &painter, const QRectF &area, const MapContent &content)
+{
+    const QRectF square = mapSquare(area);
+    const QList<BearingTick> ticks = bearingTicks(area);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(kBearing, std::max(1.0, square.width() / 800));
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    for (const BearingTick &tick : ticks)
+        painter.drawLine(tick.inner, tick.outer);
+
+    QFont font = mapFont(square);
+    painter.setFont(font);
+    const QFontMetricsF fm(font);
+    const double gap = square.width() * 0.005;
+    for (const BearingTick &tick : ticks) {
+        const int azimuth = int(tick.azimuth);
+        if (azimuth % 30 != 0)
+            continue;
+        QString text = QString::number(azimuth);
+        if (azimuth % 90 == 0 && content.cardinals.size() == 4)
+            text = content.cardinals.at(azimuth / 90);
+        // The label's box just clear of the long tick, along the radius.
+        const QSizeF size(fm.horizontalAdvance(text), fm.height());
+        const QPointF outward = (tick.outer - tick.inner) / (square.width() * kLongTick);
+        const double reach = std::fabs(outward.x()) * size.width() / 2 + std::fabs(outward.y()) * size.height() / 2;
+        const QPointF middle = tick.outer + outward * (gap + reach);
+        const QRectF box(middle - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.drawText(box, Qt::AlignCenter, text);
+    }
     painter.restore();
 }
 

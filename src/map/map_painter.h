@@ -9,6 +9,7 @@
 #include "map/coast.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -31,7 +32,20 @@ struct MapContent {
     std::optional<double> beamAzimuth;     // an azimuth set without a DX station (degrees)
     std::optional<QDateTime> sunTime;      // grey line for this instant; none without
     QString cornerText;          // bottom left (exports and prints); none if empty
+    // The bearing ring's letters for 0, 90, 180 and 270 degrees, in the
+    // user's language (four characters).
+    QString cardinals = QStringLiteral("NESW");
 };
+
+// The bearing ring on the rim, in device coordinates of the map square:
+// one tick every 10 degrees of azimuth, longer every 30, starting on the
+// rim and pointing away from the centre; labels every 30 degrees.
+struct BearingTick {
+    double azimuth = 0;  // degrees, 0..350
+    QPointF inner;       // on the rim
+    QPointF outer;       // beyond it
+};
+QList<BearingTick> bearingTicks(const QRectF &area);
 
 // Distance in km from the centre to the terminator along an azimuth
 // (degrees), for a centre whose projection shows the sun's subsolar point
@@ -60,6 +74,8 @@ public:
     // mark, paths, DX point, rotator heading.
     void paintOverlay(QPainter &painter, const QRectF &area, const MapContent &content) const;
     void paintCorner(QPainter &painter, const QRectF &area, const MapContent &content) const;
+    // The azimuth scale around the rim (part of the background).
+    static void paintBearingRing(QPainter &painter, const QRectF &area, const MapContent &content);
     // All of it, centre set from content first.
     void paint(QPainter &painter, const QRectF &area, const MapContent &content);
 

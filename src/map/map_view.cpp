@@ -74,6 +74,14 @@ void MapView::setClock(std::function<QDateTime()> clock)
     tick();
 }
 
+void MapView::setCardinals(const QString &letters)
+{
+    if (m_content.cardinals == letters)
+        return;
+    m_content.cardinals = letters;
+    invalidateBackground();
+}
+
 void MapView::tick()
 {
     const QDateTime now = m_clock().toUTC();
@@ -183,6 +191,7 @@ void MapPanel::setLanguage(Language language)
     m_save->setText(m_texts->map_save_as);
     m_print->setText(m_texts->map_print);
     m_sizeLabel->setText(m_texts->map_size);
+    m_view->setCardinals(m_texts->map_cardinals);
     m_pointer->clear();
 }
 

@@ -35,6 +35,8 @@ public:
     // Where the grey line's time comes from (UTC); checked every second,
     // the night redrawn when the minute changes.
     void setClock(std::function<QDateTime()> clock);
+    // The bearing ring's letters for N, E, S and W (four characters).
+    void setCardinals(const QString &letters);
 
     const MapContent &content() const { return m_content; }
     MapPainter &mapPainter() { return m_painter; }

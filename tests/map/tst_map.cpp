@@ -88,6 +88,9 @@ private slots:
 
     void exportedFiles_data();
     void exportedFiles();
+    void bearingRingOnTheRim_data();
+    void bearingRingOnTheRim();
+    void bearingRingLabels();
     void exportErrors_data();
     void exportErrors();
 
@@ -324,6 +327,141 @@ void TestMap::exportedFiles()
     QCOMPARE(colourName(image.pixel(size / 2, size / 2)), kStationColour.name());
 }
 
+// The lines an SVG file draws in one stroke colour, in the file's
+// coordinates: polylines and paths of straight segments.
+QList<QPolygonF> svgLines(const QString &file, const QString &stroke)
+{
+    QList<QPolygonF> lines;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    QXmlStreamReader xml(&f);
+    QList<QString> strokes{QString()};
+    QList<QTransform> transforms{QTransform()};
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            strokes.removeLast();
+            transforms.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        strokes.append(a.hasAttribute(QStringLiteral("stroke")) ? a.value(QStringLiteral("stroke")).toString() : strokes.last());
+        QTransform t = transforms.last();
+        const QString matrix = a.value(QStringLiteral("transform")).toString();
+        if (matrix.startsWith(u"matrix(")) {
+            const QStringList m = matrix.mid(7).chopped(1).split(u',');
+            if (m.size() == 6)
+                t = QTransform(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble(),
+                               m[4].toDouble(), m[5].toDouble()) * t;
+        }
+        transforms.append(t);
+        if (strokes.last() != stroke)
+            continue;
+        QString points;
+        if (xml.name() == u"polyline" || xml.name() == u"line")
+            points = a.value(QStringLiteral("points")).toString();
+        else if (xml.name() == u"path")
+            points = a.value(QStringLiteral("d")).toString().replace(u'M', u' ').replace(u'L', u' ');
+        else
+            continue;
+        QPolygonF line;
+        for (const QString &pair : points.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList xy = pair.split(u',');
+            if (xy.size() == 2)
+                line.append(t.map(QPointF(xy[0].toDouble(), xy[1].toDouble())));
+        }
+        if (line.size() >= 2)
+            lines.append(line);
+    }
+    return lines;
+}
+
+void TestMap::bearingRingOnTheRim_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("latitude");
+    QTest::newRow("500 px, Paris") << 500 << 48.85;
+    QTest::newRow("1600 px, the south pole") << 1600 << -90.0;
+}
+
+void TestMap::bearingRingOnTheRim()
+{
+    QFETCH(int, size);
+    QFETCH(double, latitude);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ring.svg"));
+    MapContent content;
+    content.centreLatitude = latitude;
+    content.centreLongitude = 2.35;
+    content.centreLabel = QStringLiteral("JN18EU");
+    MapPainter painter;
+    QString error;
+    QVERIFY2(writeMapFile(file, size, painter, content, &error), qPrintable(error));
+
+    // The ticks: 36 lines in the ring's own colour, each from the rim point
+    // of its azimuth straight out, the ones every 30 degrees twice as long.
+    const QList<QPolygonF> ticks = svgLines(file, QStringLiteral("#202c38"));
+    QCOMPARE(ticks.size(), 36);
+    const QRectF area(0, 0, size, size);
+    const QTransform toDevice = MapPainter::planeToDevice(area);
+    const QPointF centre = toDevice.map(QPointF(0, 0));
+    for (int azimuth : {0, 90, 180, 270, 10, 350}) {
+        const PlanePoint rim = AzimuthalProjection::alongPath(azimuth, kRimRadiusKm);
+        const QPointF onRim = toDevice.map(QPointF(rim.x, rim.y));
+        const double length = size * (azimuth % 30 == 0 ? 0.02 : 0.01);
+        const QPointF outward = (onRim - centre) / std::hypot(onRim.x() - centre.x(), onRim.y() - centre.y());
+        const QPointF end = onRim + outward * length;
+        int found = 0;
+        for (const QPolygonF &tick : ticks) {
+            if (QLineF(tick.first(), onRim).length() < 0.05 && QLineF(tick.last(), end).length() < 0.05)
+                ++found;
+        }
+        QVERIFY2(found == 1, qPrintable(QStringLiteral("azimuth %1: %2 ticks from (%3, %4)")
+                                            .arg(azimuth).arg(found).arg(onRim.x()).arg(onRim.y())));
+    }
+    // North straight up, east to the right.
+    const PlanePoint north = AzimuthalProjection::alongPath(0, kRimRadiusKm);
+    const PlanePoint east = AzimuthalProjection::alongPath(90, kRimRadiusKm);
+    QCOMPARE(toDevice.map(QPointF(north.x, north.y)).x(), centre.x());
+    QVERIFY(toDevice.map(QPointF(north.x, north.y)).y() < centre.y() - size * 0.4);
+    QCOMPARE(toDevice.map(QPointF(east.x, east.y)).y(), centre.y());
+    QVERIFY(toDevice.map(QPointF(east.x, east.y)).x() > centre.x() + size * 0.4);
+}
+
+// The ring's letters in the language asked for, and its numbers.
+void TestMap::bearingRingLabels()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &letters : {QStringLiteral("NESW"), QStringLiteral("NESO")}) {
+        const QString file = dir.filePath(letters + QStringLiteral(".svg"));
+        MapContent content;
+        content.centreLatitude = 48.85;
+        content.centreLongitude = 2.35;
+        content.cardinals = letters;
+        MapPainter painter;
+        QString error;
+        QVERIFY2(writeMapFile(file, 800, painter, content, &error), qPrintable(error));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+                texts.append(xml.text().toString().trimmed());
+        }
+        for (const QString &label : {QString(letters[0]), QString(letters[1]), QString(letters[2]),
+                                     QString(letters[3]), QStringLiteral("30"), QStringLiteral("330")})
+            QVERIFY2(texts.contains(label), qPrintable(label + QStringLiteral(" not in ") + texts.join(u'|')));
+        QCOMPARE(texts.contains(QStringLiteral("W")), letters == u"NESW");
+        QVERIFY(!texts.contains(QStringLiteral("90")));
+    }
+}
+
 void TestMap::exportErrors_data()
 {
     QTest::addColumn<QString>("name");
@@ -451,7 +589,7 @@ void TestMap::greyLineFollowsTheClock()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
-    const QPoint pacific = view.pointOf(0, -140).toPoint();  // night at 12:00 UTC
+    const QPoint pacific = view.pointOf(5, -140).toPoint();  // night at 12:00 UTC, off the grid
     const QRgb night = view.grab().toImage().pixel(pacific);
     QVERIFY(colourName(night) != kSeaColour.name());
 
