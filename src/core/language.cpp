@@ -63,6 +63,7 @@ LanguageTexts make_english()
     t.map_print = QStringLiteral("Print…");
     t.map_size = QStringLiteral("Size");
     t.map_pointer = QStringLiteral("Azimuth %1°   %2 km");
+    t.map_pointer_miles = QStringLiteral("Azimuth %1°   %2 mi");
     t.map_decimal_mark = u'.';
     t.map_cardinals = QStringLiteral("NESW");
     t.print_module.missing = QStringLiteral("Printing and SVG export need %1, which was not found in %2.");
@@ -147,6 +148,7 @@ LanguageTexts make_french()
     t.map_print = QStringLiteral("Imprimer…");
     t.map_size = QStringLiteral("Taille");
     t.map_pointer = QStringLiteral("Azimut %1°   %2 km");
+    t.map_pointer_miles = QStringLiteral("Azimut %1°   %2 mi");
     t.map_decimal_mark = u',';
     t.map_cardinals = QStringLiteral("NESO");
     t.print_module.missing = QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.");

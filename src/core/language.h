@@ -41,6 +41,7 @@ struct LanguageTexts {
     // The map's buttons and size label; its pointer line (%1 the azimuth,
     // %2 the distance in km), whose azimuth has the language's decimal mark.
     QString map_save_as, map_print, map_size, map_pointer;
+    QString map_pointer_miles;  // the same in miles
     QChar map_decimal_mark;
     // The map's bearing ring: the letters of north, east, south and west.
     QString map_cardinals;

@@ -204,8 +204,9 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
 
     painter.strokePath(m_graticule, pen(kGrid, 0.7));
     QPainterPath rings;
-    for (int km = 5000; km < kRimRadiusKm - 1000; km += 5000)
-        rings.addEllipse(QPointF(0, 0), km, km);
+    const QList<DistanceRing> ringList = distanceRings(content.miles);
+    for (const DistanceRing &ring : ringList)
+        rings.addEllipse(QPointF(0, 0), ring.radiusKm, ring.radiusKm);
     painter.strokePath(rings, pen(kRing, 0.8, Qt::DashLine));
     painter.setClipping(false);
     painter.strokePath(disc, pen(kRing, 1.5));
@@ -216,9 +217,10 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(mapFont(square));
-    for (int km = 5000; km < kRimRadiusKm - 1000; km += 5000) {
+    for (const DistanceRing &ring : ringList) {
+        const double km = ring.radiusKm;
         const QPointF at = toDevice.map(QPointF(km * std::sin(20 * kDegree), km * std::cos(20 * kDegree)));
-        drawLabel(painter, at, QStringLiteral("%1 km").arg(km), kRing, Qt::AlignLeft | Qt::AlignVCenter);
+        drawLabel(painter, at, ring.label, kRing, Qt::AlignLeft | Qt::AlignVCenter);
     }
     const QPointF bottom = toDevice.map(QPointF(0, -kRimRadiusKm));
     drawLabel(painter, bottom - QPointF(0, 2), QStringLiteral("antipode"), kRing,
@@ -272,6 +274,16 @@ void MapPainter::paintOverlay(QPainter &painter, const QRectF &area, const MapCo
         drawLabel(painter, centre + QPointF(4 * unit, 4 * unit), content.centreLabel, Qt::black,
                   Qt::AlignLeft | Qt::AlignTop);
     painter.restore();
+}
+
+QList<DistanceRing> distanceRings(bool miles)
+{
+    const double unitKm = miles ? 1.609 : 1.0;
+    const int step = miles ? 3000 : 5000;
+    QList<DistanceRing> rings;
+    for (int n = step; n * unitKm < kRimRadiusKm - 1000; n += step)
+        rings.append(DistanceRing{n * unitKm, QStringLiteral("%1 %2").arg(n).arg(miles ? u"mi" : u"km")});
+    return rings;
 }
 
 QList<BearingTick> bearingTicks(const QRectF &area)

@@ -35,7 +35,16 @@ struct MapContent {
     // The bearing ring's letters for 0, 90, 180 and 270 degrees, in the
     // user's language (four characters).
     QString cardinals = QStringLiteral("NESW");
+    bool miles = false;          // rings and their labels in miles of 1.609 km, else km
 };
+
+// The distance rings: radii in km, and their labels ("5000 km", "3000 mi"),
+// every 5000 km or 3000 miles short of the rim.
+struct DistanceRing {
+    double radiusKm = 0;
+    QString label;
+};
+QList<DistanceRing> distanceRings(bool miles);
 
 // The bearing ring on the rim, in device coordinates of the map square:
 // one tick every 10 degrees of azimuth, longer every 30, starting on the

@@ -82,6 +82,15 @@ void MapView::setCardinals(const QString &letters)
     invalidateBackground();
 }
 
+void MapView::setMiles(bool miles)
+{
+    if (m_content.miles == miles)
+        return;
+    m_content.miles = miles;
+    invalidateBackground();
+    emit milesChanged(miles);
+}
+
 void MapView::tick()
 {
     const QDateTime now = m_clock().toUTC();
@@ -180,6 +189,7 @@ MapPanel::MapPanel(Platform &platform, QWidget *parent)
 
     connect(m_view, &MapView::pointerMoved, this, &MapPanel::showPointer);
     connect(m_view, &MapView::placePicked, this, &MapPanel::placePicked);
+    connect(m_view, &MapView::milesChanged, m_pointer, &QLabel::clear);
     connect(m_save, &QPushButton::clicked, this, &MapPanel::saveAs);
     connect(m_print, &QPushButton::clicked, this, &MapPanel::print);
     setLanguage(Language::English);
@@ -202,7 +212,10 @@ void MapPanel::showPointer(double azimuth, double distanceKm)
         return;
     }
     const QString az = QString::number(azimuth, 'f', 1).replace(u'.', m_texts->map_decimal_mark);
-    m_pointer->setText(m_texts->map_pointer.arg(az, QString::number(qRound(distanceKm))));
+    if (m_view->content().miles)
+        m_pointer->setText(m_texts->map_pointer_miles.arg(az, QString::number(qRound(distanceKm / 1.609))));
+    else
+        m_pointer->setText(m_texts->map_pointer.arg(az, QString::number(qRound(distanceKm))));
 }
 
 MapContent MapPanel::exportContent() const

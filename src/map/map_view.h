@@ -37,6 +37,8 @@ public:
     void setClock(std::function<QDateTime()> clock);
     // The bearing ring's letters for N, E, S and W (four characters).
     void setCardinals(const QString &letters);
+    // Rings, their labels and the pointer's distance in miles, else km.
+    void setMiles(bool miles);
 
     const MapContent &content() const { return m_content; }
     MapPainter &mapPainter() { return m_painter; }
@@ -56,6 +58,7 @@ signals:
     // The pointer is over the map at this azimuth (degrees) and distance
     // (km); a negative distance when it left the map.
     void pointerMoved(double azimuth, double distanceKm);
+    void milesChanged(bool miles);
     // A click on the map chose this place.
     void placePicked(double latitude, double longitude);
 

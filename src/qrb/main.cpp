@@ -18,7 +18,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
-       qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
+       qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS] [--miles]
        qrb [--long] [--miles] [--json] --batch
        qrb [--from LOCATOR] [--overwrite] --adif FILE
        qrb --help
@@ -81,10 +81,11 @@ from true north.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
-  --map FILE --from LOCATOR [--size PIXELS]
+  --map FILE --from LOCATOR [--size PIXELS] [--miles]
              write the great-circle map seen from LOCATOR (or LAT,LON): the
              azimuthal-equidistant world centred on the station, distance
-             rings every 5000 km, the rim its antipode, the grey line of
+             rings every 5000 km (--miles: 3000 mi), the rim its antipode
+             with a bearing scale, the grey line of
              now, and the locator, date and coastline attribution in a
              corner. PNG, SVG or PDF by the file's suffix; PIXELS square,
              800 unless given (16 to 20000; PDF: points). Needs no display.
@@ -142,7 +143,7 @@ constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
 constexpr const char *kAdifAccepts[] = {"--from", "--overwrite"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
-constexpr const char *kMapAccepts[] = {"--from", "--size"};
+constexpr const char *kMapAccepts[] = {"--from", "--size", "--miles"};
 
 constexpr qrb::OptionForm kCommonOptions[] = {
     {"--long"},

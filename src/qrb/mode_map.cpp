@@ -16,7 +16,7 @@ namespace quarbel::qrb {
 
 int run_map(const Options &o, Output &)
 {
-    const char usage[] = " (usage: qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS])";
+    const char usage[] = " (usage: qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS] [--miles])";
     const QString file = *o.value("--map");
     if (o.operands.size() > 0)
         throw BadInput{"unexpected argument " + quoted(o.operands[0]) + QLatin1String(usage)};
@@ -61,6 +61,7 @@ int run_map(const Options &o, Output &)
     content.centreLatitude = double(from.position.signed_latitude());
     content.centreLongitude = double(from.position.signed_longitude());
     content.centreLabel = from.locator.value_or(*fromText);
+    content.miles = o.flag("--miles");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     content.sunTime = now;
     content.cornerText = mapCornerText(content.centreLabel, now);

@@ -55,6 +55,11 @@ void TFormMap::show_hand_azimuth(std::optional<double> azimuth)
     m_panel->view()->setBeamAzimuth(azimuth);
 }
 
+void TFormMap::set_miles(bool miles)
+{
+    m_panel->view()->setMiles(miles);
+}
+
 void TFormMap::set_language(Language language)
 {
     setWindowTitle(language_texts(language).map);

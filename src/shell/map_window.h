@@ -31,6 +31,8 @@ public:
                        const Coordinates &dx, const QString &dxLabel);
     // An azimuth set by hand, without a DX station; nullopt for none.
     void show_hand_azimuth(std::optional<double> azimuth);
+    // Distances in miles, else km, as the Unit menu says.
+    void set_miles(bool miles);
     // The window title and the panel in `language`.
     void set_language(Language language);
 

@@ -91,6 +91,7 @@ private slots:
     void bearingRingOnTheRim_data();
     void bearingRingOnTheRim();
     void bearingRingLabels();
+    void ringsInMiles();
     void exportErrors_data();
     void exportErrors();
 
@@ -460,6 +461,67 @@ void TestMap::bearingRingLabels()
         QCOMPARE(texts.contains(QStringLiteral("W")), letters == u"NESW");
         QVERIFY(!texts.contains(QStringLiteral("90")));
     }
+}
+
+// The texts of an SVG file, each trimmed.
+QStringList svgTexts(const QString &file)
+{
+    QStringList texts;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+            texts.append(xml.text().toString().trimmed());
+    }
+    return texts;
+}
+
+void TestMap::ringsInMiles()
+{
+    const QList<DistanceRing> km = distanceRings(false);
+    QCOMPARE(km.size(), 3);
+    QCOMPARE(km[0].radiusKm, 5000.0);
+    QCOMPARE(km[2].radiusKm, 15000.0);
+    QCOMPARE(km[2].label, QStringLiteral("15000 km"));
+    // 3000, 6000 and 9000 miles; 12000 (19308 km) is too near the rim.
+    const QList<DistanceRing> miles = distanceRings(true);
+    QCOMPARE(miles.size(), 3);
+    QCOMPARE(miles[0].radiusKm, 3000 * 1.609);
+    QCOMPARE(miles[2].radiusKm, 9000 * 1.609);
+    QCOMPARE(miles[0].label, QStringLiteral("3000 mi"));
+    QCOMPARE(miles[2].label, QStringLiteral("9000 mi"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    content.miles = true;
+    MapPainter painter;
+    QString error;
+    const QString file = dir.filePath(QStringLiteral("miles.svg"));
+    QVERIFY2(writeMapFile(file, 800, painter, content, &error), qPrintable(error));
+    const QStringList texts = svgTexts(file);
+    for (const QString &label : {QStringLiteral("3000 mi"), QStringLiteral("6000 mi"), QStringLiteral("9000 mi")})
+        QVERIFY2(texts.contains(label), qPrintable(texts.join(u'|')));
+    QVERIFY(!texts.contains(QStringLiteral("5000 km")));
+
+    // The pointer, 100 px east of the centre, in miles.
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(600, 640);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    view->setMiles(true);
+    const QPoint east = view->pointOf(48.85, 2.35).toPoint() + QPoint(100, 0);
+    const QPointF plane = MapPainter::planeToDevice(QRectF(view->rect())).inverted().map(QPointF(east));
+    const double distanceKm = std::hypot(plane.x(), plane.y());
+    QTest::mouseMove(view, east);
+    QTRY_COMPARE(panel.pointerLabel()->text(), QStringLiteral("Azimuth 90.0°   %1 mi").arg(qRound(distanceKm / 1.609)));
 }
 
 void TestMap::exportErrors_data()

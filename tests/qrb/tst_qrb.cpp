@@ -635,6 +635,7 @@ void TestQrb::map_data()
     QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301 << false;
     QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500 << false;
     QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400 << false;
+    QTest::newRow("SVG in miles") << "miles.svg" << QStringList{"--miles"} << 800 << false;
 }
 
 void TestQrb::map()
@@ -675,6 +676,10 @@ void TestQrb::map()
         QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(pixels));
         // The corner: the station's locator and the coastline attribution.
         QVERIFY2(text.contains(u"JN18EU") && text.contains(u"GSHHG"), qPrintable(text.left(400)));
+        // The rings in the unit asked for.
+        const bool miles = size.contains(u"--miles");
+        QCOMPARE(text.contains(u"3000 mi"), miles);
+        QCOMPARE(text.contains(u"5000 km"), !miles);
         return;
     }
     if (name.endsWith(u".pdf")) {

@@ -13,6 +13,9 @@
 #include "shell/map_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -196,6 +199,42 @@ private slots:
         h.type_into(locator, *expected);
         QCOMPARE(azimuth->text(), clickedAzimuth);
         QCOMPARE(distance->text(), clickedDistance);
+    }
+
+    // The Unit menu turns the rings and the pointer's distance to miles,
+    // and back; a map opened while miles are chosen starts in miles.
+    void unitMenuSetsTheMapsUnit()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        QVERIFY(!view->content().miles);
+        h.find<QAction>("MenuMile")->trigger();
+        QVERIFY(view->content().miles);
+        const QPoint east = view->pointOf(48.85, 2.35).toPoint() + QPoint(100, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(east), view->mapToGlobal(QPointF(east)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTRY_VERIFY2(map->panel()->pointerLabel()->text().endsWith(u" mi"),
+                     qPrintable(map->panel()->pointerLabel()->text()));
+        h.find<QAction>("MenuKm")->trigger();
+        QVERIFY(!view->content().miles);
+        QVERIFY(map->panel()->pointerLabel()->text().isEmpty());
+    }
+
+    void milesInTheSettingsOpenTheMapInMiles()
+    {
+        Harness h;
+        QByteArray file = station_file("JN18EU");
+        file.replace("UNIT=KM", "UNIT=MILE");
+        h.start(&file);
+        QVERIFY(h.find<QAction>("MenuMile")->isChecked());
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        QVERIFY(map->panel()->view()->content().miles);
     }
 
     void languageSwitchRenamesMenuAndWindow()
