@@ -59,6 +59,7 @@ LanguageTexts make_english()
     t.close_question = QStringLiteral("Your locator is incorrect! Do you really want to close?");
     t.convert_degrees = QStringLiteral("Convert degrees");
     t.map = QStringLiteral("Map");
+    t.map_title = QStringLiteral("Map – %1");
     t.map_save_as = QStringLiteral("Save as…");
     t.map_print = QStringLiteral("Print…");
     t.map_size = QStringLiteral("Size");
@@ -144,6 +145,7 @@ LanguageTexts make_french()
     t.close_question = QStringLiteral("Votre locator est incorrect ! Voulez-vous vraiment fermer ?");
     t.convert_degrees = QString::fromUtf8("Convertir degrés");
     t.map = QStringLiteral("Carte");
+    t.map_title = QStringLiteral("Carte – %1");
     t.map_save_as = QStringLiteral("Enregistrer sous…");
     t.map_print = QStringLiteral("Imprimer…");
     t.map_size = QStringLiteral("Taille");

@@ -38,6 +38,7 @@ struct LanguageTexts {
     QString north, south, east, west;
     QString local_prefix, not_initialized;
     QString map;  // the map's menu item and window title
+    QString map_title;  // the map window's title with its centre (%1 the locator)
     // The map's buttons and size label; its pointer line (%1 the azimuth,
     // %2 the distance in km), whose azimuth has the language's decimal mark.
     QString map_save_as, map_print, map_size, map_pointer;

@@ -2,7 +2,10 @@
 
 #include "geodesy/coordinates.h"
 
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace quarbel {
 
@@ -82,6 +85,12 @@ struct DisplayScale {
     long double vertical = 1.0L;
 };
 
+// Where the map window was last left: its frame's top left corner and its
+// inner size, in device-independent pixels. None until it has been opened.
+struct MapWindowState {
+    std::optional<QRect> geometry;
+};
+
 // The whole, owned by the main window.
 struct ProgramState {
     QString version_text = QStringLiteral(" V1.5.7");
@@ -93,6 +102,7 @@ struct ProgramState {
     LauncherState launcher;
     PersonalLists lists;
     DisplayScale scale;
+    MapWindowState map_window;
 };
 
 } // namespace quarbel

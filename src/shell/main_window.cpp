@@ -656,6 +656,8 @@ void TForm1::warn_conversation_open()
 
 bool TForm1::write_settings()
 {
+    if (m_map)
+        m_state.map_window.geometry = m_map->remembered_geometry();
     ConfigurationChoices choices;
     choices.mile = MenuMile->isChecked();
     choices.utc = MenuTimeUTC->isChecked();
@@ -743,6 +745,7 @@ void TForm1::MenuMapClick()
     if (!m_map) {
         m_map = new TFormMap(m_platform, this);
         m_map->set_language(shown_language());
+        m_map->place(*this, m_state.map_window.geometry);
         // A click on the map is a DX locator typed in.
         connect(m_map, &TFormMap::locator_picked, m_dx, &DxPanel::enter_locator);
         update_map();

@@ -4,6 +4,10 @@
 #include "link/azimuth_client.h"
 #include "map/map_view.h"
 
+#include "controls/window_placement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -14,7 +18,7 @@ TFormMap::TFormMap(Platform &platform, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TFormMap"));
     setWindowFlag(Qt::Window);
-    setWindowTitle(QStringLiteral("Map"));
+    show_title();
     m_panel = new MapPanel(platform, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +46,8 @@ TFormMap::TFormMap(Platform &platform, QWidget *parent) : QWidget(parent)
 void TFormMap::show_stations(const QString &localLocator, const Coordinates &local, bool dxShown,
                              const Coordinates &dx, const QString &dxLabel)
 {
+    m_locator = localLocator;
+    show_title();
     MapView *view = m_panel->view();
     view->setLocal(double(local.signed_latitude()), double(local.signed_longitude()), localLocator);
     if (dxShown && !localLocator.isEmpty())
@@ -62,8 +68,42 @@ void TFormMap::set_miles(bool miles)
 
 void TFormMap::set_language(Language language)
 {
-    setWindowTitle(language_texts(language).map);
+    m_language = language;
+    show_title();
     m_panel->setLanguage(language);
+}
+
+void TFormMap::show_title()
+{
+    const LanguageTexts &t = language_texts(m_language);
+    setWindowTitle(m_locator.isEmpty() ? t.map : t.map_title.arg(m_locator));
+}
+
+void TFormMap::place(const QWidget &owner, const std::optional<QRect> &remembered)
+{
+    // The desktop adds a frame around the window once shown; the owner's
+    // tells how wide it will be.
+    const QRect ownerFrame = owner.frameGeometry();
+    const QRect ownerInner = owner.geometry();
+    const QMargins frame(ownerInner.left() - ownerFrame.left(), ownerInner.top() - ownerFrame.top(),
+                         ownerFrame.right() - ownerInner.right(), ownerFrame.bottom() - ownerInner.bottom());
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    QScreen *screen = owner.screen();
+    if (remembered) {
+        if (QScreen *there = QGuiApplication::screenAt(remembered->center()))
+            screen = there;
+    }
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    QRect placed;
+    if (remembered)
+        placed = fit_inside(QRect(remembered->topLeft(), remembered->size() + frameExtra), available);
+    else
+        placed = place_beside(ownerFrame, size() + frameExtra, available);
+    // Never smaller than the panel can be.
+    resize((placed.size() - frameExtra).expandedTo(minimumSizeHint()));
+    move(placed.topLeft());
 }
 
 } // namespace quarbel

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/language.h"
 #include "core/state.h"
 #include "geodesy/coordinates.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -36,12 +38,24 @@ public:
     // The window title and the panel in `language`.
     void set_language(Language language);
 
+    // Before the first showing: where the user left the window last time
+    // (remembered: frame top left and inner size), pulled inside the screen
+    // it was on; without one, beside owner. Wholly inside the screen's
+    // available area either way.
+    void place(const QWidget &owner, const std::optional<QRect> &remembered);
+    // Its frame's top left and inner size, to remember.
+    QRect remembered_geometry() const { return QRect(pos(), size()); }
+
 signals:
     // A click on the map: the DX station there, as a six-character locator.
     void locator_picked(const QString &locator);
 
 private:
+    void show_title();
+
     MapPanel *m_panel;
+    Language m_language = Language::English;
+    QString m_locator;
     AzimuthClient *m_heading;
 };
 

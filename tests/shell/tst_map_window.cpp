@@ -98,7 +98,7 @@ private slots:
         QVERIFY(map);
         QVERIFY(map->isVisible());
         QCOMPARE(map->objectName(), QStringLiteral("TFormMap"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map – JN18EU"));
         const MapContent &content = map->panel()->view()->content();
         const Coordinates paris = locator_to_position(u"JN18EU");
         QCOMPARE(content.centreLabel, QStringLiteral("JN18EU"));
@@ -237,6 +237,89 @@ private slots:
         QVERIFY(map->panel()->view()->content().miles);
     }
 
+    // Beside the main window where the screen leaves room, and wholly
+    // inside the screen's available area at any size and scale (run on
+    // small virtual screens at scales 1 and 2 too).
+    void mapOpensBesideTheMainWindowInsideTheScreen()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        const QRect available = h.window->screen()->availableGeometry();
+        const QRect main = h.window->frameGeometry();
+        const QRect placed = map->frameGeometry();
+        const QString where = QStringLiteral("map %1,%2 %3x%4, main %5,%6 %7x%8, screen %9x%10")
+                                  .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                                  .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                                  .arg(available.width()).arg(available.height());
+        QVERIFY2(available.contains(placed), qPrintable(where));
+        // The Size, Save as and Print bar is on the screen with the map.
+        QPushButton *print = map->findChild<QPushButton *>(QStringLiteral("ButtonPrint"));
+        QVERIFY(print);
+        QVERIFY2(available.contains(QRect(print->mapToGlobal(QPoint(0, 0)), print->size())), qPrintable(where));
+        const bool roomBeside = available.right() - main.right() >= 644 || main.left() - available.left() >= 644;
+        if (roomBeside)
+            QVERIFY2(!placed.intersects(main), qPrintable(where));
+        if (placed.height() < available.height())
+            QVERIFY2(placed.top() == main.top() || placed.bottom() == available.bottom(), qPrintable(where));
+    }
+
+    // Closed where the user left it, it opens there at the next start; the
+    // settings file keeps it on a line of its own.
+    void mapOpensWhereItWasLeft()
+    {
+        QByteArray saved;
+        QRect left;
+        {
+            Harness h;
+            const QByteArray file = station_file("JN18EU");
+            h.start(&file);
+            TFormMap *map = open_map(h);
+            QVERIFY(map);
+            const QRect available = h.window->screen()->availableGeometry();
+            left = QRect(available.topLeft() + QPoint(30, 20),
+                         QSize(qMin(420, available.width() - 40), qMin(380, available.height() - 40)));
+            map->resize(left.size());
+            map->move(left.topLeft());
+            QTRY_COMPARE(map->pos(), left.topLeft());
+            h.window->close();
+            QFile f(h.path(QStringLiteral("Quarbel.ini")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            saved = f.readAll();
+        }
+        const QByteArray line = QStringLiteral("MAP_WINDOW=%1,%2,%3,%4\r\n")
+                                    .arg(left.x()).arg(left.y()).arg(left.width()).arg(left.height()).toLatin1();
+        QVERIFY2(saved.contains(line), saved.constData());
+        // Everything else is as a copy without the map window wrote it.
+        QByteArray without = saved;
+        without.replace(line, "");
+        QCOMPARE(without, QByteArray("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                     "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n"));
+
+        Harness again;
+        again.start(&saved);
+        TFormMap *map = open_map(again);
+        QVERIFY(map);
+        QCOMPARE(map->pos(), left.topLeft());
+        QCOMPARE(map->size(), left.size());
+    }
+
+    // A place from a larger screen than this one: pulled inside.
+    void mapFromALargerScreenPulledInside()
+    {
+        Harness h;
+        QByteArray file = station_file("JN18EU");
+        file += "MAP_WINDOW=5000,3000,4000,2500\r\n";
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        const QRect available = h.window->screen()->availableGeometry();
+        QVERIFY2(available.contains(map->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(map->x()).arg(map->y()).arg(map->width()).arg(map->height())));
+    }
+
     void languageSwitchRenamesMenuAndWindow()
     {
         Harness h;
@@ -251,12 +334,12 @@ private slots:
 
         h.find<QAction>("MenuFrancais")->trigger();
         QCOMPARE(item->text(), QStringLiteral("Carte"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte – JN18EU"));
         QCOMPARE(save->text(), QStringLiteral("Enregistrer sous…"));
 
         h.find<QAction>("MenuEnglish")->trigger();
         QCOMPARE(item->text(), QStringLiteral("Map"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map – JN18EU"));
     }
 
     void frenchSettingsOpenTheMapInFrench()
@@ -267,7 +350,7 @@ private slots:
         QCOMPARE(h.find<QAction>("MenuMap")->text(), QStringLiteral("Carte"));
         TFormMap *map = open_map(h);
         QVERIFY(map);
-        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte – JN18EU"));
     }
 };
 
