@@ -23,7 +23,7 @@ MapView::MapView(QWidget *parent)
     setObjectName(QStringLiteral("MapView"));
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
-    setMinimumSize(200, 200);
+    setMinimumSize(150, 150);  // the whole window fits a 640 x 480 screen at scale 2
     m_content.sunTime = m_clock();
     m_minute = m_content.sunTime->toSecsSinceEpoch() / 60;
     m_timer = new QTimer(this);

@@ -6,6 +6,7 @@
 
 #include "controls/window_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -101,9 +102,46 @@ void TFormMap::place(const QWidget &owner, const std::optional<QRect> &remembere
         placed = fit_inside(QRect(remembered->topLeft(), remembered->size() + frameExtra), available);
     else
         placed = place_beside(ownerFrame, size() + frameExtra, available);
-    // Never smaller than the panel can be.
-    resize((placed.size() - frameExtra).expandedTo(minimumSizeHint()));
-    move(placed.topLeft());
+    // Placed by its inner rectangle: a frame position is taken by some
+    // desktops as the inner one's and the frame then overhangs the area.
+    // The frame of a window that can be resized may be larger than the
+    // owner's: measured and made good once the desktop has framed it.
+    setGeometry(QRect(placed.topLeft() + QPoint(frame.left(), frame.top()),
+                      (placed.size() - frameExtra).expandedTo(minimumSizeHint())));
+    m_area = available;
+    m_fitPending = true;
+}
+
+bool TFormMap::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Expose:
+    case QEvent::WindowActivate:
+        fit_frame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TFormMap::fit_frame()
+{
+    if (!m_fitPending || !isVisible())
+        return;
+    const QRect framed = frameGeometry();
+    const QRect inner = geometry();
+    if (framed == inner)
+        return;  // not framed yet
+    m_fitPending = false;
+    if (m_area.contains(framed))
+        return;
+    const QRect fitted = fit_inside(framed, m_area);
+    setGeometry(QRect(fitted.topLeft() + (inner.topLeft() - framed.topLeft()),
+                      fitted.size() - (framed.size() - inner.size())));
 }
 
 } // namespace quarbel

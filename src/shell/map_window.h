@@ -50,12 +50,19 @@ signals:
     // A click on the map: the DX station there, as a six-character locator.
     void locator_picked(const QString &locator);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void show_title();
+    // Once the desktop has framed the window: frame and all inside m_area.
+    void fit_frame();
 
     MapPanel *m_panel;
     Language m_language = Language::English;
     QString m_locator;
+    QRect m_area;              // the available area it was placed in
+    bool m_fitPending = false; // placed, its frame not yet measured
     AzimuthClient *m_heading;
 };
 
