@@ -67,6 +67,12 @@ LanguageTexts make_english()
     t.map_pointer_miles = QStringLiteral("Azimuth %1°   %2 mi");
     t.map_decimal_mark = u'.';
     t.map_cardinals = QStringLiteral("NESW");
+    t.map_antipode = QStringLiteral("antipode");
+    t.map_short_path = QStringLiteral("Short path");
+    t.map_long_path = QStringLiteral("Long path");
+    t.map_heading = QStringLiteral("Rotator heading");
+    t.map_twilight = QStringLiteral("Civil twilight");
+    t.map_night = QStringLiteral("Night");
     t.print_module.missing = QStringLiteral("Printing and SVG export need %1, which was not found in %2.");
     t.print_module.not_loaded = QStringLiteral("%1 could not be loaded: %2");
     t.print_module.wrong_module = QStringLiteral("%1 is not the printing module of this version of the program.");
@@ -153,6 +159,12 @@ LanguageTexts make_french()
     t.map_pointer_miles = QStringLiteral("Azimut %1°   %2 mi");
     t.map_decimal_mark = u',';
     t.map_cardinals = QStringLiteral("NESO");
+    t.map_antipode = QStringLiteral("antipode");
+    t.map_short_path = QStringLiteral("Chemin court");
+    t.map_long_path = QStringLiteral("Chemin long");
+    t.map_heading = QStringLiteral("Cap du rotor");
+    t.map_twilight = QStringLiteral("Crépuscule civil");
+    t.map_night = QStringLiteral("Nuit");
     t.print_module.missing = QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.");
     t.print_module.not_loaded = QStringLiteral("%1 n'a pas pu être chargé : %2");
     t.print_module.wrong_module = QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.");

@@ -46,6 +46,8 @@ struct LanguageTexts {
     QChar map_decimal_mark;
     // The map's bearing ring: the letters of north, east, south and west.
     QString map_cardinals;
+    // The words on the map: the rim's antipode, and the legend's rows.
+    QString map_antipode, map_short_path, map_long_path, map_heading, map_twilight, map_night;
     // Why the printing module cannot be used.
     PrintModuleTexts print_module;
     LinkTexts link;

@@ -82,6 +82,12 @@ void MapView::setCardinals(const QString &letters)
     invalidateBackground();
 }
 
+void MapView::setWords(const MapWords &words)
+{
+    m_content.words = words;
+    update();
+}
+
 void MapView::setMiles(bool miles)
 {
     if (m_content.miles == miles)
@@ -202,6 +208,14 @@ void MapPanel::setLanguage(Language language)
     m_print->setText(m_texts->map_print);
     m_sizeLabel->setText(m_texts->map_size);
     m_view->setCardinals(m_texts->map_cardinals);
+    MapWords words;
+    words.antipode = m_texts->map_antipode;
+    words.shortPath = m_texts->map_short_path;
+    words.longPath = m_texts->map_long_path;
+    words.heading = m_texts->map_heading;
+    words.twilight = m_texts->map_twilight;
+    words.night = m_texts->map_night;
+    m_view->setWords(words);
     m_pointer->clear();
 }
 

@@ -37,6 +37,8 @@ public:
     void setClock(std::function<QDateTime()> clock);
     // The bearing ring's letters for N, E, S and W (four characters).
     void setCardinals(const QString &letters);
+    // The map's own words (the legend, "antipode").
+    void setWords(const MapWords &words);
     // Rings, their labels and the pointer's distance in miles, else km.
     void setMiles(bool miles);
 

@@ -28,6 +28,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <memory>
 
 using namespace quarbel;
 
@@ -92,6 +93,9 @@ private slots:
     void bearingRingOnTheRim();
     void bearingRingLabels();
     void ringsInMiles();
+    void labelsKeepApart_data();
+    void labelsKeepApart();
+    void smallIslandsShowLand();
     void exportErrors_data();
     void exportErrors();
 
@@ -522,6 +526,117 @@ void TestMap::ringsInMiles()
     const double distanceKm = std::hypot(plane.x(), plane.y());
     QTest::mouseMove(view, east);
     QTRY_COMPARE(panel.pointerLabel()->text(), QStringLiteral("Azimuth 90.0°   %1 mi").arg(qRound(distanceKm / 1.609)));
+}
+
+void TestMap::labelsKeepApart_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("throughTheView");  // the window's map, at the display's scale
+    QTest::addColumn<double>("dxLatitude");
+    QTest::addColumn<double>("dxLongitude");
+    QTest::addColumn<bool>("miles");
+    // From Paris: London a few pixels away, a station beside the antipode,
+    // one where the 5000 km label would go, one on the 10000 km ring.
+    const struct {
+        const char *name;
+        double latitude, longitude;
+    } stations[] = {{"London", 51.5, -0.12}, {"near the antipode", -45, -178}, {"on the 5000 km label", 88.6, 95},
+                    {"Tokyo", 35.7, 139.7}};
+    for (int size : {400, 800, 1600}) {
+        for (const auto &dx : stations)
+            QTest::addRow("%d px, %s", size, dx.name) << size << false << dx.latitude << dx.longitude << false;
+        QTest::addRow("%d px, London, miles", size) << size << false << 51.5 << -0.12 << true;
+    }
+    QTest::addRow("window of 520 px, London") << 520 << true << 51.5 << -0.12 << false;
+    QTest::addRow("window of 300 px, London") << 300 << true << 51.5 << -0.12 << false;
+}
+
+// No label covers another, each is inside the picture, and none is small.
+void TestMap::labelsKeepApart()
+{
+    QFETCH(int, size);
+    QFETCH(bool, throughTheView);
+    QFETCH(double, dxLatitude);
+    QFETCH(double, dxLongitude);
+    QFETCH(bool, miles);
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    content.centreLabel = QStringLiteral("JN18EU");
+    content.dx = GeoPoint{dxLatitude, dxLongitude};
+    content.dxLabel = QStringLiteral("IO91WM");
+    content.miles = miles;
+    content.cornerText = mapCornerText(content.centreLabel, QDateTime(QDate(2027, 3, 20), QTime(18, 0), Qt::UTC));
+    QRectF area(0, 0, size, size);
+    std::unique_ptr<MapView> view;
+    if (throughTheView) {
+        view = std::make_unique<MapView>();
+        view->resize(size, size + 40);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setLocal(content.centreLatitude, content.centreLongitude, content.centreLabel);
+        view->setDx(content.dx, content.dxLabel);
+        content = view->content();
+        area = QRectF(view->rect());
+    }
+    const AzimuthalProjection projection(content.centreLatitude, content.centreLongitude);
+    const QList<MapLabel> labels = mapLabels(area, content, projection);
+    QStringList kinds;
+    for (const MapLabel &label : labels)
+        kinds << label.text;
+    // Every text is there: 12 bearing labels, legend, corner when given,
+    // centre, DX, antipode, three rings.
+    const int legend = std::count_if(labels.begin(), labels.end(),
+                                     [](const MapLabel &l) { return l.kind == MapLabel::Kind::Legend; });
+    QCOMPARE(legend, MapPainter::mapSquare(area).width() >= 520 ? 1 : legend);
+    const int expected = 12 + legend + (content.cornerText.isEmpty() ? 0 : 1) + 2 + 1 + 3;
+    QCOMPARE(labels.size(), expected);
+    for (int i = 0; i < labels.size(); ++i) {
+        QVERIFY2(area.contains(labels[i].box), qPrintable(labels[i].text));
+        for (int j = i + 1; j < labels.size(); ++j) {
+            QVERIFY2(!labels[i].box.intersects(labels[j].box),
+                     qPrintable(QStringLiteral("'%1' and '%2' overlap").arg(labels[i].text, labels[j].text)));
+        }
+    }
+    // Never under 11 px from 400 px up; 13 px at 800 px.
+    const int pixels = mapLabelPixels(MapPainter::mapSquare(area));
+    QVERIFY2(MapPainter::mapSquare(area).width() < 400 || pixels >= 11, qPrintable(QString::number(pixels)));
+    if (size == 800)
+        QCOMPARE(pixels, 13);
+}
+
+// Small islands far from Paris, each at most a few pixels across at 800 px:
+// the pixel where each lies, or one beside it, has the land's colour.
+void TestMap::smallIslandsShowLand()
+{
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    MapPainter painter;
+    QImage image(800, 800, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        painter.paintBackground(p, QRectF(0, 0, 800, 800), content);
+    }
+    const QTransform toDevice = MapPainter::planeToDevice(QRectF(0, 0, 800, 800));
+    const Place islands[] = {{"Oahu", 21.47, -157.98, true},     {"Mauritius", -20.25, 57.57, true},
+                             {"Réunion", -21.11, 55.53, true},   {"Malta", 35.89, 14.44, true},
+                             {"Barbados", 13.17, -59.55, true},  {"Tahiti", -17.65, -149.43, true}};
+    for (const Place &island : islands) {
+        const PlanePoint plane = painter.projection().forward(island.latitude, island.longitude);
+        const QPoint pixel = toDevice.map(QPointF(plane.x, plane.y)).toPoint();
+        int land = 0;
+        QStringList seen;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c(image.pixel(pixel + QPoint(dx, dy)));
+                land += c == kLandColour;
+                seen << c.name();
+            }
+        }
+        QVERIFY2(land >= 1, qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(QString::fromUtf8(island.name))
+                                           .arg(pixel.x()).arg(pixel.y()).arg(seen.join(u' '))));
+    }
 }
 
 void TestMap::exportErrors_data()

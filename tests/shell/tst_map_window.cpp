@@ -336,6 +336,11 @@ private slots:
         QCOMPARE(item->text(), QStringLiteral("Carte"));
         QCOMPARE(map->windowTitle(), QStringLiteral("Carte – JN18EU"));
         QCOMPARE(save->text(), QStringLiteral("Enregistrer sous…"));
+        // The map's own words and bearing letters follow.
+        const MapContent &content = map->panel()->view()->content();
+        QCOMPARE(content.cardinals, QStringLiteral("NESO"));
+        QCOMPARE(content.words.night, QStringLiteral("Nuit"));
+        QCOMPARE(content.words.shortPath, QStringLiteral("Chemin court"));
 
         h.find<QAction>("MenuEnglish")->trigger();
         QCOMPARE(item->text(), QStringLiteral("Map"));
