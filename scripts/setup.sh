@@ -19,7 +19,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-
           xvfb xauth imagemagick xdotool x11-utils openbox socat libxcb1-dev
           clang libclang-rt-14-dev libhamlib-utils
           librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap
-          qt6-svg-dev qt6-l10n-tools qt6-tools-dev poppler-utils gmt gmt-gshhg-low)
+          qt6-svg-dev qt6-l10n-tools qt6-tools-dev poppler-utils gmt gmt-gshhg-low python3-ephem)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
