@@ -73,6 +73,11 @@ LanguageTexts make_english()
     t.map_heading = QStringLiteral("Rotator heading");
     t.map_twilight = QStringLiteral("Civil twilight");
     t.map_night = QStringLiteral("Night");
+    t.map_now = QStringLiteral("Now");
+    t.map_time_tip = QStringLiteral("The grey line at this date and time (UTC)");
+    t.map_sun_times = QStringLiteral("%1: sunrise %2, sunset %3 UTC (local time %4, %5)");
+    t.map_sun_never_sets = QStringLiteral("%1: the sun does not set that day");
+    t.map_sun_never_rises = QStringLiteral("%1: the sun does not rise that day");
     t.print_module.missing = QStringLiteral("Printing and SVG export need %1, which was not found in %2.");
     t.print_module.not_loaded = QStringLiteral("%1 could not be loaded: %2");
     t.print_module.wrong_module = QStringLiteral("%1 is not the printing module of this version of the program.");
@@ -165,6 +170,11 @@ LanguageTexts make_french()
     t.map_heading = QStringLiteral("Cap du rotor");
     t.map_twilight = QStringLiteral("Crépuscule civil");
     t.map_night = QStringLiteral("Nuit");
+    t.map_now = QStringLiteral("Maintenant");
+    t.map_time_tip = QStringLiteral("La ligne grise à cette date et cette heure (UTC)");
+    t.map_sun_times = QStringLiteral("%1\u00a0: lever %2, coucher %3 UTC (heure locale %4, %5)");
+    t.map_sun_never_sets = QStringLiteral("%1\u00a0: le soleil ne se couche pas ce jour-là");
+    t.map_sun_never_rises = QStringLiteral("%1\u00a0: le soleil ne se lève pas ce jour-là");
     t.print_module.missing = QStringLiteral("L'impression et l'export SVG ont besoin de %1, introuvable dans %2.");
     t.print_module.not_loaded = QStringLiteral("%1 n'a pas pu être chargé : %2");
     t.print_module.wrong_module = QStringLiteral("%1 n'est pas le module d'impression de cette version du programme.");

@@ -48,6 +48,11 @@ struct LanguageTexts {
     QString map_cardinals;
     // The words on the map: the rim's antipode, and the legend's rows.
     QString map_antipode, map_short_path, map_long_path, map_heading, map_twilight, map_night;
+    // The time control: the grey line of now, else of the chosen instant.
+    QString map_now, map_time_tip;
+    // A station's sunrise and sunset (%1 the locator, %2 and %3 in UTC,
+    // %4 and %5 in local time), and its day without either (%1 the locator).
+    QString map_sun_times, map_sun_never_sets, map_sun_never_rises;
     // Why the printing module cannot be used.
     PrintModuleTexts print_module;
     LinkTexts link;

@@ -12,7 +12,9 @@
 #include "map/map_painter.h"
 #include "map/map_view.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -96,6 +98,9 @@ private slots:
     void labelsKeepApart_data();
     void labelsKeepApart();
     void smallIslandsShowLand();
+    void timeControlMovesTheGreyLine();
+    void sunTimesOfBothStations_data();
+    void sunTimesOfBothStations();
     void exportErrors_data();
     void exportErrors();
 
@@ -637,6 +642,102 @@ void TestMap::smallIslandsShowLand()
         QVERIFY2(land >= 1, qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(QString::fromUtf8(island.name))
                                            .arg(pixel.x()).arg(pixel.y()).arg(seen.join(u' '))));
     }
+}
+
+// "Now" follows the clock; a chosen date and hour holds the grey line
+// there, in the window and in what it saves; "Now" again follows the clock.
+void TestMap::timeControlMovesTheGreyLine()
+{
+    QDateTime now(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(800, 900);
+    panel.view()->setClock([&now] { return now; });
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *check = panel.findChild<QCheckBox *>(QStringLiteral("CheckMapNow"));
+    auto *edit = panel.findChild<QDateTimeEdit *>(QStringLiteral("EditMapTime"));
+    QVERIFY(check && edit);
+    QCOMPARE(check->text(), QStringLiteral("Now"));
+    QVERIFY(check->isChecked());
+    QVERIFY(!edit->isEnabled());
+    QCOMPARE(edit->dateTime(), now);
+    const QPoint pacific = view->pointOf(5, -140).toPoint();  // night at 12:00 UTC
+    QVERIFY(colourName(view->grab().toImage().pixel(pacific)) != kSeaColour.name());
+
+    check->click();
+    QVERIFY(edit->isEnabled());
+    edit->setDateTime(QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+    QCOMPARE(view->content().sunTime, QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+    QCOMPARE(colourName(view->grab().toImage().pixel(pacific)), kSeaColour.name());
+    // The clock moving on does not move a chosen instant.
+    now = now.addSecs(3600);
+    view->tick();
+    QCOMPARE(view->content().sunTime, QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+
+    check->click();
+    QCOMPARE(view->content().sunTime, now);
+    QCOMPARE(edit->dateTime(), now);
+    QVERIFY(colourName(view->grab().toImage().pixel(pacific)) != kSeaColour.name());
+    panel.setLanguage(Language::French);
+    QCOMPARE(check->text(), QStringLiteral("Maintenant"));
+}
+
+void TestMap::sunTimesOfBothStations_data()
+{
+    QTest::addColumn<double>("dxLatitude");
+    QTest::addColumn<double>("dxLongitude");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("french");
+    const QString paris = QStringLiteral("JN18EU: sunrise 05:54, sunset 18:02 UTC (local time 06:54, 19:02)");
+    QTest::newRow("Tokyo: its sunrise on the UTC day before")
+        << 35.7 << 139.7
+        << paris + QStringLiteral("\nPM95: sunrise 03-19 20:45, sunset 08:52 UTC (local time 21:45, 09:52)")
+        << QStringLiteral("JN18EU\u00a0: lever 05:54, coucher 18:02 UTC (heure locale 06:54, 19:02)\n"
+                          "PM95\u00a0: lever 03-19 20:45, coucher 08:52 UTC (heure locale 21:45, 09:52)");
+    QTest::newRow("midnight sun") << 0.0 << 0.0 << QString() << QString();
+}
+
+void TestMap::sunTimesOfBothStations()
+{
+    QFETCH(double, dxLatitude);
+    QFETCH(double, dxLongitude);
+    QFETCH(QString, english);
+    QFETCH(QString, french);
+    // Local time: Paris's, an hour ahead of UTC in March.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    MapView *view = panel.view();
+    if (english.isEmpty()) {
+        // Beyond the polar circles in June: no set in the north, no rise in the south.
+        view->setFixedTime(QDateTime(QDate(2027, 6, 21), QTime(12, 0), Qt::UTC));
+        view->setLocal(78, 15, QStringLiteral("JQ68"));
+        view->setDx(GeoPoint{-78, 166}, QStringLiteral("RB32"));
+        QCOMPARE(panel.sunTimesLabel()->text(), QStringLiteral("JQ68: the sun does not set that day\n"
+                                                               "RB32: the sun does not rise that day"));
+        panel.setLanguage(Language::French);
+        QCOMPARE(panel.sunTimesLabel()->text(),
+                 QStringLiteral("JQ68\u00a0: le soleil ne se couche pas ce jour-là\n"
+                                "RB32\u00a0: le soleil ne se lève pas ce jour-là"));
+    } else {
+        view->setFixedTime(QDateTime(QDate(2027, 3, 20), QTime(18, 0), Qt::UTC));
+        view->setLocal(48.854, 2.375, QStringLiteral("JN18EU"));
+        view->setDx(GeoPoint{dxLatitude, dxLongitude}, QStringLiteral("PM95"));
+        QCOMPARE(panel.sunTimesLabel()->text(), english);
+        panel.setLanguage(Language::French);
+        QCOMPARE(panel.sunTimesLabel()->text(), french);
+        // Without the DX station, the centre's line alone.
+        view->setDx(std::nullopt, QString());
+        QCOMPARE(panel.sunTimesLabel()->text(), french.section(u'\n', 0, 0));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
 }
 
 void TestMap::exportErrors_data()
