@@ -26,7 +26,7 @@ MapView::MapView(QWidget *parent)
     setObjectName(QStringLiteral("MapView"));
     setMouseTracking(true);
     setCursor(Qt::CrossCursor);
-    setMinimumSize(150, 150);  // the whole window fits a 640 x 480 screen at scale 2
+    setMinimumSize(120, 120);  // the whole window fits a 640 x 480 screen at scale 2
     m_content.sunTime = m_clock();
     m_minute = m_content.sunTime->toSecsSinceEpoch() / 60;
     m_timer = new QTimer(this);
@@ -225,12 +225,13 @@ MapPanel::MapPanel(Platform &platform, QWidget *parent)
     m_sunTimes = new QLabel(this);
     m_sunTimes->setObjectName(QStringLiteral("LabelSunTimes"));
     m_sunTimes->setTextFormat(Qt::PlainText);
-    // Long lines are cut at the window's edge rather than widen it.
+    // Long lines wrap rather than widen the window.
+    m_sunTimes->setWordWrap(true);
     m_sunTimes->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *timeBar = new QHBoxLayout;
     timeBar->addWidget(m_now);
     timeBar->addWidget(m_time);
-    timeBar->addWidget(m_sunTimes, 1);
+    timeBar->addStretch(1);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_pointer, 1);
@@ -242,6 +243,7 @@ MapPanel::MapPanel(Platform &platform, QWidget *parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_view, 1);
     layout->addLayout(timeBar);
+    layout->addWidget(m_sunTimes);
     layout->addLayout(bar);
 
     connect(m_view, &MapView::pointerMoved, this, &MapPanel::showPointer);

@@ -77,7 +77,13 @@ private slots:
         const QPointF centre = view->pointOf(view->content().centreLatitude, view->content().centreLongitude);
         const double r = 0.4 * std::min(view->width(), view->height()) / 2;
         const QPointF along = centre + QPointF(r * std::sin(100 * M_PI / 180), -r * std::cos(100 * M_PI / 180));
-        QCOMPARE(QColor(view->grab().toImage().pixel(along.toPoint())), QColor(0x00, 0x90, 0x30));
+        // The line is antialiased: its own colour on a pixel at or next to the point.
+        const QImage drawn = view->grab().toImage();
+        bool green = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                green = green || QColor(drawn.pixel(along.toPoint() + QPoint(dx, dy))) == QColor(0x00, 0x90, 0x30);
+        QVERIFY(green);
 
         pivotrak->publish(QStringLiteral("Heading"), 250.0L);
         QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(250));
