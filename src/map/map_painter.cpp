@@ -315,6 +315,11 @@ QImage nightShade(const AzimuthalProjection &projection, const SunPosition &sun,
         for (int column = 0; column < cells; ++column) {
             const double x = -kRimRadiusKm + (column + 0.5) * cell;
             const double r = std::hypot(x, y);
+            // Nothing outside the rim: SVG files keep no clipping.
+            if (r > kRimRadiusKm + cell) {
+                line[column] = 0;
+                continue;
+            }
             // The sine of the sun's elevation at distance c along azimuth a:
             // cos(s) cos(c) + sin(s) cos(a - b) sin(c).
             const double c = std::min(r, kRimRadiusKm) / kSphereRadiusKm;

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -318,6 +319,21 @@ void TestMap::exportedFiles()
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(size));
         QVERIFY(hasCorner);
+        // SVG keeps no clipping: the night, dark at the antipode at this
+        // hour, still stops at the rim, and the corners stay white.
+        QSvgRenderer svg(file);
+        QVERIFY(svg.isValid());
+        QImage drawn(size, size, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            svg.render(&p);
+        }
+        const QTransform toDevice = MapPainter::planeToDevice(QRectF(0, 0, size, size));
+        for (const QPointF corner : {QPointF(0.95, 0.95), QPointF(0.95, -0.95), QPointF(-0.95, -0.95)}) {
+            const QPoint pixel = toDevice.map(corner * kRimRadiusKm).toPoint();
+            QCOMPARE(colourName(drawn.pixel(pixel)), QStringLiteral("#ffffff"));
+        }
         return;
     }
     if (suffix == u"pdf") {
