@@ -6,6 +6,7 @@
 
 #include "bench_support.h"
 
+#include "map/map_export.h"
 #include "map/map_painter.h"
 #include "map/map_view.h"
 
@@ -127,5 +128,31 @@ int main(int argc, char **argv)
     std::printf("qrb --map 800x800 PNG end to end: median %.1f ms (goal < 300 ms); qrb beam %.1f ms; "
                 "ratio %.1f\n",
                 median(map), median(beam), median(map) / median(beam));
+
+    // 4. The PNG export at 800 and 1600 pixels in this process, each with
+    // a painter of its own as the Save button has: four times the pixels
+    // should take at most 4.5 times as long.
+    auto exportMs = [&](int size) {
+        std::vector<double> times;
+        MapContent c = view.content();
+        c.cornerText = mapCornerText(c.centreLabel, *c.sunTime);
+        const QString file = dir.filePath(QStringLiteral("export.png"));
+        for (int i = 0; i < 7; ++i) {
+            MapPainter fresh;
+            QElapsedTimer t;
+            t.start();
+            QString error;
+            if (!writeMapFile(file, size, fresh, c, &error, SvgWriter())) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+                std::exit(1);
+            }
+            times.push_back(ms(t));
+        }
+        return median(times);
+    };
+    const double small = exportMs(800), large = exportMs(1600);
+    std::printf("PNG export 800x800: median %.1f ms (goal <= 120 ms); 1600x1600 %.1f ms; "
+                "ratio %.2f (goal <= 4.5)\n",
+                small, large, large / small);
     return 0;
 }

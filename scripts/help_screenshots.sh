@@ -63,5 +63,6 @@ shoot() {  # language-code settings-word locale
 shoot EN ENGLISH en_GB.UTF-8
 shoot FR FRENCH fr_FR.UTF-8
 
-build/bin/qrb --map resources/help/Quarbel_map.png --from JN18EU --size 360
+build/bin/qrb --map resources/help/Quarbel_map.png --from JN18EU --size 560 --time 2027-03-20T18:00Z
+cp resources/help/Quarbel_map.png docs/map.png
 echo "resources/help/Quarbel_map.png written"

@@ -26,6 +26,32 @@ void close_on_escape(QWidget *window)
     QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
 }
 
+QRect place_beside(const QRect &owner, QSize frame, const QRect &available)
+{
+    constexpr int kGap = 4;
+    const QSize size = frame.boundedTo(available.size());
+    const int right = owner.right() + 1 + kGap;
+    const int left = owner.left() - kGap - size.width();
+    int x;
+    if (right + size.width() <= available.right() + 1)
+        x = right;
+    else if (left >= available.left())
+        x = left;
+    else if (available.right() - owner.right() >= owner.left() - available.left())
+        x = available.right() + 1 - size.width();
+    else
+        x = available.left();
+    return fit_inside(QRect(QPoint(x, owner.top()), size), available);
+}
+
+QRect fit_inside(const QRect &frame, const QRect &available)
+{
+    const QSize size = frame.size().boundedTo(available.size());
+    const int x = qBound(available.left(), frame.left(), available.right() + 1 - size.width());
+    const int y = qBound(available.top(), frame.top(), available.bottom() + 1 - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 DialogPlacement::DialogPlacement(QWidget *dialog, QWidget *owner)
     : QObject(dialog), m_dialog(dialog), m_owner(owner)
 {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QPointer>
 
 class QLineEdit;
@@ -38,6 +39,18 @@ private:
 // Where a frame of `size` at `at` must go to lie inside `area`: moved the
 // least; a frame larger than the area keeps its top left corner in it.
 QPoint inside_area(const QPoint &at, const QSize &size, const QRect &area);
+
+// Where a window whose frame is `frame` large opens beside its owner (the
+// owner's frame rectangle), wholly inside `available` (a screen's area
+// without panels): to the owner's right where it fits, else to its left,
+// else on the side with more room, as near the owner as the area allows.
+// The frame is made smaller where the area is; the top is the owner's.
+QRect place_beside(const QRect &owner, QSize frame, const QRect &available);
+
+// A frame rectangle remembered from an earlier run, moved and made smaller
+// as little as needed to lie wholly inside `available` (the screens may
+// have changed since).
+QRect fit_inside(const QRect &frame, const QRect &available);
 
 // Keeps a dialog over its owner: centred on the owner the first time it
 // opens, and afterwards where the user last left it. The dialog should be

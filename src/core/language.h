@@ -58,10 +58,21 @@ struct LanguageTexts {
     QString north, south, east, west;
     QString local_prefix, not_initialized;
     QString map;  // the map's menu item and window title
+    QString map_title;  // the map window's title with its centre (%1 the locator)
     // The map's buttons and size label; its pointer line (%1 the azimuth,
     // %2 the distance in km), whose azimuth has the language's decimal mark.
     QString map_save_as, map_print, map_size, map_pointer;
+    QString map_pointer_miles;  // the same in miles
     QChar map_decimal_mark;
+    // The map's bearing ring: the letters of north, east, south and west.
+    QString map_cardinals;
+    // The words on the map: the rim's antipode, and the legend's rows.
+    QString map_antipode, map_short_path, map_long_path, map_heading, map_twilight, map_night;
+    // The time control: the grey line of now, else of the chosen instant.
+    QString map_now, map_time_tip;
+    // A station's sunrise and sunset (%1 the locator, %2 and %3 in UTC,
+    // %4 and %5 in local time), and its day without either (%1 the locator).
+    QString map_sun_times, map_sun_never_sets, map_sun_never_rises;
     // Why the printing module cannot be used.
     PrintModuleTexts print_module;
     LinkTexts link;

@@ -4,6 +4,7 @@
 #include "geodesy/numbers.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace quarbel {
@@ -49,6 +50,25 @@ void read_degree_line(const QString &value, long double &target, bool &flag, cha
     }
 }
 
+// Four whole numbers "x,y,width,height"; the size at least 1 and no more
+// than any screen.
+std::optional<QRect> map_window_value(const QString &value)
+{
+    const QStringList parts = value.split(u',');
+    if (parts.size() != 4)
+        return std::nullopt;
+    int n[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        n[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || std::abs(n[i]) > 100000)
+            return std::nullopt;
+    }
+    if (n[2] < 1 || n[3] < 1)
+        return std::nullopt;
+    return QRect(n[0], n[1], n[2], n[3]);
+}
+
 } // namespace
 
 void read_configuration(const QStringList &lines, ProgramState &state, QChar separator,
@@ -92,6 +112,8 @@ void read_configuration(const QStringList &lines, ProgramState &state, QChar sep
                 if (actions.load_list)
                     actions.load_list(n);
             }
+        } else if (key == u"MAP_WINDOW=") {
+            state.map_window.geometry = map_window_value(value);
         } else if (key == u"UTC=") {
             call(value == u"Y" ? actions.time_utc : actions.time_local);
         }
@@ -136,6 +158,8 @@ QStringList configuration_lines(const ProgramState &state, const ConfigurationCh
     lines << (choices.mile ? QStringLiteral("UNIT=MILE") : QStringLiteral("UNIT=KM"));
     if (choices.utc)
         lines << QStringLiteral("UTC=Y");
+    if (const std::optional<QRect> &g = state.map_window.geometry)
+        lines << QStringLiteral("MAP_WINDOW=%1,%2,%3,%4").arg(g->x()).arg(g->y()).arg(g->width()).arg(g->height());
     return lines;
 }
 

@@ -30,8 +30,10 @@ struct ConfigurationActions {
 // earlier one. `separator` is the locale's decimal separator: degree values
 // written with either ',' or '.' are read. A latitude or longitude that does
 // not read as a number beeps and leaves the local station not set.
-// Sets the language, the local station, the rotator program's path and the
-// list paths.
+// Sets the language, the local station, the rotator program's path, the
+// list paths and the map window's place (MAP_WINDOW=x,y,width,height; a
+// value that does not read is dropped). Keys it does not know are skipped,
+// as copies before the map window's key skip that one.
 void read_configuration(const QStringList &lines, ProgramState &state, QChar separator,
                         const ConfigurationActions &actions);
 

@@ -2,7 +2,10 @@
 
 #include "geodesy/coordinates.h"
 
+#include <QRect>
 #include <QString>
+
+#include <optional>
 
 namespace quarbel {
 
@@ -98,6 +101,12 @@ struct DisplayScale {
     long double vertical = 1.0L;
 };
 
+// Where the map window was last left: its frame's top left corner and its
+// inner size, in device-independent pixels. None until it has been opened.
+struct MapWindowState {
+    std::optional<QRect> geometry;
+};
+
 // The whole, owned by the main window.
 struct ProgramState {
     QString version_text = QStringLiteral(" V1.5.7");
@@ -110,6 +119,7 @@ struct ProgramState {
     PersonalLists lists;
     FollowSettings follow;
     DisplayScale scale;
+    MapWindowState map_window;
 };
 
 } // namespace quarbel

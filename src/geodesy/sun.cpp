@@ -41,6 +41,67 @@ SunPosition sunPosition(const QDateTime &when)
     return sun;
 }
 
+SunEvents sunEvents(double latitude, double longitude, QDate utcDate)
+{
+    const double lon = wrap180(longitude);
+    const QDateTime noon = QDateTime(utcDate, QTime(12, 0), Qt::UTC).addMSecs(qint64(-lon / 15 * 3600000.0));
+    const double sinHorizon = std::sin(-0.833 * kRadiansPerDegree);
+    double sinLat, cosLat;
+    sincosDegrees(latitude, sinLat, cosLat);
+    // The hour angle of the event for the sun's declination at t (degrees,
+    // 0..180), or nullopt-like -1/-2 where it does not reach the horizon.
+    auto eventHourAngle = [&](const SunPosition &sun, SunEvents::Kind *kind) {
+        double sinDec, cosDec;
+        sincosDegrees(sun.declination, sinDec, cosDec);
+        const double denominator = cosLat * cosDec;
+        const double cosH = denominator > 1e-12 ? (sinHorizon - sinLat * sinDec) / denominator
+                                                : (sinLat * sinDec > sinHorizon ? -2.0 : 2.0);
+        if (cosH < -1) {
+            *kind = SunEvents::Kind::AlwaysUp;
+            return 0.0;
+        }
+        if (cosH > 1) {
+            *kind = SunEvents::Kind::AlwaysDown;
+            return 0.0;
+        }
+        *kind = SunEvents::Kind::RisesAndSets;
+        return std::acos(cosH) * kDegreesPerRadian;
+    };
+
+    SunEvents events;
+    // The sun's position changes during the day: each event is found by
+    // stepping to where the hour angle is the event's, a few times over.
+    auto find = [&](int side, QDateTime *at) {
+        QDateTime t = noon;
+        for (int step = 0; step < 6; ++step) {
+            const SunPosition sun = sunPosition(t);
+            SunEvents::Kind kind;
+            const double wanted = side * eventHourAngle(sun, &kind);
+            if (kind != SunEvents::Kind::RisesAndSets)
+                return kind;
+            const double hourAngle = wrap180(lon - sun.subsolarLongitude);
+            // The sun runs 360.9856 degrees of hour angle a day.
+            const double shift = wrap180(wanted - hourAngle) / 360.9856 * 86400000.0;
+            t = t.addMSecs(qint64(shift));
+            if (std::fabs(shift) < 500)
+                break;
+        }
+        *at = t;
+        return SunEvents::Kind::RisesAndSets;
+    };
+    const SunEvents::Kind rising = find(-1, &events.rise);
+    const SunEvents::Kind setting = find(+1, &events.set);
+    if (rising != SunEvents::Kind::RisesAndSets || setting != SunEvents::Kind::RisesAndSets) {
+        // Decided by the sun at noon, where the two disagree near the edge.
+        SunEvents::Kind kind;
+        eventHourAngle(sunPosition(noon), &kind);
+        events.kind = kind == SunEvents::Kind::RisesAndSets ? (rising != SunEvents::Kind::RisesAndSets ? rising : setting)
+                                                             : kind;
+        events.rise = events.set = QDateTime();
+    }
+    return events;
+}
+
 double sunElevationCosine(const SunPosition &sun, double latitude, double longitude)
 {
     double sinLat, cosLat, sinDec, cosDec, sinH, cosH;

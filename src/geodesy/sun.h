@@ -28,4 +28,22 @@ SunPosition sunPosition(const QDateTime &utc);
 // distance there, positive by day, negative at night, zero on the terminator.
 double sunElevationCosine(const SunPosition &sun, double latitude, double longitude);
 
+// Sunrise and sunset at a place: the sun's centre 0.833 degrees below the
+// horizon (its upper limb on it, with the usual refraction), as almanacs
+// give them. The day is the place's own: the one whose mean solar noon
+// (12:00 UTC less longitude / 15 hours) falls on utcDate, so that a place
+// far east may rise on the UTC day before. Good to well under a minute
+// away from the polar circles.
+struct SunEvents {
+    enum class Kind {
+        RisesAndSets,
+        AlwaysUp,    // the midnight sun: no set that day
+        AlwaysDown,  // the polar night: no rise that day
+    };
+    Kind kind = Kind::RisesAndSets;
+    QDateTime rise, set;  // UTC; only for RisesAndSets
+};
+
+SunEvents sunEvents(double latitude, double longitude, QDate utcDate);
+
 } // namespace quarbel

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarbel {
@@ -199,8 +200,21 @@ ProjectedCoast projectCoast(const std::vector<CoastPolygon> &polygons,
         points[polygon.level - 1] += polygon.points.size() + 2;
     for (int level = 0; level < 4; ++level)
         result.level[level].reserve(int(points[level] + points[level] / 16));
-    for (const CoastPolygon &polygon : polygons)
+    for (const CoastPolygon &polygon : polygons) {
         addProjectedRing(result.level[polygon.level - 1], polygon, projection);
+        if (polygon.level % 2 == 0 || polygon.units.size() > 400)
+            continue;
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (const UnitPosition &u : polygon.units) {
+            const PlanePoint p = projection.forward(u);
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        if (x1 - x0 < 300 && y1 - y0 < 300)
+            result.smallLand.push_back(QRectF(x0, y0, x1 - x0, y1 - y0));
+    }
     return result;
 }
 

@@ -48,6 +48,9 @@ private:
 // is given as the rim with the ring cut out of it.
 struct ProjectedCoast {
     QPainterPath level[4];
+    // The plane bounds of the land rings (islands included) under 300 km
+    // across: drawn no smaller than a dot, so that they show as land.
+    std::vector<QRectF> smallLand;
 };
 
 ProjectedCoast projectCoast(const std::vector<CoastPolygon> &polygons,

@@ -12,6 +12,8 @@
 
 #include <functional>
 
+class QCheckBox;
+class QDateTimeEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -35,6 +37,15 @@ public:
     // Where the grey line's time comes from (UTC); checked every second,
     // the night redrawn when the minute changes.
     void setClock(std::function<QDateTime()> clock);
+    // The grey line of this instant (to the minute) instead of the clock's;
+    // nullopt follows the clock again.
+    void setFixedTime(std::optional<QDateTime> utc);
+    // The bearing ring's letters for N, E, S and W (four characters).
+    void setCardinals(const QString &letters);
+    // The map's own words (the legend, "antipode").
+    void setWords(const MapWords &words);
+    // Rings, their labels and the pointer's distance in miles, else km.
+    void setMiles(bool miles);
 
     const MapContent &content() const { return m_content; }
     MapPainter &mapPainter() { return m_painter; }
@@ -54,6 +65,11 @@ signals:
     // The pointer is over the map at this azimuth (degrees) and distance
     // (km); a negative distance when it left the map.
     void pointerMoved(double azimuth, double distanceKm);
+    void milesChanged(bool miles);
+    // The grey line moved to this instant (UTC, whole minutes).
+    void sunTimeChanged(const QDateTime &utc);
+    // The local or DX station changed.
+    void stationsChanged();
     // A click on the map chose this place.
     void placePicked(double latitude, double longitude);
 
@@ -71,6 +87,7 @@ private:
     MapContent m_content;
     std::function<QDateTime()> m_clock;
     qint64 m_minute = -1;
+    std::optional<QDateTime> m_fixedTime;
     QImage m_background;  // the cached sea, land, night and grid
     QTimer *m_timer = nullptr;
 };
@@ -83,6 +100,7 @@ public:
 
     MapView *view() const { return m_view; }
     QLabel *pointerLabel() const { return m_pointer; }
+    QLabel *sunTimesLabel() const { return m_sunTimes; }
     // The buttons, the size label and the pointer line in `language`.
     void setLanguage(Language language);
 
@@ -98,6 +116,8 @@ signals:
 
 private:
     void showPointer(double azimuth, double distanceKm);
+    void showSunTimes();
+    void chooseTime();
     void saveAs();
     void print();
     MapContent exportContent() const;
@@ -108,6 +128,9 @@ private:
     QPushButton *m_save, *m_print;
     QSpinBox *m_size;
     QLabel *m_sizeLabel;
+    QCheckBox *m_now;
+    QDateTimeEdit *m_time;
+    QLabel *m_sunTimes;
     const LanguageTexts *m_texts = &english_texts();
     QStringList m_printModuleFolders;
 };

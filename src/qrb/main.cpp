@@ -18,7 +18,7 @@ const char kHelp[] = R"(usage: qrb [--long] [--miles] [--json] FROM TO
        qrb [--json] --locator LAT,LON
        qrb [--json] --position LOCATOR
        qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM
-       qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS]
+       qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS] [--miles] [--time ISO8601] [--json]
        qrb [--long] [--miles] [--json] --batch
        qrb [--from LOCATOR] [--overwrite] [--output FILE] --adif FILE
        qrb [--long] [--miles] [--json] [--cty FILE] --follow wsjtx|n1mm
@@ -83,14 +83,20 @@ from true north.
              The file read is ~/.config/Quarbel/cty.dat when it exists, else
              /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)
   --cty FILE the country file to read instead
-  --map FILE --from LOCATOR [--size PIXELS]
+  --map FILE --from LOCATOR [--size PIXELS] [--miles] [--time ISO8601] [--json]
              write the great-circle map seen from LOCATOR (or LAT,LON): the
              azimuthal-equidistant world centred on the station, distance
-             rings every 5000 km, the rim its antipode, the grey line of
-             now, and the locator, date and coastline attribution in a
-             corner. PNG, SVG or PDF by the file's suffix; PIXELS square,
-             800 unless given (16 to 20000; PDF: points). Needs no display.
-             Prints nothing; exit status 1 when the file cannot be written.
+             rings every 5000 km (--miles: 3000 mi), the rim its antipode
+             with a bearing scale, the grey line and civil twilight of now
+             (--time: of that instant, ISO 8601, UTC unless an offset is
+             given: 2027-03-20T18:00Z, 2027-03-20T20:00+02:00), a legend,
+             and the locator, date and coastline attribution in a corner.
+             PNG, SVG or PDF by the file's suffix; PIXELS square, 800
+             unless given (16 to 20000; PDF: points). Needs no display.
+             Prints nothing (--json: one object with the instant, the
+             subsolar point and the station's sunrise and sunset in UTC
+             and local time, null where the sun does not rise or set);
+             exit status 1 when the file cannot be written.
   --batch    read pairs from standard input, one "FROM TO" a line (blanks
              or tabs between them, CR LF or LF line ends), and write one
              line for each: the beam line, or with --json the object.
@@ -182,7 +188,7 @@ constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
 constexpr const char *kAdifAccepts[] = {"--from", "--overwrite", "--output"};
 constexpr const char *kCallAccepts[] = {"--long", "--miles", "--json", "--cty"};
-constexpr const char *kMapAccepts[] = {"--from", "--size"};
+constexpr const char *kMapAccepts[] = {"--from", "--size", "--miles", "--time", "--json"};
 constexpr const char *kFollowAccepts[] = {"--from", "--port", "--group", "--interface", "--long", "--miles", "--json", "--cty"};
 
 constexpr qrb::OptionForm kCommonOptions[] = {
@@ -197,6 +203,7 @@ constexpr qrb::OptionForm kCommonOptions[] = {
     {"--port", "a port"},
     {"--group", "a multicast group"},
     {"--interface", "an interface"},
+    {"--time", "a date and time"},
 };
 
 constexpr qrb::Mode kModes[] = {

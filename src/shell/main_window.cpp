@@ -340,8 +340,14 @@ void TForm1::build_menu()
     connect(MenuAPropos, &QAction::triggered, this, &TForm1::MenuAProposClick);
     connect_radio_item(MenuTimeLocal, [this] { MenuTimeLocalClick(); });
     connect_radio_item(MenuTimeUTC, [this] { MenuTimeUTCClick(); });
-    connect_radio_item(MenuKm, [this] { m_beam->MenuKmClick(); });
-    connect_radio_item(MenuMile, [this] { m_beam->MenuMileClick(); });
+    connect_radio_item(MenuKm, [this] {
+        m_beam->MenuKmClick();
+        update_map();
+    });
+    connect_radio_item(MenuMile, [this] {
+        m_beam->MenuMileClick();
+        update_map();
+    });
     connect_radio_item(MenuEnglish, [this] { MenuEnglishClick(); });
     connect_radio_item(MenuFrancais, [this] { MenuFrancaisClick(); });
     // Radio marks; which item is checked is still the handlers' decision.
@@ -723,6 +729,8 @@ void TForm1::warn_conversation_open()
 
 bool TForm1::write_settings()
 {
+    if (m_map)
+        m_state.map_window.geometry = m_map->remembered_geometry();
     ConfigurationChoices choices;
     choices.mile = MenuMile->isChecked();
     choices.utc = MenuTimeUTC->isChecked();
@@ -826,6 +834,7 @@ void TForm1::MenuMapClick()
     if (!m_map) {
         m_map = new TFormMap(m_platform, this);
         m_map->set_language(shown_language());
+        m_map->place(*this, m_state.map_window.geometry);
         // A click on the map is a DX locator typed in.
         connect(m_map, &TFormMap::locator_picked, m_dx, &DxPanel::enter_locator);
         update_map();
@@ -841,6 +850,7 @@ void TForm1::update_map()
     const bool dxShown = m_dx->has_station();
     m_map->show_stations(local.locator.size() == 6 ? local.locator : QString(), local.position,
                          dxShown, m_dx->dx_coordinates(), m_dx->locator_text());
+    m_map->set_miles(MenuMile->isChecked());
     m_map->show_hand_azimuth(m_handAzimuth && !dxShown ? std::optional<double>(double(m_state.beam.azimuth))
                                                        : std::nullopt);
 }

@@ -54,6 +54,8 @@ private slots:
     void inside_area();
     void window_shown_off_the_screen_comes_inside_data();
     void window_shown_off_the_screen_comes_inside();
+    void window_placed_beside_its_owner_data();
+    void window_placed_beside_its_owner();
     void typing_raises_one_change_a_key();
     void paste_drops_control_characters_data();
     void paste_drops_control_characters();
@@ -402,6 +404,45 @@ void TestControls::window_shown_off_the_screen_comes_inside()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.move(area.right() - 100, area.top());
     QCOMPARE(window.pos(), QPoint(area.right() - 100, area.top()));
+}
+
+void TestControls::window_placed_beside_its_owner_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1920, 1170);  // a panel of 30 px at the bottom
+    QTest::newRow("room on the right") << QRect(100, 80, 500, 400) << QSize(640, 700) << screen
+                                       << QRect(604, 80, 640, 700);
+    QTest::newRow("only room on the left") << QRect(1300, 80, 500, 400) << QSize(640, 700) << screen
+                                           << QRect(656, 80, 640, 700);
+    QTest::newRow("too tall: moved up, then made smaller")
+        << QRect(100, 900, 500, 200) << QSize(640, 1400) << screen << QRect(604, 0, 640, 1170);
+    QTest::newRow("no room either side: the wider side, inside")
+        << QRect(300, 50, 500, 400) << QSize(640, 560) << QRect(0, 0, 1024, 600) << QRect(0, 40, 640, 560);
+    QTest::newRow("scale 2 on 1024x600: everything smaller than the area")
+        << QRect(0, 0, 480, 290) << QSize(640, 700) << QRect(0, 0, 512, 285) << QRect(0, 0, 512, 285);
+    QTest::newRow("a second screen to the right, panel on top")
+        << QRect(1950, 60, 400, 300) << QSize(600, 600) << QRect(1920, 28, 1280, 996)
+        << QRect(2354, 60, 600, 600);
+    QTest::newRow("owner off the area: the window still inside")
+        << QRect(-900, -300, 400, 300) << QSize(600, 500) << screen << QRect(0, 0, 600, 500);
+}
+
+void TestControls::window_placed_beside_its_owner()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, placed);
+    const QRect got = place_beside(owner, frame, available);
+    QCOMPARE(got, placed);
+    QVERIFY(available.contains(got));
+    // A remembered place is kept where it fits and pulled in where it does not.
+    QCOMPARE(fit_inside(placed, available), placed);
+    QCOMPARE(fit_inside(placed.translated(available.width(), 0), available).right(), available.right());
+    QCOMPARE(fit_inside(QRect(available.topLeft() - QPoint(50, 50), frame * 10), available), available);
 }
 
 #include "tst_controls.moc"

@@ -93,6 +93,15 @@ void TestSettingsLines::writtenLines_data()
         << QStringList{header, "LANGUAGE=ENGLISH", "QRA_LOCATOR=", "LATTITUDE=N0.000",
                        "LONGITUDE=E0.000", "PERSO2_PATHNAME=/tmp/ok.txt", "UNIT=KM"};
 
+    ProgramState placed = example_state();
+    placed.map_window.geometry = QRect(1930, -8, 700, 610);
+    QTest::newRow("map window placed")
+        << placed << ConfigurationChoices{true, true} << QChar(u'.')
+        << QStringList{header, "LANGUAGE=ENGLISH", "QRA_LOCATOR=JN18EU", "LATTITUDE=N48.854",
+                       "LONGITUDE=E2.375", "PIVOTRAKPATH=/opt/pivotrak/Pivotrak",
+                       "PERSO1_PATHNAME=/home/op/lists/islands.bdx", "UNIT=MILE", "UTC=Y",
+                       "MAP_WINDOW=1930,-8,700,610"};
+
     ProgramState second;
     second.lists.paths[2] = QStringLiteral("/lists/two.bdx");
     QTest::newRow("only list 2, UTC in km")
@@ -152,6 +161,22 @@ void TestSettingsLines::readLines_data()
     });
     QTest::newRow("example") << exampleLines << QChar(u'.') << example
                              << QStringList{"list 1: /home/op/lists/islands.bdx", "km"};
+
+    // The map window's place, among the lines of an older copy: everything
+    // else reads as without it.
+    QStringList withMap = exampleLines;
+    withMap.insert(3, QStringLiteral("MAP_WINDOW=-12,40,640,520"));
+    QTest::newRow("map window among the other lines")
+        << withMap << QChar(u'.') << with([&](ProgramState &s) {
+               s = example;
+               s.map_window.geometry = QRect(-12, 40, 640, 520);
+           })
+        << QStringList{"list 1: /home/op/lists/islands.bdx", "km"};
+    for (const char *bad : {"MAP_WINDOW=1,2,3", "MAP_WINDOW=1,2,3,4,5", "MAP_WINDOW=a,2,300,400",
+                            "MAP_WINDOW=0,0,0,400", "MAP_WINDOW=0,0,300,-4", "MAP_WINDOW=0,0,300,200000",
+                            "MAP_WINDOW=", "MAP_WINDOW=1.5,2,300,400"})
+        QTest::newRow(bad) << QStringList{"MAP_WINDOW=5,6,300,400", bad} << QChar(u'.') << defaults
+                           << QStringList{};
 
     QTest::newRow("header, empty and key-less lines skipped")
         << QStringList{header, "", "no key here", "=QRA_LOCATOR=JN18EU", "="} << QChar(u'.')

@@ -12,7 +12,9 @@
 #include "map/map_painter.h"
 #include "map/map_view.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -23,11 +25,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <memory>
 
 using namespace quarbel;
 
@@ -88,6 +92,16 @@ private slots:
 
     void exportedFiles_data();
     void exportedFiles();
+    void bearingRingOnTheRim_data();
+    void bearingRingOnTheRim();
+    void bearingRingLabels();
+    void ringsInMiles();
+    void labelsKeepApart_data();
+    void labelsKeepApart();
+    void smallIslandsShowLand();
+    void timeControlMovesTheGreyLine();
+    void sunTimesOfBothStations_data();
+    void sunTimesOfBothStations();
     void exportErrors_data();
     void exportErrors();
 
@@ -305,6 +319,21 @@ void TestMap::exportedFiles()
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(size));
         QVERIFY(hasCorner);
+        // SVG keeps no clipping: the night, dark at the antipode at this
+        // hour, still stops at the rim, and the corners stay white.
+        QSvgRenderer svg(file);
+        QVERIFY(svg.isValid());
+        QImage drawn(size, size, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            svg.render(&p);
+        }
+        const QTransform toDevice = MapPainter::planeToDevice(QRectF(0, 0, size, size));
+        for (const QPointF corner : {QPointF(0.95, 0.95), QPointF(0.95, -0.95), QPointF(-0.95, -0.95)}) {
+            const QPoint pixel = toDevice.map(corner * kRimRadiusKm).toPoint();
+            QCOMPARE(colourName(drawn.pixel(pixel)), QStringLiteral("#ffffff"));
+        }
         return;
     }
     if (suffix == u"pdf") {
@@ -322,6 +351,409 @@ void TestMap::exportedFiles()
     QCOMPARE(image.size(), QSize(size, size));
     // The station's mark covers the centre pixel.
     QCOMPARE(colourName(image.pixel(size / 2, size / 2)), kStationColour.name());
+}
+
+// The lines an SVG file draws in one stroke colour, in the file's
+// coordinates: polylines and paths of straight segments.
+QList<QPolygonF> svgLines(const QString &file, const QString &stroke)
+{
+    QList<QPolygonF> lines;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    QXmlStreamReader xml(&f);
+    QList<QString> strokes{QString()};
+    QList<QTransform> transforms{QTransform()};
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            strokes.removeLast();
+            transforms.removeLast();
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        strokes.append(a.hasAttribute(QStringLiteral("stroke")) ? a.value(QStringLiteral("stroke")).toString() : strokes.last());
+        QTransform t = transforms.last();
+        const QString matrix = a.value(QStringLiteral("transform")).toString();
+        if (matrix.startsWith(u"matrix(")) {
+            const QStringList m = matrix.mid(7).chopped(1).split(u',');
+            if (m.size() == 6)
+                t = QTransform(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble(),
+                               m[4].toDouble(), m[5].toDouble()) * t;
+        }
+        transforms.append(t);
+        if (strokes.last() != stroke)
+            continue;
+        QString points;
+        if (xml.name() == u"polyline" || xml.name() == u"line")
+            points = a.value(QStringLiteral("points")).toString();
+        else if (xml.name() == u"path")
+            points = a.value(QStringLiteral("d")).toString().replace(u'M', u' ').replace(u'L', u' ');
+        else
+            continue;
+        QPolygonF line;
+        for (const QString &pair : points.split(u' ', Qt::SkipEmptyParts)) {
+            const QStringList xy = pair.split(u',');
+            if (xy.size() == 2)
+                line.append(t.map(QPointF(xy[0].toDouble(), xy[1].toDouble())));
+        }
+        if (line.size() >= 2)
+            lines.append(line);
+    }
+    return lines;
+}
+
+void TestMap::bearingRingOnTheRim_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<double>("latitude");
+    QTest::newRow("500 px, Paris") << 500 << 48.85;
+    QTest::newRow("1600 px, the south pole") << 1600 << -90.0;
+}
+
+void TestMap::bearingRingOnTheRim()
+{
+    QFETCH(int, size);
+    QFETCH(double, latitude);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ring.svg"));
+    MapContent content;
+    content.centreLatitude = latitude;
+    content.centreLongitude = 2.35;
+    content.centreLabel = QStringLiteral("JN18EU");
+    MapPainter painter;
+    QString error;
+    QVERIFY2(writeMapFile(file, size, painter, content, &error), qPrintable(error));
+
+    // The ticks: 36 lines in the ring's own colour, each from the rim point
+    // of its azimuth straight out, the ones every 30 degrees twice as long.
+    const QList<QPolygonF> ticks = svgLines(file, QStringLiteral("#202c38"));
+    QCOMPARE(ticks.size(), 36);
+    const QRectF area(0, 0, size, size);
+    const QTransform toDevice = MapPainter::planeToDevice(area);
+    const QPointF centre = toDevice.map(QPointF(0, 0));
+    for (int azimuth : {0, 90, 180, 270, 10, 350}) {
+        const PlanePoint rim = AzimuthalProjection::alongPath(azimuth, kRimRadiusKm);
+        const QPointF onRim = toDevice.map(QPointF(rim.x, rim.y));
+        const double length = size * (azimuth % 30 == 0 ? 0.02 : 0.01);
+        const QPointF outward = (onRim - centre) / std::hypot(onRim.x() - centre.x(), onRim.y() - centre.y());
+        const QPointF end = onRim + outward * length;
+        int found = 0;
+        for (const QPolygonF &tick : ticks) {
+            if (QLineF(tick.first(), onRim).length() < 0.05 && QLineF(tick.last(), end).length() < 0.05)
+                ++found;
+        }
+        QVERIFY2(found == 1, qPrintable(QStringLiteral("azimuth %1: %2 ticks from (%3, %4)")
+                                            .arg(azimuth).arg(found).arg(onRim.x()).arg(onRim.y())));
+    }
+    // North straight up, east to the right.
+    const PlanePoint north = AzimuthalProjection::alongPath(0, kRimRadiusKm);
+    const PlanePoint east = AzimuthalProjection::alongPath(90, kRimRadiusKm);
+    QCOMPARE(toDevice.map(QPointF(north.x, north.y)).x(), centre.x());
+    QVERIFY(toDevice.map(QPointF(north.x, north.y)).y() < centre.y() - size * 0.4);
+    QCOMPARE(toDevice.map(QPointF(east.x, east.y)).y(), centre.y());
+    QVERIFY(toDevice.map(QPointF(east.x, east.y)).x() > centre.x() + size * 0.4);
+}
+
+// The ring's letters in the language asked for, and its numbers.
+void TestMap::bearingRingLabels()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &letters : {QStringLiteral("NESW"), QStringLiteral("NESO")}) {
+        const QString file = dir.filePath(letters + QStringLiteral(".svg"));
+        MapContent content;
+        content.centreLatitude = 48.85;
+        content.centreLongitude = 2.35;
+        content.cardinals = letters;
+        MapPainter painter;
+        QString error;
+        QVERIFY2(writeMapFile(file, 800, painter, content, &error), qPrintable(error));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&f);
+        QStringList texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+                texts.append(xml.text().toString().trimmed());
+        }
+        for (const QString &label : {QString(letters[0]), QString(letters[1]), QString(letters[2]),
+                                     QString(letters[3]), QStringLiteral("30"), QStringLiteral("330")})
+            QVERIFY2(texts.contains(label), qPrintable(label + QStringLiteral(" not in ") + texts.join(u'|')));
+        QCOMPARE(texts.contains(QStringLiteral("W")), letters == u"NESW");
+        QVERIFY(!texts.contains(QStringLiteral("90")));
+    }
+}
+
+// The texts of an SVG file, each trimmed.
+QStringList svgTexts(const QString &file)
+{
+    QStringList texts;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+            texts.append(xml.text().toString().trimmed());
+    }
+    return texts;
+}
+
+void TestMap::ringsInMiles()
+{
+    const QList<DistanceRing> km = distanceRings(false);
+    QCOMPARE(km.size(), 3);
+    QCOMPARE(km[0].radiusKm, 5000.0);
+    QCOMPARE(km[2].radiusKm, 15000.0);
+    QCOMPARE(km[2].label, QStringLiteral("15000 km"));
+    // 3000, 6000 and 9000 miles; 12000 (19308 km) is too near the rim.
+    const QList<DistanceRing> miles = distanceRings(true);
+    QCOMPARE(miles.size(), 3);
+    QCOMPARE(miles[0].radiusKm, 3000 * 1.609);
+    QCOMPARE(miles[2].radiusKm, 9000 * 1.609);
+    QCOMPARE(miles[0].label, QStringLiteral("3000 mi"));
+    QCOMPARE(miles[2].label, QStringLiteral("9000 mi"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    content.miles = true;
+    MapPainter painter;
+    QString error;
+    const QString file = dir.filePath(QStringLiteral("miles.svg"));
+    QVERIFY2(writeMapFile(file, 800, painter, content, &error), qPrintable(error));
+    const QStringList texts = svgTexts(file);
+    for (const QString &label : {QStringLiteral("3000 mi"), QStringLiteral("6000 mi"), QStringLiteral("9000 mi")})
+        QVERIFY2(texts.contains(label), qPrintable(texts.join(u'|')));
+    QVERIFY(!texts.contains(QStringLiteral("5000 km")));
+
+    // The pointer, 100 px east of the centre, in miles.
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(600, 640);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    view->setMiles(true);
+    const QPoint east = view->pointOf(48.85, 2.35).toPoint() + QPoint(100, 0);
+    const QPointF plane = MapPainter::planeToDevice(QRectF(view->rect())).inverted().map(QPointF(east));
+    const double distanceKm = std::hypot(plane.x(), plane.y());
+    QTest::mouseMove(view, east);
+    QTRY_COMPARE(panel.pointerLabel()->text(), QStringLiteral("Azimuth 90.0°   %1 mi").arg(qRound(distanceKm / 1.609)));
+}
+
+void TestMap::labelsKeepApart_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("throughTheView");  // the window's map, at the display's scale
+    QTest::addColumn<double>("dxLatitude");
+    QTest::addColumn<double>("dxLongitude");
+    QTest::addColumn<bool>("miles");
+    // From Paris: London a few pixels away, a station beside the antipode,
+    // one where the 5000 km label would go, one on the 10000 km ring.
+    const struct {
+        const char *name;
+        double latitude, longitude;
+    } stations[] = {{"London", 51.5, -0.12}, {"near the antipode", -45, -178}, {"on the 5000 km label", 88.6, 95},
+                    {"Tokyo", 35.7, 139.7}};
+    for (int size : {400, 800, 1600}) {
+        for (const auto &dx : stations)
+            QTest::addRow("%d px, %s", size, dx.name) << size << false << dx.latitude << dx.longitude << false;
+        QTest::addRow("%d px, London, miles", size) << size << false << 51.5 << -0.12 << true;
+    }
+    QTest::addRow("window of 520 px, London") << 520 << true << 51.5 << -0.12 << false;
+    QTest::addRow("window of 300 px, London") << 300 << true << 51.5 << -0.12 << false;
+}
+
+// No label covers another, each is inside the picture, and none is small.
+void TestMap::labelsKeepApart()
+{
+    QFETCH(int, size);
+    QFETCH(bool, throughTheView);
+    QFETCH(double, dxLatitude);
+    QFETCH(double, dxLongitude);
+    QFETCH(bool, miles);
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    content.centreLabel = QStringLiteral("JN18EU");
+    content.dx = GeoPoint{dxLatitude, dxLongitude};
+    content.dxLabel = QStringLiteral("IO91WM");
+    content.miles = miles;
+    content.cornerText = mapCornerText(content.centreLabel, QDateTime(QDate(2027, 3, 20), QTime(18, 0), Qt::UTC));
+    QRectF area(0, 0, size, size);
+    std::unique_ptr<MapView> view;
+    if (throughTheView) {
+        view = std::make_unique<MapView>();
+        view->resize(size, size + 40);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setLocal(content.centreLatitude, content.centreLongitude, content.centreLabel);
+        view->setDx(content.dx, content.dxLabel);
+        content = view->content();
+        area = QRectF(view->rect());
+    }
+    const AzimuthalProjection projection(content.centreLatitude, content.centreLongitude);
+    const QList<MapLabel> labels = mapLabels(area, content, projection);
+    QStringList kinds;
+    for (const MapLabel &label : labels)
+        kinds << label.text;
+    // Every text is there: 12 bearing labels, legend, corner when given,
+    // centre, DX, antipode, three rings.
+    const int legend = std::count_if(labels.begin(), labels.end(),
+                                     [](const MapLabel &l) { return l.kind == MapLabel::Kind::Legend; });
+    QCOMPARE(legend, MapPainter::mapSquare(area).width() >= 520 ? 1 : legend);
+    const int expected = 12 + legend + (content.cornerText.isEmpty() ? 0 : 1) + 2 + 1 + 3;
+    QCOMPARE(labels.size(), expected);
+    for (int i = 0; i < labels.size(); ++i) {
+        QVERIFY2(area.contains(labels[i].box), qPrintable(labels[i].text));
+        for (int j = i + 1; j < labels.size(); ++j) {
+            QVERIFY2(!labels[i].box.intersects(labels[j].box),
+                     qPrintable(QStringLiteral("'%1' and '%2' overlap").arg(labels[i].text, labels[j].text)));
+        }
+    }
+    // Never under 11 px from 400 px up; 13 px at 800 px.
+    const int pixels = mapLabelPixels(MapPainter::mapSquare(area));
+    QVERIFY2(MapPainter::mapSquare(area).width() < 400 || pixels >= 11, qPrintable(QString::number(pixels)));
+    if (size == 800)
+        QCOMPARE(pixels, 13);
+}
+
+// Small islands far from Paris, each at most a few pixels across at 800 px:
+// the pixel where each lies, or one beside it, has the land's colour.
+void TestMap::smallIslandsShowLand()
+{
+    MapContent content;
+    content.centreLatitude = 48.85;
+    content.centreLongitude = 2.35;
+    MapPainter painter;
+    QImage image(800, 800, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        painter.paintBackground(p, QRectF(0, 0, 800, 800), content);
+    }
+    const QTransform toDevice = MapPainter::planeToDevice(QRectF(0, 0, 800, 800));
+    const Place islands[] = {{"Oahu", 21.47, -157.98, true},     {"Mauritius", -20.25, 57.57, true},
+                             {"Réunion", -21.11, 55.53, true},   {"Malta", 35.89, 14.44, true},
+                             {"Barbados", 13.17, -59.55, true},  {"Tahiti", -17.65, -149.43, true}};
+    for (const Place &island : islands) {
+        const PlanePoint plane = painter.projection().forward(island.latitude, island.longitude);
+        const QPoint pixel = toDevice.map(QPointF(plane.x, plane.y)).toPoint();
+        int land = 0;
+        QStringList seen;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QColor c(image.pixel(pixel + QPoint(dx, dy)));
+                land += c == kLandColour;
+                seen << c.name();
+            }
+        }
+        QVERIFY2(land >= 1, qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(QString::fromUtf8(island.name))
+                                           .arg(pixel.x()).arg(pixel.y()).arg(seen.join(u' '))));
+    }
+}
+
+// "Now" follows the clock; a chosen date and hour holds the grey line
+// there, in the window and in what it saves; "Now" again follows the clock.
+void TestMap::timeControlMovesTheGreyLine()
+{
+    QDateTime now(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC);
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    panel.resize(800, 900);
+    panel.view()->setClock([&now] { return now; });
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    MapView *view = panel.view();
+    view->setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
+    auto *check = panel.findChild<QCheckBox *>(QStringLiteral("CheckMapNow"));
+    auto *edit = panel.findChild<QDateTimeEdit *>(QStringLiteral("EditMapTime"));
+    QVERIFY(check && edit);
+    QCOMPARE(check->text(), QStringLiteral("Now"));
+    QVERIFY(check->isChecked());
+    QVERIFY(!edit->isEnabled());
+    QCOMPARE(edit->dateTime(), now);
+    const QPoint pacific = view->pointOf(5, -140).toPoint();  // night at 12:00 UTC
+    QVERIFY(colourName(view->grab().toImage().pixel(pacific)) != kSeaColour.name());
+
+    check->click();
+    QVERIFY(edit->isEnabled());
+    edit->setDateTime(QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+    QCOMPARE(view->content().sunTime, QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+    QCOMPARE(colourName(view->grab().toImage().pixel(pacific)), kSeaColour.name());
+    // The clock moving on does not move a chosen instant.
+    now = now.addSecs(3600);
+    view->tick();
+    QCOMPARE(view->content().sunTime, QDateTime(QDate(2024, 3, 20), QTime(23, 30), Qt::UTC));
+
+    check->click();
+    QCOMPARE(view->content().sunTime, now);
+    QCOMPARE(edit->dateTime(), now);
+    QVERIFY(colourName(view->grab().toImage().pixel(pacific)) != kSeaColour.name());
+    panel.setLanguage(Language::French);
+    QCOMPARE(check->text(), QStringLiteral("Maintenant"));
+}
+
+void TestMap::sunTimesOfBothStations_data()
+{
+    QTest::addColumn<double>("dxLatitude");
+    QTest::addColumn<double>("dxLongitude");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("french");
+    const QString paris = QStringLiteral("JN18EU: sunrise 05:54, sunset 18:02 UTC (local time 06:54, 19:02)");
+    QTest::newRow("Tokyo: its sunrise on the UTC day before")
+        << 35.7 << 139.7
+        << paris + QStringLiteral("\nPM95: sunrise 03-19 20:45, sunset 08:52 UTC (local time 21:45, 09:52)")
+        << QStringLiteral("JN18EU\u00a0: lever 05:54, coucher 18:02 UTC (heure locale 06:54, 19:02)\n"
+                          "PM95\u00a0: lever 03-19 20:45, coucher 08:52 UTC (heure locale 21:45, 09:52)");
+    QTest::newRow("midnight sun") << 0.0 << 0.0 << QString() << QString();
+}
+
+void TestMap::sunTimesOfBothStations()
+{
+    QFETCH(double, dxLatitude);
+    QFETCH(double, dxLongitude);
+    QFETCH(QString, english);
+    QFETCH(QString, french);
+    // Local time: Paris's, an hour ahead of UTC in March.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Paris");
+    RecordingPlatform platform;
+    MapPanel panel(platform);
+    MapView *view = panel.view();
+    if (english.isEmpty()) {
+        // Beyond the polar circles in June: no set in the north, no rise in the south.
+        view->setFixedTime(QDateTime(QDate(2027, 6, 21), QTime(12, 0), Qt::UTC));
+        view->setLocal(78, 15, QStringLiteral("JQ68"));
+        view->setDx(GeoPoint{-78, 166}, QStringLiteral("RB32"));
+        QCOMPARE(panel.sunTimesLabel()->text(), QStringLiteral("JQ68: the sun does not set that day\n"
+                                                               "RB32: the sun does not rise that day"));
+        panel.setLanguage(Language::French);
+        QCOMPARE(panel.sunTimesLabel()->text(),
+                 QStringLiteral("JQ68\u00a0: le soleil ne se couche pas ce jour-là\n"
+                                "RB32\u00a0: le soleil ne se lève pas ce jour-là"));
+    } else {
+        view->setFixedTime(QDateTime(QDate(2027, 3, 20), QTime(18, 0), Qt::UTC));
+        view->setLocal(48.854, 2.375, QStringLiteral("JN18EU"));
+        view->setDx(GeoPoint{dxLatitude, dxLongitude}, QStringLiteral("PM95"));
+        QCOMPARE(panel.sunTimesLabel()->text(), english);
+        panel.setLanguage(Language::French);
+        QCOMPARE(panel.sunTimesLabel()->text(), french);
+        // Without the DX station, the centre's line alone.
+        view->setDx(std::nullopt, QString());
+        QCOMPARE(panel.sunTimesLabel()->text(), french.section(u'\n', 0, 0));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
 }
 
 void TestMap::exportErrors_data()
@@ -451,7 +883,7 @@ void TestMap::greyLineFollowsTheClock()
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setLocal(48.85, 2.35, QStringLiteral("JN18EU"));
-    const QPoint pacific = view.pointOf(0, -140).toPoint();  // night at 12:00 UTC
+    const QPoint pacific = view.pointOf(5, -140).toPoint();  // night at 12:00 UTC, off the grid
     const QRgb night = view.grab().toImage().pixel(pacific);
     QVERIFY(colourName(night) != kSeaColour.name());
 

@@ -106,6 +106,8 @@ private slots:
     void callErrors();
     void map_data();
     void map();
+    void mapAtAGivenInstant_data();
+    void mapAtAGivenInstant();
 };
 
 void TestQrb::beam_data()
@@ -375,6 +377,17 @@ void TestQrb::badInput_data()
                                               << "\"FN42AA\"";
     QTest::newRow("--map with --long") << QStringList{"--long", "--map", "/tmp/m.png", "--from", "JN18EU"}
                                        << "--long";
+    QTest::newRow("--map --time not a date") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--time", "now"}
+                                             << "--time \"now\" is not an ISO 8601 date and time";
+    QTest::newRow("--map --time 30 February")
+        << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--time", "2027-02-30T10:00Z"} << "--time \"2027-02-30T10:00Z\"";
+    QTest::newRow("--map --time 24:30") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--time", "2027-03-20T24:30Z"}
+                                        << "--time \"2027-03-20T24:30Z\"";
+    QTest::newRow("--map --time offset of 25 hours")
+        << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--time", "2027-03-20T10:00+25:00"} << "--time";
+    QTest::newRow("--map --time without its value") << QStringList{"--map", "/tmp/m.png", "--from", "JN18EU", "--time"}
+                                                    << "--time";
+    QTest::newRow("--time without --map") << QStringList{"--time", "2027-03-20T18:00Z", "JN18EU", "FN42AA"} << "--time";
     QTest::newRow("--from without --map") << QStringList{"--from", "JN18EU", "JN18EU", "FN42AA"} << "--from";
 }
 
@@ -635,6 +648,7 @@ void TestQrb::map_data()
     QTest::newRow("PNG, 301 pixels") << "map.png" << QStringList{"--size", "301"} << 301 << false;
     QTest::newRow("SVG") << "map.svg" << QStringList{"--size=500"} << 500 << false;
     QTest::newRow("PDF") << "map.pdf" << QStringList{"--size", "400"} << 400 << false;
+    QTest::newRow("SVG in miles") << "miles.svg" << QStringList{"--miles"} << 800 << false;
 }
 
 void TestQrb::map()
@@ -675,6 +689,10 @@ void TestQrb::map()
         QCOMPARE(viewBox, QStringLiteral("0 0 %1 %1").arg(pixels));
         // The corner: the station's locator and the coastline attribution.
         QVERIFY2(text.contains(u"JN18EU") && text.contains(u"GSHHG"), qPrintable(text.left(400)));
+        // The rings in the unit asked for.
+        const bool miles = size.contains(u"--miles");
+        QCOMPARE(text.contains(u"3000 mi"), miles);
+        QCOMPARE(text.contains(u"5000 km"), !miles);
         return;
     }
     if (name.endsWith(u".pdf")) {
@@ -691,6 +709,72 @@ void TestQrb::map()
     QCOMPARE(image.size(), QSize(pixels, pixels));
     // The station's mark on the centre pixel.
     QCOMPARE(QColor(image.pixel(pixels / 2, pixels / 2)).name(), QStringLiteral("#c00000"));
+}
+
+void TestQrb::mapAtAGivenInstant_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("utc");  // the instant as qrb reports it
+    QTest::newRow("UTC with Z") << "2027-03-20T18:00Z" << "2027-03-20T18:00:00Z";
+    QTest::newRow("no offset: UTC") << "2027-03-20T18:00" << "2027-03-20T18:00:00Z";
+    QTest::newRow("offset +02:00") << "2027-03-20T20:00+02:00" << "2027-03-20T18:00:00Z";
+    QTest::newRow("offset -0530, seconds") << "2027-03-20T12:30:00-0530" << "2027-03-20T18:00:00Z";
+    QTest::newRow("a space, lower-case z") << "2027-03-20 18:00:00.000z" << "2027-03-20T18:00:00Z";
+}
+
+// The grey line of the instant asked for: the subsolar point in the JSON,
+// day and night on the picture where they are at that instant, and the
+// station's sunrise and sunset.
+void TestQrb::mapAtAGivenInstant()
+{
+    QFETCH(QString, time);
+    QFETCH(QString, utc);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("m.png");
+    const Run run = qrb({"--map", file, "--from", "JN18EU", "--time", time, "--json"}, {"TZ=Europe/Paris"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(o.value("time").toString(), utc);
+    QCOMPARE(o.value("from").toString(), QStringLiteral("JN18EU"));
+    // At the March equinox of 2027, 18:00 UTC: the sun over the equator,
+    // 88.1 degrees west (18:00 less the equation of time of -7.5 minutes).
+    QVERIFY2(std::fabs(o.value("subsolar_latitude").toDouble()) < 0.1, qPrintable(run.out));
+    QVERIFY2(std::fabs(o.value("subsolar_longitude").toDouble() + 88.13) < 0.05, qPrintable(run.out));
+    const QJsonObject sun = o.value("sun").toObject();
+    QCOMPARE(sun.value("date").toString(), QStringLiteral("2027-03-20"));
+    QCOMPARE(sun.value("day").toString(), QStringLiteral("rises and sets"));
+    QCOMPARE(sun.value("sunrise").toString().left(16), QStringLiteral("2027-03-20T05:54"));
+    QCOMPARE(sun.value("sunset").toString().left(16), QStringLiteral("2027-03-20T18:02"));
+    // In this computer's time zone: Paris is an hour ahead in March.
+    QCOMPARE(sun.value("sunrise_local").toString().left(16), QStringLiteral("2027-03-20T06:54"));
+    QVERIFY2(sun.value("sunrise_local").toString().endsWith(u"+01:00"), qPrintable(run.out));
+
+    QImage image;
+    QVERIFY(image.load(file));
+    // Where the map puts a place: the projection and the drawing's square.
+    const QColor sea(0xdd, 0xee, 0xf8);
+    const auto at = [&](double lat, double lon) {
+        const Coordinates paris = locator_to_position(u"JN18EU");
+        const double lat0 = double(paris.signed_latitude()) * M_PI / 180, lon0 = double(paris.signed_longitude()) * M_PI / 180;
+        const double p = lat * M_PI / 180, l = lon * M_PI / 180;
+        const double c = std::acos(std::sin(lat0) * std::sin(p) + std::cos(lat0) * std::cos(p) * std::cos(l - lon0));
+        const double az = std::atan2(std::sin(l - lon0) * std::cos(p),
+                                     std::cos(lat0) * std::sin(p) - std::sin(lat0) * std::cos(p) * std::cos(l - lon0));
+        const double radius = 400 - 800 * 0.065;  // the rim, inside the bearing ring
+        return QPoint(qRound(400 + radius * c / M_PI * std::sin(az)), qRound(400 - radius * c / M_PI * std::cos(az)));
+    };
+    // Daylight over the equatorial Pacific, night over the Indian Ocean.
+    int daySea = 0, nightSea = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            daySea += QColor(image.pixel(at(5, -140) + QPoint(dx, dy))) == sea;
+            nightSea += QColor(image.pixel(at(-30, 80) + QPoint(dx, dy))) == sea;
+        }
+    }
+    QVERIFY2(daySea >= 20, qPrintable(QString::number(daySea)));
+    QCOMPARE(nightSea, 0);
 }
 
 QTEST_GUILESS_MAIN(TestQrb)

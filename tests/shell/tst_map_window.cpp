@@ -13,6 +13,9 @@
 #include "shell/map_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -74,7 +77,13 @@ private slots:
         const QPointF centre = view->pointOf(view->content().centreLatitude, view->content().centreLongitude);
         const double r = 0.4 * std::min(view->width(), view->height()) / 2;
         const QPointF along = centre + QPointF(r * std::sin(100 * M_PI / 180), -r * std::cos(100 * M_PI / 180));
-        QCOMPARE(QColor(view->grab().toImage().pixel(along.toPoint())), QColor(0x00, 0x90, 0x30));
+        // The line is antialiased: its own colour on a pixel at or next to the point.
+        const QImage drawn = view->grab().toImage();
+        bool green = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                green = green || QColor(drawn.pixel(along.toPoint() + QPoint(dx, dy))) == QColor(0x00, 0x90, 0x30);
+        QVERIFY(green);
 
         pivotrak->publish(QStringLiteral("Heading"), 250.0L);
         QTRY_COMPARE(view->content().rotatorHeading, std::optional<double>(250));
@@ -95,7 +104,7 @@ private slots:
         QVERIFY(map);
         QVERIFY(map->isVisible());
         QCOMPARE(map->objectName(), QStringLiteral("TFormMap"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map – JN18EU"));
         const MapContent &content = map->panel()->view()->content();
         const Coordinates paris = locator_to_position(u"JN18EU");
         QCOMPARE(content.centreLabel, QStringLiteral("JN18EU"));
@@ -198,6 +207,125 @@ private slots:
         QCOMPARE(distance->text(), clickedDistance);
     }
 
+    // The Unit menu turns the rings and the pointer's distance to miles,
+    // and back; a map opened while miles are chosen starts in miles.
+    void unitMenuSetsTheMapsUnit()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        MapView *view = map->panel()->view();
+        QVERIFY(!view->content().miles);
+        h.find<QAction>("MenuMile")->trigger();
+        QVERIFY(view->content().miles);
+        const QPoint east = view->pointOf(48.85, 2.35).toPoint() + QPoint(100, 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(east), view->mapToGlobal(QPointF(east)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QTRY_VERIFY2(map->panel()->pointerLabel()->text().endsWith(u" mi"),
+                     qPrintable(map->panel()->pointerLabel()->text()));
+        h.find<QAction>("MenuKm")->trigger();
+        QVERIFY(!view->content().miles);
+        QVERIFY(map->panel()->pointerLabel()->text().isEmpty());
+    }
+
+    void milesInTheSettingsOpenTheMapInMiles()
+    {
+        Harness h;
+        QByteArray file = station_file("JN18EU");
+        file.replace("UNIT=KM", "UNIT=MILE");
+        h.start(&file);
+        QVERIFY(h.find<QAction>("MenuMile")->isChecked());
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        QVERIFY(map->panel()->view()->content().miles);
+    }
+
+    // Beside the main window where the screen leaves room, and wholly
+    // inside the screen's available area at any size and scale (run on
+    // small virtual screens at scales 1 and 2 too).
+    void mapOpensBesideTheMainWindowInsideTheScreen()
+    {
+        Harness h;
+        const QByteArray file = station_file("JN18EU");
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        const QRect available = h.window->screen()->availableGeometry();
+        const QRect main = h.window->frameGeometry();
+        const QRect placed = map->frameGeometry();
+        const QString where = QStringLiteral("map %1,%2 %3x%4, main %5,%6 %7x%8, screen %9x%10")
+                                  .arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())
+                                  .arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())
+                                  .arg(available.width()).arg(available.height());
+        QVERIFY2(available.contains(placed), qPrintable(where));
+        // The Size, Save as and Print bar is on the screen with the map.
+        QPushButton *print = map->findChild<QPushButton *>(QStringLiteral("ButtonPrint"));
+        QVERIFY(print);
+        QVERIFY2(available.contains(QRect(print->mapToGlobal(QPoint(0, 0)), print->size())), qPrintable(where));
+        const bool roomBeside = available.right() - main.right() >= 644 || main.left() - available.left() >= 644;
+        if (roomBeside)
+            QVERIFY2(!placed.intersects(main), qPrintable(where));
+        if (placed.height() < available.height())
+            QVERIFY2(placed.top() == main.top() || placed.bottom() == available.bottom(), qPrintable(where));
+    }
+
+    // Closed where the user left it, it opens there at the next start; the
+    // settings file keeps it on a line of its own.
+    void mapOpensWhereItWasLeft()
+    {
+        QByteArray saved;
+        QRect left;
+        {
+            Harness h;
+            const QByteArray file = station_file("JN18EU");
+            h.start(&file);
+            TFormMap *map = open_map(h);
+            QVERIFY(map);
+            const QRect available = h.window->screen()->availableGeometry();
+            left = QRect(available.topLeft() + QPoint(30, 20),
+                         QSize(qMin(420, available.width() - 40), qMin(380, available.height() - 40)));
+            map->resize(left.size());
+            map->move(left.topLeft());
+            QTRY_COMPARE(map->pos(), left.topLeft());
+            h.window->close();
+            QFile f(h.path(QStringLiteral("Quarbel.ini")));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            saved = f.readAll();
+        }
+        const QByteArray line = QStringLiteral("MAP_WINDOW=%1,%2,%3,%4\r\n")
+                                    .arg(left.x()).arg(left.y()).arg(left.width()).arg(left.height()).toLatin1();
+        QVERIFY2(saved.contains(line), saved.constData());
+        // Everything else is as a copy without the map window wrote it.
+        QByteArray without = saved;
+        without.replace(line, "");
+        QCOMPARE(without, QByteArray("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
+                                     "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n"));
+
+        Harness again;
+        again.start(&saved);
+        TFormMap *map = open_map(again);
+        QVERIFY(map);
+        QCOMPARE(map->pos(), left.topLeft());
+        QCOMPARE(map->size(), left.size());
+    }
+
+    // A place from a larger screen than this one: pulled inside.
+    void mapFromALargerScreenPulledInside()
+    {
+        Harness h;
+        QByteArray file = station_file("JN18EU");
+        file += "MAP_WINDOW=5000,3000,4000,2500\r\n";
+        h.start(&file);
+        TFormMap *map = open_map(h);
+        QVERIFY(map);
+        const QRect available = h.window->screen()->availableGeometry();
+        QVERIFY2(available.contains(map->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(map->x()).arg(map->y()).arg(map->width()).arg(map->height())));
+    }
+
     void languageSwitchRenamesMenuAndWindow()
     {
         Harness h;
@@ -212,12 +340,17 @@ private slots:
 
         h.find<QAction>("MenuFrancais")->trigger();
         QCOMPARE(item->text(), QStringLiteral("Carte"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte – JN18EU"));
         QCOMPARE(save->text(), QStringLiteral("Enregistrer sous…"));
+        // The map's own words and bearing letters follow.
+        const MapContent &content = map->panel()->view()->content();
+        QCOMPARE(content.cardinals, QStringLiteral("NESO"));
+        QCOMPARE(content.words.night, QStringLiteral("Nuit"));
+        QCOMPARE(content.words.shortPath, QStringLiteral("Chemin court"));
 
         h.find<QAction>("MenuEnglish")->trigger();
         QCOMPARE(item->text(), QStringLiteral("Map"));
-        QCOMPARE(map->windowTitle(), QStringLiteral("Map"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Map – JN18EU"));
     }
 
     void frenchSettingsOpenTheMapInFrench()
@@ -228,7 +361,7 @@ private slots:
         QCOMPARE(h.find<QAction>("MenuMap")->text(), QStringLiteral("Carte"));
         TFormMap *map = open_map(h);
         QVERIFY(map);
-        QCOMPARE(map->windowTitle(), QStringLiteral("Carte"));
+        QCOMPARE(map->windowTitle(), QStringLiteral("Carte – JN18EU"));
     }
 };
 

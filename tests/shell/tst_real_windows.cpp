@@ -7,6 +7,7 @@
 #include "support/x_display.h"
 
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@ struct Desktop {
     QList<qulonglong> activations;   // one entry a change, in order
     int marks_set = 0, mark_seen = 0; // see settle_spy
     QString failure;                 // the step of the start that failed
+    QHash<QString, QString> extra_environment;  // for the program, set before start()
 
     QString run(const QString &tool, const QStringList &args)
     {
@@ -84,6 +86,8 @@ struct Desktop {
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.name));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        for (auto it = extra_environment.cbegin(); it != extra_environment.cend(); ++it)
+            env.insert(it.key(), it.value());
         app.setProcessEnvironment(env);
         app.start(executable, {});
         if (!app.waitForStarted(kDesktopWait))
@@ -193,6 +197,26 @@ struct Desktop {
         if (extents.size() != 4)
             return {};
         return {extents[0].trimmed().toInt(), extents[2].trimmed().toInt()};
+    }
+    // The window with the window manager's frame around it, from the X
+    // server's own account of where the window lies (xdotool's position of
+    // a framed window can be off by the frame).
+    QRect frame(qulonglong id)
+    {
+        const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+        const auto value = [&](const char *name) {
+            return QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+        };
+        const QRect inner(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"),
+                          value("Height"));
+        const QStringList extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                                  QStringLiteral("_NET_FRAME_EXTENTS")})
+                                        .section(u'=', 1)
+                                        .split(u',');
+        if (extents.size() != 4)
+            return inner;
+        return inner.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                              extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
     }
     QRect geometry(qulonglong id)
     {
@@ -362,6 +386,38 @@ private slots:
         QVERIFY(again);
         settle("the converter back where it was left", [&] { return d.position(again) == moved; });
         QCOMPARE(d.position(again), moved);
+    }
+
+    void map_opens_inside_the_screen_beside_the_window_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("scale 1") << QStringLiteral("1");
+        QTest::newRow("scale 2") << QStringLiteral("2");
+    }
+
+    // On the 640 x 480 screen the map fits only smaller than it would be:
+    // still wholly on the screen, frame and all, and kept at the end.
+    void map_opens_inside_the_screen_beside_the_window()
+    {
+        QFETCH(QString, scale);
+        Desktop d;
+        d.extra_environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QVERIFY2(d.start(kStation), qPrintable(d.failure));
+        QVERIFY(d.wait_active(QStringLiteral("Quarbel  V1.5.7[DX]")));
+        // The menu bar: Quit, Init, then Map.
+        for (const char *key : {"alt", "Right", "Right", "Return"}) {
+            d.keys(QLatin1String(key));
+            QTest::qWait(300);
+        }
+        const qulonglong map = d.wait_window(QStringLiteral("^Map – JN18EU$"));
+        QVERIFY2(map, qPrintable(d.active_title()));
+        const QRect screen(0, 0, 640, 480);
+        settle("the map framed", [&] { return d.frame(map).size() != d.geometry(map).size(); });
+        const QRect framed = d.frame(map);
+        QVERIFY2(screen.contains(framed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(framed.x()).arg(framed.y())
+                                                          .arg(framed.width()).arg(framed.height())));
+        const QByteArray settings = d.stop_and_read_settings();
+        QVERIFY2(settings.contains("\r\nMAP_WINDOW="), settings.constData());
     }
 };
 

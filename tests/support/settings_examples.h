@@ -21,14 +21,20 @@ inline QString describe(const ProgramState &s)
 {
     const Coordinates &p = s.local.position;
     return QStringLiteral("language %1\nlocator '%2'\nlatitude %3 %4\nlongitude %5 %6\n"
-                          "pivotrak '%7'\nlist 1 '%8'\nlist 2 '%9'\nlist 3 '%10'")
+                          "pivotrak '%7'\nlist 1 '%8'\nlist 2 '%9'\nlist 3 '%10'\nmap window %11")
         .arg(s.language == Language::French ? QStringLiteral("F") : QStringLiteral("E"),
              s.local.locator, format_fixed(p.latitude, 6, u'.'),
              p.north ? QStringLiteral("north") : QStringLiteral("south"),
              format_fixed(p.longitude, 6, u'.'),
              p.east ? QStringLiteral("east") : QStringLiteral("west"), s.launcher.path,
              s.lists.paths[1], s.lists.paths[2])
-        .arg(s.lists.paths[3]);
+        .arg(s.lists.paths[3],
+             s.map_window.geometry ? QStringLiteral("%1,%2 %3x%4")
+                                         .arg(s.map_window.geometry->x())
+                                         .arg(s.map_window.geometry->y())
+                                         .arg(s.map_window.geometry->width())
+                                         .arg(s.map_window.geometry->height())
+                                   : QStringLiteral("none"));
 }
 
 // The reader's calls into the main window, in order. A list whose path
