@@ -75,8 +75,8 @@ foreach(page qrb.1 Quarbel.1 Pivotrak.1)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-quarbel_gzip(${QUARBEL_PACKAGING_DIR}/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
-install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${QUARBEL_PACKAGING_DIR}/copyright
+quarbel_gzip(${PROJECT_SOURCE_DIR}/debian/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
+install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/debian/copyright
               ${PROJECT_SOURCE_DIR}/docs/azimuth-server.md
         DESTINATION ${QUARBEL_DOC_DESTINATION})
 

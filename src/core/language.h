@@ -55,6 +55,9 @@ struct LanguageTexts {
     // Qt's) and where the settings file lies.
     QString about_author, about_version, about_settings_in_program_folder,
         about_settings_in_user_folder;
+    // The licence: its line in the About window, and the lines --version
+    // prints after the program's name and version (each line ends in \n).
+    QString about_licence, version_licence;
     // The call field: its label, and its tool tip with the country file read
     // or, when there is none, why the field is off (%1: the file's own
     // message).

@@ -20,9 +20,9 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Info"));
     // A hidden dialog is still part of the program: closing it never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The version, settings and coastline lines need room below the
-    // window's own controls.
-    setFixedSize(277, 327);
+    // The version, settings, licence and coastline lines need room below
+    // the window's own controls.
+    setFixedSize(277, 349);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -81,17 +81,22 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     // The path can be copied from here.
     LabelSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    LabelLicence = new QLabel(this);
+    LabelLicence->setObjectName(QStringLiteral("LabelLicence"));
+    LabelLicence->setGeometry(10, 250, 257, 18);
+    LabelLicence->setTextFormat(Qt::PlainText);
+
     // Where the map's coastlines come from, and their licence.
     auto *coast = new QLabel(Coastlines::attribution(), this);
     coast->setObjectName(QStringLiteral("LabelCoast"));
-    coast->setGeometry(10, 250, 257, 32);
+    coast->setGeometry(10, 272, 257, 32);
     coast->setTextFormat(Qt::PlainText);
     coast->setWordWrap(true);
     coast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(101, 290, 75, 27);
+    BitBtn1->setGeometry(101, 312, 75, 27);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 
@@ -120,6 +125,7 @@ void TFormInfo::show_details()
     const QString &where = m_settingsInProgramFolder ? m_texts->about_settings_in_program_folder
                                                      : m_texts->about_settings_in_user_folder;
     LabelSettings->setText(where + u'\n' + m_settingsPath);
+    LabelLicence->setText(m_texts->about_licence);
 }
 
 void TFormInfo::BitBtn1Click() { hide(); }

@@ -47,6 +47,8 @@ const std::pair<const char *, Text> texts[] = {
     {"about_version", [](const LanguageTexts &t) { return t.about_version; }},
     {"about_settings_in_program_folder", [](const LanguageTexts &t) { return t.about_settings_in_program_folder; }},
     {"about_settings_in_user_folder", [](const LanguageTexts &t) { return t.about_settings_in_user_folder; }},
+    {"about_licence", [](const LanguageTexts &t) { return t.about_licence; }},
+    {"version_licence", [](const LanguageTexts &t) { return t.version_licence; }},
     {"call_label", [](const LanguageTexts &t) { return t.call_label; }},
     {"country_file_used", [](const LanguageTexts &t) { return t.country_file_used; }},
     {"country_file_missing", [](const LanguageTexts &t) { return t.country_file_missing; }},
