@@ -18,6 +18,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# The source package's version is the program's.
+got=$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Version)
+[ "$got" = "$version" ] || fail "debian/changelog names version '$got', the program is $version"
+
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
 
