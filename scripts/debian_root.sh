@@ -5,7 +5,9 @@
 # root is a clean copy of it.
 #
 #   debian_root_why_not          prints why no root can be made, if so
-#   debian_root_new              makes a root; its path in $DEBIAN_ROOT
+#   debian_root_new              makes a root; its path in $DEBIAN_ROOT, or
+#                                returns non-zero with the reason in
+#                                $DEBIAN_ROOT_WHY (run it in this shell)
 #   in_debian_root CMD...        runs CMD in it, with a plain environment
 #   debian_root_remove           unmounts and deletes it
 #
@@ -13,6 +15,7 @@
 
 debian_root_cache=${QUARBEL_DEBOOTSTRAP_CACHE:-/var/cache/quarbel-debootstrap}
 DEBIAN_ROOT=
+DEBIAN_ROOT_WHY=
 
 # The bookworm mirror named in this machine's apt sources, if any.
 debian_root_mirror() {
@@ -59,12 +62,11 @@ debian_root_why_not() {
     || echo "cannot create the cache folder $debian_root_cache"
 }
 
-# Returns non-zero, with the reason on standard output, when it cannot.
 debian_root_new() {
   local mirror base
   mirror=$(debian_root_mirror)
   base=$debian_root_cache/bookworm-minbase.tar
-  (
+  DEBIAN_ROOT_WHY=$({
     flock 9
     if [ ! -f "$base" ]; then
       echo "making a minimal Debian 12 root from $mirror (kept in $debian_root_cache)" >&2
@@ -79,19 +81,20 @@ debian_root_new() {
       tar -C "$debian_root_cache/new-root" -cf "$base.part" . && mv "$base.part" "$base"
       rm -rf "$debian_root_cache/new-root"
     fi
-  ) 9>"$debian_root_cache/lock" || return 1
+  } 9>"$debian_root_cache/lock") || return 1
   DEBIAN_ROOT=$(mktemp -d "$debian_root_cache/root.XXXXXX")
   tar -C "$DEBIAN_ROOT" -xf "$base"
-  chroot "$DEBIAN_ROOT" /bin/true || { echo "cannot enter the new root with chroot"; return 1; }
-  mount -t proc proc "$DEBIAN_ROOT/proc" || { echo "cannot mount /proc in the new root"; return 1; }
+  why() { DEBIAN_ROOT_WHY=$1; return 1; }
+  chroot "$DEBIAN_ROOT" /bin/true || { why "cannot enter the new root with chroot"; return 1; }
+  mount -t proc proc "$DEBIAN_ROOT/proc" || { why "cannot mount /proc in the new root"; return 1; }
   mount --bind "$debian_root_cache/archives" "$DEBIAN_ROOT/var/cache/apt/archives" \
-    || { echo "cannot bind the package cache into the new root"; return 1; }
+    || { why "cannot bind the package cache into the new root"; return 1; }
   cp /etc/resolv.conf "$DEBIAN_ROOT/etc/resolv.conf"
   # Keep what apt fetches, for the next run.
   echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$DEBIAN_ROOT/etc/apt/apt.conf.d/keep-cache"
   rm -f "$DEBIAN_ROOT/etc/apt/apt.conf.d/docker-clean"
   in_debian_root apt-get update -qq >/dev/null 2>&1 \
-    || { echo "apt-get update found no Debian mirror from the new root ($mirror)"; return 1; }
+    || { why "apt-get update found no Debian mirror from the new root ($mirror)"; return 1; }
 }
 
 in_debian_root() {

@@ -35,7 +35,8 @@ rm -rf "$out/src"
 echo "source package: $out/quarbel_$version.dsc" >&2
 
 trap debian_root_remove EXIT
-why=$(debian_root_new) || { echo "package.sh: $why" >&2; exit 77; }
+debian_root_new || { echo "package.sh: $DEBIAN_ROOT_WHY" >&2; exit 77; }
+[ -d "$DEBIAN_ROOT/usr" ] || { echo "package.sh: no root made" >&2; exit 1; }
 build=$DEBIAN_ROOT/build
 mkdir -p "$build"
 cp "$out/quarbel_$version.dsc" "$out/quarbel_$version.tar.xz" "$build/"

@@ -48,8 +48,9 @@ fi
 echo "lintian: no error, warning or information tag"
 
 trap debian_root_remove EXIT
-why=$(debian_root_new) || skip "$why"
+debian_root_new || skip "$DEBIAN_ROOT_WHY"
 root=$DEBIAN_ROOT
+[ -d "$root/usr" ] || fail "no root made"
 in_root() { in_debian_root "$@"; }
 
 cp "$deb" "$pivotrak_deb" "$qrb_deb" "$root/tmp/"
