@@ -21,8 +21,9 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     // A hidden dialog is still part of the program: closing it never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The version, settings, licence and coastline lines need room below
-    // the window's own controls.
-    setFixedSize(277, 349);
+    // the window's own controls; no taller than the main window, over
+    // which it opens centred.
+    setFixedSize(277, 327);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -74,7 +75,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
 
     LabelSettings = new QLabel(this);
     LabelSettings->setObjectName(QStringLiteral("LabelSettings"));
-    LabelSettings->setGeometry(10, 176, 257, 72);
+    LabelSettings->setGeometry(10, 176, 257, 52);
     LabelSettings->setTextFormat(Qt::PlainText);
     LabelSettings->setWordWrap(true);
     LabelSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -83,20 +84,20 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
 
     LabelLicence = new QLabel(this);
     LabelLicence->setObjectName(QStringLiteral("LabelLicence"));
-    LabelLicence->setGeometry(10, 250, 257, 18);
+    LabelLicence->setGeometry(10, 230, 257, 18);
     LabelLicence->setTextFormat(Qt::PlainText);
 
     // Where the map's coastlines come from, and their licence.
     auto *coast = new QLabel(Coastlines::attribution(), this);
     coast->setObjectName(QStringLiteral("LabelCoast"));
-    coast->setGeometry(10, 272, 257, 32);
+    coast->setGeometry(10, 250, 257, 32);
     coast->setTextFormat(Qt::PlainText);
     coast->setWordWrap(true);
     coast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setGeometry(101, 312, 75, 27);
+    BitBtn1->setGeometry(101, 290, 75, 27);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormInfo::BitBtn1Click);
 

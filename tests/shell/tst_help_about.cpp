@@ -153,13 +153,19 @@ void TestHelpAbout::about_tells_version_and_settings()
     QCOMPARE(info->LabelVersion->text(), version + QString::fromLatin1(qVersion()));
     QCOMPARE(info->LabelSettings->text(), settings + u'\n' + h.path(QStringLiteral("Quarbel.ini")));
     QCOMPARE(info->LabelLicence->text(), licence);
-    // Each line is shown whole, above the OK button.
-    QVERIFY(info->LabelLicence->sizeHint().width() <= info->LabelLicence->width());
-    QVERIFY(info->LabelLicence->geometry().bottom() < info->BitBtn1->geometry().top());
     // The map's coastline data is credited with its licence.
     auto *coast = info->findChild<QLabel *>(QStringLiteral("LabelCoast"));
     QVERIFY(coast);
     QCOMPARE(coast->text(), QStringLiteral("Coastlines: GSHHG 2.3.7, P. Wessel and W. H. F. Smith, LGPL"));
+    // Each line is shown whole, the settings file's two lines too, one
+    // below the other and above the OK button.
+    QVERIFY(info->LabelLicence->sizeHint().width() <= info->LabelLicence->width());
+    QVERIFY(info->LabelSettings->heightForWidth(info->LabelSettings->width())
+            <= info->LabelSettings->height());
+    QVERIFY(info->LabelSettings->geometry().bottom() < info->LabelLicence->geometry().top());
+    QVERIFY(info->LabelLicence->geometry().bottom() < coast->geometry().top());
+    QVERIFY(coast->heightForWidth(coast->width()) <= coast->height());
+    QVERIFY(coast->geometry().bottom() < info->BitBtn1->geometry().top());
 }
 
 void TestHelpAbout::author_link_points_at_the_page_section()
