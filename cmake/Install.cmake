@@ -1,4 +1,4 @@
-# Where `cmake --install` and the package put each piece. All destinations
+# Where `cmake --install` and the packages put each piece. All destinations
 # are relative to the prefix, so a copy installed under /usr, /usr/local or
 # a private folder has the same shape: the programs in bin/, their data in
 # share/quarbel/, found from the program's own folder at run time.
@@ -75,14 +75,9 @@ foreach(page qrb.1 Quarbel.1 Pivotrak.1)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
-quarbel_gzip(${QUARBEL_PACKAGING_DIR}/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
-install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${QUARBEL_PACKAGING_DIR}/copyright
+quarbel_gzip(${PROJECT_SOURCE_DIR}/debian/changelog ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz)
+install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/debian/copyright
               ${PROJECT_SOURCE_DIR}/docs/azimuth-server.md
         DESTINATION ${QUARBEL_DOC_DESTINATION})
 
 add_custom_target(quarbel_packaging_files ALL DEPENDS ${quarbel_packaging_outputs})
-
-# Everything the install rules above take from the build, for a build
-# folder that makes only the package (scripts/package.sh).
-add_custom_target(quarbel_installed)
-add_dependencies(quarbel_installed Quarbel quarbel-print qrb Pivotrak quarbel_packaging_files)

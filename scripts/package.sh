@@ -1,25 +1,59 @@
 #!/usr/bin/env bash
-# Builds the Debian package build-deb/quarbel_<version>_<arch>.deb: installs
-# what is missing, compiles the programs in build-deb/ with Debian's
-# hardening flags and packs what `cmake --install` would put under /usr.
-# Prints the path of the package.
+# Builds the Debian source package build-deb/quarbel_<version>.dsc from this
+# tree (its tracked files and new ones not ignored by git), then the binary
+# packages quarbel, pivotrak and qrb from it with dpkg-buildpackage inside a
+# fresh Debian 12 root (scripts/debian_root.sh) into which only the
+# Build-Depends are installed, so that a missing one fails the build. The
+# suite is not run there (DEB_BUILD_OPTIONS=nocheck): the test command runs it
+# on the same sources. Prints the path of each built .deb, one a line.
+# Exits 77, with the reason on standard error, where no root can be made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --packages-only
+source scripts/debian_root.sh
+started=$SECONDS
 
-# Only the installed programs are built here, not the tests. Configured for
-# /usr, where the package installs: the program's own modules then go to the
-# multiarch library folder, /usr/lib/<triplet>/quarbel, where the program
-# looks for them.
-if [ ! -f build-deb/build.ninja ]; then
-  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-  LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-          -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF >/dev/null
-elif ! grep -qx 'CMAKE_INSTALL_PREFIX:PATH=/usr' build-deb/CMakeCache.txt; then
-  cmake -S . -B build-deb -DCMAKE_INSTALL_PREFIX=/usr >/dev/null  # a folder made before that
+why=$(debian_root_why_not)
+if [ -n "$why" ]; then
+  echo "package.sh: $why" >&2
+  exit 77
 fi
-cmake --build build-deb --parallel "$(nproc)" --target quarbel_installed
-rm -f build-deb/quarbel_*.deb
-out=$(cd build-deb && cpack -G DEB 2>&1) || { echo "$out" >&2; exit 1; }
-ls build-deb/quarbel_*.deb
+
+version=$(dpkg-parsechangelog -S Version)
+out=$PWD/build-deb
+rm -rf "$out"
+mkdir -p "$out/src/quarbel-$version"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard \
+    | while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done \
+    | tar --null -T - -cf - | tar -C "$out/src/quarbel-$version" -xf -
+else
+  tar --exclude='./build*' -cf - . | tar -C "$out/src/quarbel-$version" -xf -
+fi
+(cd "$out/src" && dpkg-source --build "quarbel-$version" >/dev/null && mv quarbel_"$version".* "$out/")
+rm -rf "$out/src"
+echo "source package: $out/quarbel_$version.dsc" >&2
+
+trap debian_root_remove EXIT
+debian_root_new || { echo "package.sh: $DEBIAN_ROOT_WHY" >&2; exit 77; }
+[ -d "$DEBIAN_ROOT/usr" ] || { echo "package.sh: no root made" >&2; exit 1; }
+build=$DEBIAN_ROOT/build
+mkdir -p "$build"
+cp "$out/quarbel_$version.dsc" "$out/quarbel_$version.tar.xz" "$build/"
+log=$out/build.log
+export DEBIAN_FRONTEND=noninteractive
+{
+  in_debian_root apt-get install -y -qq --no-install-recommends dpkg-dev
+  in_debian_root sh -c "cd /build && dpkg-source -x quarbel_$version.dsc"
+  # Only what the source package names, without its tests' packages.
+  in_debian_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq --no-install-recommends \
+    -P nocheck "/build/quarbel-$version"
+} >"$log" 2>&1 || { tail -n 20 "$log" >&2; echo "package.sh: the Build-Depends could not be installed (log: $log)" >&2; exit 1; }
+echo "Build-Depends installed in the clean root after $((SECONDS - started)) s" >&2
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+in_debian_root sh -c "cd /build/quarbel-$version && \
+  DEB_BUILD_OPTIONS='nocheck parallel=$jobs' DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -us -uc -b" \
+  >>"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "package.sh: dpkg-buildpackage failed (log: $log)" >&2; exit 1; }
+cp "$build"/*.deb "$build"/*.ddeb "$build"/*.changes "$build"/*.buildinfo "$out/" 2>/dev/null || true
+echo "built in the clean root in $((SECONDS - started)) s" >&2
+ls "$out"/quarbel_*.deb "$out"/pivotrak_*.deb "$out"/qrb_*.deb

@@ -15,6 +15,16 @@
         <source>Displays the version.</source>
         <translation>Affiche la version.</translation>
     </message>
+    <message>
+        <source>Licence: GNU GPL, version 3 or later &lt;https://www.gnu.org/licenses/gpl.html&gt;.
+This is free software: you are free to change and redistribute it.
+There is NO WARRANTY, to the extent permitted by law.
+</source>
+        <translation>Licence : GNU GPL, version 3 ou ultérieure &lt;https://www.gnu.org/licenses/gpl.html&gt;.
+Ceci est un logiciel libre : vous pouvez le modifier et le redistribuer.
+Il n&apos;y a AUCUNE GARANTIE, dans la mesure permise par la loi.
+</translation>
+    </message>
 </context>
 <context>
     <name>quarbel::PivotrakWindow</name>
@@ -217,6 +227,10 @@
     <message>
         <source>%1 (less than %2 from %3: not sent)</source>
         <translation>%1 (à moins de %2 de %3&#xa0;: non envoyée)</translation>
+    </message>
+    <message>
+        <source>Licence: GNU GPL, version 3 or later</source>
+        <translation>Licence : GNU GPL, version 3 ou ultérieure</translation>
     </message>
 </context>
 <context>

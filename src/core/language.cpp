@@ -106,6 +106,11 @@ LanguageTexts make_english()
     t.about_version = QStringLiteral("Version %1 on Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Settings file, in the program folder:");
     t.about_settings_in_user_folder = QStringLiteral("Settings file, in your configuration folder:");
+    t.about_licence = QStringLiteral("Licence: GNU GPL, version 3 or later");
+    t.version_licence = QStringLiteral(
+        "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n");
     t.pivotrak_button = QStringLiteral("Run tracking (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Click here to run antenna pointing program PIVOTRAK");
     t.pivotrak_download = QStringLiteral("If Pivotrak is not installed, please download it from this link :");
@@ -230,6 +235,11 @@ LanguageTexts make_french()
     t.about_version = QStringLiteral("Version %1 sur Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Fichier de réglages, dans le dossier du programme :");
     t.about_settings_in_user_folder = QStringLiteral("Fichier de réglages, dans votre dossier de configuration :");
+    t.about_licence = QStringLiteral("Licence : GNU GPL, version 3 ou ultérieure");
+    t.version_licence = QStringLiteral(
+        "Licence : GNU GPL, version 3 ou ultérieure <https://www.gnu.org/licenses/gpl.html>.\n"
+        "Ceci est un logiciel libre : vous pouvez le modifier et le redistribuer.\n"
+        "Il n'y a AUCUNE GARANTIE, dans la mesure permise par la loi.\n");
     t.pivotrak_button = QStringLiteral("Poursuite (PIVOTRAK)");
     t.pivotrak_hint = QStringLiteral("Cliquez ici pour lancer le programme de pointage d'antenne PIVOTRAK");
     t.pivotrak_download = QString::fromUtf8("Si Pivotrak n'est pas installé, téléchargez-le depuis ce lien :");

@@ -84,6 +84,9 @@ struct LanguageTexts {
     // The program's own help window, shown when the desktop cannot open
     // the help page: its title, and its line when the page is missing (%1).
     QString help_window_caption, help_page_missing;
+    // The licence: its line in the About window, and the lines --version
+    // prints after the program's name and version (each line ends in \n).
+    QString about_licence, version_licence;
     // The call field: its label, and its tool tip with the country file read
     // or, when there is none, why the field is off (%1: the file's own
     // message).

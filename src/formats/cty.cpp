@@ -266,6 +266,8 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
     }
     qsizetype separators = 0;
     for (const char separator : {',', ';'}) {
+        if (bytes.isEmpty())
+            break;  // no bytes may come with no address at all, which memchr refuses
         for (const char *at = bytes.data(), *end = at + bytes.size();
              (at = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)))); ++at)
             ++separators;

@@ -294,11 +294,12 @@ void PivotrakWindow::open_about()
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(tr("About Pivotrak"));
     box->setTextFormat(Qt::RichText);
-    box->setText(QStringLiteral("<p><b>Pivotrak %1</b></p><p>%2</p><p>%3</p>")
+    box->setText(QStringLiteral("<p><b>Pivotrak %1</b></p><p>%2</p><p>%3</p><p>%4</p>")
                      .arg(pivotrak_version().toHtmlEscaped(),
                           tr("Turns the antenna rotator to the azimuth Quarbel gives, "
                              "through Hamlib or a rotator program's UDP port.")
                               .toHtmlEscaped(),
+                          tr("Licence: GNU GPL, version 3 or later").toHtmlEscaped(),
                           tr("Part of Quarbel. Help: F1.").toHtmlEscaped()));
     box->setIconPixmap(windowIcon().pixmap(48, 48));
     box->setStandardButtons(QMessageBox::Ok);

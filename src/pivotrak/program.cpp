@@ -54,6 +54,16 @@ QString pivotrak_language()
     return installed_language;
 }
 
+// The lines --version prints after the name and version.
+static QString pivotrak_licence_lines()
+{
+    return QCoreApplication::translate(
+        "Pivotrak",
+        "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+        "This is free software: you are free to change and redistribute it.\n"
+        "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 bool answer_command_line(int argc, char **argv, QString *out)
 {
     // Qt's own options (-platform, -style ...) are left to the application.
@@ -76,7 +86,7 @@ bool answer_command_line(int argc, char **argv, QString *out)
         return true;
     }
     if (parser.isSet(version)) {
-        *out = QStringLiteral("Pivotrak %1\n").arg(pivotrak_version());
+        *out = QStringLiteral("Pivotrak %1\n").arg(pivotrak_version()) + pivotrak_licence_lines();
         return true;
     }
     return false;

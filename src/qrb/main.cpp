@@ -184,6 +184,11 @@ nothing on standard output; 1 when the output could not be written, with
 damaged or held a grid square that is no locator.
 )";
 
+constexpr const char *kVersion = "qrb " QUARBEL_VERSION "\n"
+    "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 constexpr const char *kBeamAccepts[] = {"--long", "--miles", "--json"};
 constexpr const char *kConversionAccepts[] = {"--json"};
 constexpr const char *kAdifAccepts[] = {"--from", "--overwrite", "--output"};
@@ -238,7 +243,7 @@ int main(int argc, char **argv)
         qrb::Options options;
         const qrb::Mode *mode = qrb::read_command_line(args, options);
         if (!mode && options.flag("--version"))
-            out.line("qrb " QUARBEL_VERSION);
+            out.write(kVersion);
         else if (!mode)
             out.write(kHelp);
         else

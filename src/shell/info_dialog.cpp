@@ -21,8 +21,9 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     setWindowTitle(QStringLiteral("Info"));
     // A hidden dialog is still part of the program: closing it never ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The version, settings and coastline lines need room below the
-    // window's own controls.
+    // The version, settings, licence and coastline lines need room below
+    // the window's own controls; no taller than the main window, over
+    // which it opens centred.
     setFixedSize(277, 327);
 
     Panel1 = new QFrame(this);
@@ -74,12 +75,17 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
 
     LabelSettings = new QLabel(this);
     LabelSettings->setObjectName(QStringLiteral("LabelSettings"));
-    LabelSettings->setGeometry(10, 176, 257, 72);
+    LabelSettings->setGeometry(10, 176, 257, 52);
     LabelSettings->setTextFormat(Qt::PlainText);
     LabelSettings->setWordWrap(true);
     LabelSettings->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The path can be copied from here.
     LabelSettings->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    LabelLicence = new QLabel(this);
+    LabelLicence->setObjectName(QStringLiteral("LabelLicence"));
+    LabelLicence->setGeometry(10, 230, 257, 18);
+    LabelLicence->setTextFormat(Qt::PlainText);
 
     // Where the map's coastlines come from, and their licence.
     auto *coast = new QLabel(Coastlines::attribution(), this);
@@ -121,6 +127,7 @@ void TFormInfo::show_details()
     const QString &where = m_settingsInProgramFolder ? m_texts->about_settings_in_program_folder
                                                      : m_texts->about_settings_in_user_folder;
     LabelSettings->setText(where + u'\n' + m_settingsPath);
+    LabelLicence->setText(m_texts->about_licence);
 }
 
 void TFormInfo::BitBtn1Click() { hide(); }

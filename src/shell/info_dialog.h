@@ -15,7 +15,7 @@ class TLabelUrl;
 
 // The About window: the program's title line, its author and the author's
 // link, and what a user asks first on Linux: which version runs, on which Qt,
-// and where the settings file is. Modeless; OK only hides it.
+// under which licence, and where the settings file is. Modeless; OK only hides it.
 class TFormInfo : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ public:
     QLabel *Label2;   // the author
     TLabelUrl *LabelUrl3;
     QLabel *LabelVersion;
+    QLabel *LabelLicence;
     QLabel *LabelSettings;
     QPushButton *BitBtn1;
 

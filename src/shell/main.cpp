@@ -3,6 +3,7 @@
 #include "shell/main_window.h"
 #include "desktop/application.h"
 #include "desktop/platform.h"
+#include "core/language.h"
 #include "formats/cty.h"
 #include "shell/termination.h"
 
@@ -10,12 +11,26 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QImageReader>
+#include <QLocale>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 #include <future>
 
 using namespace quarbel;
+
+namespace {
+
+// The licence lines of --version, in the desktop's language: the settings
+// file, which holds the window's, is not read for a console answer.
+QString version_licence()
+{
+    const QStringList languages = QLocale().uiLanguages();
+    const bool french = !languages.isEmpty() && languages.first().startsWith(QLatin1String("fr"));
+    return language_texts(french ? Language::French : Language::English).version_licence;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,7 +61,7 @@ int main(int argc, char **argv)
             const QString text = parser.isSet(help)
                 ? parser.helpText().replace(QStringLiteral("<executable_name>"),
                                             QStringLiteral("Quarbel"))
-                : QStringLiteral("Quarbel " QUARBEL_VERSION "\n");
+                : QStringLiteral("Quarbel " QUARBEL_VERSION "\n") + version_licence();
             std::fputs(text.toLocal8Bit().constData(), stdout);
             return 0;
         }

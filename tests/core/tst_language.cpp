@@ -49,6 +49,8 @@ const std::pair<const char *, Text> texts[] = {
     {"about_settings_in_user_folder", [](const LanguageTexts &t) { return t.about_settings_in_user_folder; }},
     {"help_window_caption", [](const LanguageTexts &t) { return t.help_window_caption; }},
     {"help_page_missing", [](const LanguageTexts &t) { return t.help_page_missing; }},
+    {"about_licence", [](const LanguageTexts &t) { return t.about_licence; }},
+    {"version_licence", [](const LanguageTexts &t) { return t.version_licence; }},
     {"call_label", [](const LanguageTexts &t) { return t.call_label; }},
     {"country_file_used", [](const LanguageTexts &t) { return t.country_file_used; }},
     {"country_file_missing", [](const LanguageTexts &t) { return t.country_file_missing; }},

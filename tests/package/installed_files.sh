@@ -18,6 +18,10 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+# The source package's version is the program's.
+got=$(dpkg-parsechangelog -l "$here/../../debian/changelog" -S Version)
+[ "$got" = "$version" ] || fail "debian/changelog names version '$got', the program is $version"
+
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cd "$prefix"
 
@@ -119,8 +123,11 @@ for program in qrb Quarbel Pivotrak; do
   # ... and once: no two entries of the OPTIONS section for one option.
   twice=$(sed -n '/^OPTIONS/,/^[A-Z]/p' <<<"$page" | grep -oE '^       -[-a-zA-Z]+' | sort | uniq -d | xargs)
   [ -z "$twice" ] || fail "man $program describes $twice more than once"
-  got=$(QT_QPA_PLATFORM=offscreen "bin/$program" --version)
-  [ "$got" = "$program $version" ] || fail "$program --version gave '$got'"
+  got=$(LANG=C.UTF-8 LANGUAGE= LC_ALL= QT_QPA_PLATFORM=offscreen "bin/$program" --version)
+  [ "$(head -n 1 <<<"$got")" = "$program $version" ] || fail "$program --version gave '$got'"
+  # ... and its licence.
+  [ "$(sed -n 2p <<<"$got")" = "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>." ] \
+    || fail "$program --version names no licence: '$got'"
   # ... also on a console without a display, where Qt cannot start.
   for option in --help --version; do
     status=0

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The package test: builds the .deb as the README says, has lintian look at
-# it, installs it with apt-get into a fresh Debian 12 root and uses it there
-# as a user would. The minimal root made by debootstrap and the packages
-# apt fetches are kept between runs in $QUARBEL_DEBOOTSTRAP_CACHE (default
-# /var/cache/quarbel-debootstrap); each run unpacks a clean copy. Where no
+# The package test: builds the source package and from it the binary
+# packages in a clean Debian 12 root (scripts/package.sh), has lintian look
+# at them, installs the three with apt-get into a second fresh root
+# (scripts/debian_root.sh) and uses them there as a user would. Where no
 # root can be made, the test says why and is skipped, not passed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,93 +18,49 @@ fail() {
   exit 1
 }
 
-[ "$(id -u)" -eq 0 ] || skip "making and entering a Debian root needs root (run as root, or with sudo)"
-for tool in debootstrap chroot lintian mount; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed (bash scripts/setup.sh installs it)"
-done
+command -v lintian >/dev/null || skip "lintian is not installed (bash scripts/setup.sh installs it)"
+source scripts/debian_root.sh
+why=$(debian_root_why_not)
+[ -z "$why" ] || skip "$why"
 
-deb=$(bash scripts/package.sh | tail -n1)
-[ -f "$deb" ] || fail "scripts/package.sh made no package"
-echo "package: $deb"
-
-# lintian: no error; its other findings are printed for the record.
-# It fails on an error tag, and on any trouble of its own.
 status=0
-report=$(lintian --display-info --pedantic "$deb" 2>&1) || status=$?
+debs=$(bash scripts/package.sh | tail -n 3) || status=$?
+[ "$status" -ne 77 ] || skip "scripts/package.sh could make no Debian root"
+[ "$status" -eq 0 ] || fail "scripts/package.sh failed (status $status)"
+deb=$(grep '/quarbel_[^/]*\.deb$' <<<"$debs") || fail "scripts/package.sh made no quarbel package: $debs"
+pivotrak_deb=$(grep '/pivotrak_[^/]*\.deb$' <<<"$debs") || fail "no pivotrak package: $debs"
+qrb_deb=$(grep '/qrb_[^/]*\.deb$' <<<"$debs") || fail "no qrb package: $debs"
+dsc=$(dirname "$deb")/$(dpkg-deb -f "$deb" Package)_$(dpkg-deb -f "$deb" Version).dsc
+[ -f "$dsc" ] || fail "no source package $dsc"
+echo "packages: $(basename "$dsc") $(basename "$deb") $(basename "$pivotrak_deb") $(basename "$qrb_deb")"
+echo "built in $((SECONDS - started)) s"
+
+# lintian on the source and the binaries: no error and no warning, and
+# every informational tag fixed or overridden with its reason in debian/.
+status=0
+report=$(lintian --display-info --pedantic --fail-on error,warning,info "$dsc" "$deb" "$pivotrak_deb" "$qrb_deb" 2>&1) \
+  || status=$?
 report=$(grep -v 'running with root privileges' <<<"$report" || true)
 [ -z "$report" ] || echo "$report"
-if [ "$status" -ne 0 ] || grep -q '^E: ' <<<"$report"; then
-  fail "lintian reports errors (status $status)"
+if [ "$status" -ne 0 ] || grep -q '^[EWI]: ' <<<"$report"; then
+  fail "lintian reports errors, warnings or unexplained information tags (status $status)"
 fi
+echo "lintian: no error, warning or information tag"
 
-# The Debian mirror this machine installs from, else Debian's own;
-# QUARBEL_DEBIAN_MIRROR names another.
-mirror=${QUARBEL_DEBIAN_MIRROR:-$(python3 - <<'PY'
-import glob, re
-files = ['/etc/apt/sources.list'] + sorted(glob.glob('/etc/apt/sources.list.d/*'))
-for name in files:
-    try:
-        text = open(name).read()
-    except OSError:
-        continue
-    if name.endswith('.sources'):
-        for stanza in re.split(r'\n\s*\n', text):
-            fields = dict(re.findall(r'^([A-Za-z-]+):\s*(.*)$', stanza, re.M))
-            if 'bookworm' in fields.get('Suites', '').split() and fields.get('Types', 'deb').split()[0] == 'deb':
-                print(fields['URIs'].split()[0]); raise SystemExit
-    else:
-        for line in text.splitlines():
-            words = re.sub(r'\[[^]]*\]', '', line).split()
-            if len(words) >= 3 and words[0] == 'deb' and words[2] == 'bookworm':
-                print(words[1]); raise SystemExit
-print('http://deb.debian.org/debian')
-PY
-)}
+trap debian_root_remove EXIT
+debian_root_new || skip "$DEBIAN_ROOT_WHY"
+root=$DEBIAN_ROOT
+[ -d "$root/usr" ] || fail "no root made"
+in_root() { in_debian_root "$@"; }
 
-cache=${QUARBEL_DEBOOTSTRAP_CACHE:-/var/cache/quarbel-debootstrap}
-mkdir -p "$cache/archives/partial" || skip "cannot create the cache folder $cache"
-base=$cache/bookworm-minbase.tar
-exec 9>"$cache/lock"
-flock 9
-if [ ! -f "$base" ]; then
-  echo "making a minimal Debian 12 root from $mirror (kept in $cache)"
-  rm -rf "$cache/new-root"
-  if ! debootstrap --variant=minbase --cache-dir="$cache/archives" bookworm "$cache/new-root" "$mirror" \
-      >"$cache/debootstrap.log" 2>&1; then
-    tail -n 5 "$cache/debootstrap.log"
-    rm -rf "$cache/new-root"
-    skip "debootstrap could not make a Debian 12 root from $mirror (log: $cache/debootstrap.log)"
-  fi
-  tar -C "$cache/new-root" -cf "$base.part" . && mv "$base.part" "$base"
-  rm -rf "$cache/new-root"
-fi
-
-root=$(mktemp -d "$cache/root.XXXXXX")
-cleanup() {
-  for m in var/cache/apt/archives dev/pts dev proc; do
-    mountpoint -q "$root/$m" && umount -l "$root/$m"
-  done
-  rm -rf --one-file-system "$root"
-}
-trap cleanup EXIT
-tar -C "$root" -xf "$base"
-chroot "$root" /bin/true || skip "cannot enter the new root with chroot"
-mount -t proc proc "$root/proc" || skip "cannot mount /proc in the new root"
-mount --bind "$cache/archives" "$root/var/cache/apt/archives" \
-  || skip "cannot bind the package cache into the new root"
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"; }
-
-cp "$deb" "$root/tmp/"
+cp "$deb" "$pivotrak_deb" "$qrb_deb" "$root/tmp/"
 cp "$here/settings_roundtrip.sh" "$root/tmp/"
-# Keep what apt fetches, for the next run.
-echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' > "$root/etc/apt/apt.conf.d/keep-cache"
-rm -f "$root/etc/apt/apt.conf.d/docker-clean"
 
-echo "installing $(basename "$deb") in a fresh Debian 12 root"
-in_root apt-get update -qq || skip "apt-get update found no Debian mirror from the new root ($mirror)"
-in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./tmp/$(basename "$deb")" >"$root/tmp/install.log" 2>&1 \
-  || { tail -n 20 "$root/tmp/install.log"; fail "apt-get install ./$(basename "$deb") failed"; }
+names="./tmp/$(basename "$deb") ./tmp/$(basename "$pivotrak_deb") ./tmp/$(basename "$qrb_deb")"
+echo "installing $names in a fresh Debian 12 root"
+# shellcheck disable=SC2086
+in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $names >"$root/tmp/install.log" 2>&1 \
+  || { tail -n 20 "$root/tmp/install.log"; fail "apt-get install $names failed"; }
 # man itself is not in a minimal system.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq man-db >/dev/null 2>&1 \
   || fail "apt-get install man-db failed"
@@ -148,8 +103,14 @@ else
   check "printing module $module not installed: $(dpkg-deb -c "$deb" | grep -o '[^ ]*quarbel-print[^ ]*' || echo none)"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
-! grep -q 'postinst' <<<"$scripts" || check "the package runs a postinst script: $(tr '\n' ' ' <<<"$scripts")"
+for package in "$deb" "$pivotrak_deb" "$qrb_deb"; do
+  scripts=$(dpkg-deb --ctrl-tarfile "$package" | tar -t)
+  ! grep -q 'postinst' <<<"$scripts" \
+    || check "$(basename "$package") runs a postinst script: $(tr '\n' ' ' <<<"$scripts")"
+done
+# Pivotrak drives the rotator through Hamlib's library.
+grep -q '\blibhamlib4\b' <<<"$(dpkg-deb -f "$pivotrak_deb" Depends)" \
+  || check "pivotrak does not depend on libhamlib4: $(dpkg-deb -f "$pivotrak_deb" Depends)"
 for library in libqt6printsupport6 libqt6svg6 qt6-translations-l10n; do
   grep -q "\b$library\b" <<<"$depends" || check "the package does not depend on $library: $depends"
 done

@@ -81,6 +81,8 @@ private slots:
         auto *about = window->findChild<QMessageBox *>("AboutBox");
         QVERIFY(about);
         QCOMPARE(about->windowTitle(), QString("À propos de Pivotrak"));
+        QVERIFY2(about->text().contains("<p>Licence\u00a0: GNU GPL, version 3 ou ultérieure</p>"),
+                 qPrintable(about->text()));
 
         window->findChild<QAction *>("MenuSettings")->trigger();
         auto *dialog = window->findChild<SettingsDialog *>();
@@ -110,45 +112,64 @@ private slots:
                      QString("Le serveur %1 ne fonctionne pas ; en attente de son démarrage.").arg(s.server));
     }
 
-    // The help of the command line, without a display, in the language of
-    // the environment.
+    // The help and the version of the command line, without a display, in
+    // the language of the environment.
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("environment");
         QTest::addColumn<QString>("described");
         QTest::addColumn<QString>("usage");  // Qt's own line, from Qt's translations
+        QTest::addColumn<QString>("version");
         const QString french = "Tourne le rotor d'antenne vers l'azimut donné par Quarbel.";
         const QString english = "Turns the antenna rotator to the azimuth Quarbel gives.";
         const QString usage_fr = "Utilisation : Pivotrak [options]";
         const QString usage_en = "Usage: Pivotrak [options]";
-        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french << usage_fr;
-        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french << usage_fr;
-        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french << usage_fr;
-        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french << usage_fr;
-        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english << usage_en;
-        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english << usage_en;
-        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english << usage_en;
+        const QString version_fr =
+            "Pivotrak " QUARBEL_VERSION "\n"
+            "Licence\u00a0: GNU GPL, version 3 ou ultérieure <https://www.gnu.org/licenses/gpl.html>.\n"
+            "Ceci est un logiciel libre\u00a0: vous pouvez le modifier et le redistribuer.\n"
+            "Il n'y a AUCUNE GARANTIE, dans la mesure permise par la loi.\n";
+        const QString version_en =
+            "Pivotrak " QUARBEL_VERSION "\n"
+            "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n";
+        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french << usage_fr << version_fr;
+        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french << usage_fr << version_fr;
+        QTest::newRow("LC_MESSAGES fr_CA") << QStringList{"LANG=C.UTF-8", "LC_MESSAGES=fr_CA.UTF-8"} << french
+                                           << usage_fr << version_fr;
+        QTest::newRow("LANGUAGE de then fr") << QStringList{"LANGUAGE=de:fr", "LANG=de_DE.UTF-8"} << french
+                                             << usage_fr << version_fr;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english
+                                             << usage_en << version_en;
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english << usage_en << version_en;
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english << usage_en << version_en;
     }
     void commandLine()
     {
         QFETCH(QStringList, environment);
         QFETCH(QString, described);
         QFETCH(QString, usage);
-        QProcess program;
+        QFETCH(QString, version);
         QProcessEnvironment env;
         env.insert("PATH", qEnvironmentVariable("PATH"));
         for (const QString &pair : environment)
             env.insert(pair.section('=', 0, 0), pair.section('=', 1));
-        program.setProcessEnvironment(env);  // no DISPLAY, no QT_QPA_PLATFORM
-        program.start(QCoreApplication::applicationDirPath() + "/Pivotrak", {"--help"});
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+        const auto run = [&](const QString &option) {
+            QProcess program;
+            program.setProcessEnvironment(env);  // no DISPLAY, no QT_QPA_PLATFORM
+            program.start(QCoreApplication::applicationDirPath() + "/Pivotrak", {option});
+            if (!program.waitForFinished(10000) || program.exitStatus() != QProcess::NormalExit
+                || program.exitCode() != 0)
+                return QString("failed: ") + program.errorString();
+            return QString::fromUtf8(program.readAllStandardOutput());
+        };
+        const QStringList lines = run("--help").split('\n');
         QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"),
                  "Qt's French translation (Debian qt6-translations-l10n) is needed");
         QCOMPARE(lines.value(0), usage);
         QCOMPARE(lines.value(1), described);
+        QCOMPARE(run("--version"), version);
     }
 };
 

@@ -306,6 +306,7 @@ private slots:
         QCOMPARE(box->text(), QString("<p><b>Pivotrak " QUARBEL_VERSION "</b></p>"
                                       "<p>Turns the antenna rotator to the azimuth Quarbel gives, "
                                       "through Hamlib or a rotator program's UDP port.</p>"
+                                      "<p>Licence: GNU GPL, version 3 or later</p>"
                                       "<p>Part of Quarbel. Help: F1.</p>"));
         QCOMPARE(box->iconPixmap().size(), QSize(48, 48));
         // A second opening shows the same box.

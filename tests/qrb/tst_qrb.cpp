@@ -495,7 +495,10 @@ void TestQrb::version()
     const Run run = qrb({"--version"});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("qrb 1.5.7\n"));
+    QCOMPARE(run.out, QStringLiteral("qrb 1.5.7\n"
+                                     "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+                                     "This is free software: you are free to change and redistribute it.\n"
+                                     "There is NO WARRANTY, to the extent permitted by law.\n"));
     QCOMPARE(qrb({"--version=1"}).exitCode, 2);
 }
 

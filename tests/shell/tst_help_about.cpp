@@ -199,10 +199,13 @@ void TestHelpAbout::about_tells_version_and_settings_data()
     QTest::addColumn<bool>("french");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("licence");
     QTest::newRow("English") << false << QStringLiteral("Version 1.5.7 on Qt ")
-                             << QStringLiteral("Settings file, in the program folder:");
+                             << QStringLiteral("Settings file, in the program folder:")
+                             << QStringLiteral("Licence: GNU GPL, version 3 or later");
     QTest::newRow("French") << true << QStringLiteral("Version 1.5.7 sur Qt ")
-                            << QString::fromUtf8("Fichier de réglages, dans le dossier du programme :");
+                            << QString::fromUtf8("Fichier de réglages, dans le dossier du programme :")
+                            << QString::fromUtf8("Licence : GNU GPL, version 3 ou ultérieure");
 }
 
 void TestHelpAbout::about_tells_version_and_settings()
@@ -210,6 +213,7 @@ void TestHelpAbout::about_tells_version_and_settings()
     QFETCH(bool, french);
     QFETCH(QString, version);
     QFETCH(QString, settings);
+    QFETCH(QString, licence);
     Harness h;
     h.start(&kStation);
     if (french)
@@ -218,10 +222,20 @@ void TestHelpAbout::about_tells_version_and_settings()
     TFormInfo *info = about_window(h);
     QCOMPARE(info->LabelVersion->text(), version + QString::fromLatin1(qVersion()));
     QCOMPARE(info->LabelSettings->text(), settings + u'\n' + h.path(QStringLiteral("Quarbel.ini")));
+    QCOMPARE(info->LabelLicence->text(), licence);
     // The map's coastline data is credited with its licence.
     auto *coast = info->findChild<QLabel *>(QStringLiteral("LabelCoast"));
     QVERIFY(coast);
     QCOMPARE(coast->text(), QStringLiteral("Coastlines: GSHHG 2.3.7, P. Wessel and W. H. F. Smith, LGPL"));
+    // Each line is shown whole, the settings file's two lines too, one
+    // below the other and above the OK button.
+    QVERIFY(info->LabelLicence->sizeHint().width() <= info->LabelLicence->width());
+    QVERIFY(info->LabelSettings->heightForWidth(info->LabelSettings->width())
+            <= info->LabelSettings->height());
+    QVERIFY(info->LabelSettings->geometry().bottom() < info->LabelLicence->geometry().top());
+    QVERIFY(info->LabelLicence->geometry().bottom() < coast->geometry().top());
+    QVERIFY(coast->heightForWidth(coast->width()) <= coast->height());
+    QVERIFY(coast->geometry().bottom() < info->BitBtn1->geometry().top());
 }
 
 void TestHelpAbout::author_link_points_at_the_page_section()

@@ -42,6 +42,44 @@ private slots:
         QVERIFY2(out.contains(contains), qPrintable(out));
     }
 
+    // --version names the licence, in the desktop's language.
+    void version_names_the_licence_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("expected");
+        const QString english = QStringLiteral(
+            "Quarbel 1.5.7\n"
+            "Licence: GNU GPL, version 3 or later <https://www.gnu.org/licenses/gpl.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
+        const QString french = QString::fromUtf8(
+            "Quarbel 1.5.7\n"
+            "Licence : GNU GPL, version 3 ou ultérieure <https://www.gnu.org/licenses/gpl.html>.\n"
+            "Ceci est un logiciel libre : vous pouvez le modifier et le redistribuer.\n"
+            "Il n'y a AUCUNE GARANTIE, dans la mesure permise par la loi.\n");
+        QTest::newRow("C") << QStringList{"LANG=C.UTF-8"} << english;
+        QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << english;
+        QTest::newRow("LANG fr_FR") << QStringList{"LANG=fr_FR.UTF-8"} << french;
+        QTest::newRow("LANGUAGE fr") << QStringList{"LANGUAGE=fr", "LANG=C.UTF-8"} << french;
+        QTest::newRow("LANGUAGE en then fr") << QStringList{"LANGUAGE=en:fr", "LANG=fr_FR.UTF-8"} << english;
+    }
+    void version_names_the_licence()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, expected);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        for (const QString &pair : environment)
+            env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        QProcess p;
+        p.setProcessEnvironment(env);  // no display
+        p.start(QStringLiteral(QUARBEL_EXECUTABLE), {QStringLiteral("--version")});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), expected);
+    }
+
     void starts_without_print_support_or_svg()
     {
         // A copy in a folder of its own, as a user's would run, with a
