@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb --adif on a log of a million contacts (a header, then records of nine
 // fields as FT8 loggers write them, four-, six- and eight-character grid
 // squares), run as a real process on the file with its output to /dev/null,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of qrb --batch against GeodSolve (GeographicLib's command-line
 // solver, Debian geographiclib-tools) on the same million station pairs
 // given as latitude and longitude, each program a real process reading a

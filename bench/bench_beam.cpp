@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time per great_circle_beam call over a fixed set of station pairs, and per
 // call of Hamlib's qrb() on the same pairs, measured in one run and printed
 // with their ratio. Medians of several repetitions; the two are interleaved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the country file, measured offscreen in one run:
 //   read       CountryFile::load of the system's cty.dat, against reading
 //              the same bytes with QFile (the peer): the ratio is the price

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quarbel-dde under Wine, in a private prefix made for the run:
 //   start      from the start of the bridge until it says it serves: the
 //              first start with the prefix's server stopped (cold), then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the directory lists, measured offscreen in one run:
 //   keystroke  one character typed into the focused prefix field of the
 //              built-in list: the prefix search, the pick, the DX fields,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A new DX station from WSJT-X, with 200 clients advised on the azimuth,
 // beside the same change typed, measured offscreen in one run:
 //   datagram    a Status naming another station, sent to the port the window

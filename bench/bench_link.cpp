@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke in the DX locator field with the long path on, through the
 // beam computation and the two publications, with 200 clients advised on
 // the azimuth, measured offscreen in one run against the same keystroke in a

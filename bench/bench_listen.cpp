@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A logger's rotor command through Pivotrak, offscreen, against Hamlib's own
 // rotctld (its dummy rotator, -vvvv): from the datagram sent to Pivotrak's
 // listener until rotctld logs the turn its P command makes, for the N1MM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The great-circle map: a DX keystroke's redraw at 800 x 800, the
 // re-projection when the local station changes, and qrb --map end to end.
 // Medians, each beside a baseline measured in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the program against an empty main window with a menu bar:
 // both real processes, offscreen, started alternately N times, each timed
 // from just before its start to the moment its main window is shown and

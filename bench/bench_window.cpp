@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and typing speed of the main window, and the process's peak
 // memory, measured offscreen in one run:
 //   start-up   from constructing the main window to its first painted frame

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for start-up: an empty main window with a menu bar, built with
 // the same flags as the program, shown as the program shows its window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second floor for start-up: the empty main window with a menu bar, plus
 // one short line of text in each font the program's window shows at start
 // (families, sizes and weights as the program sets them). Fonts are loaded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loaded into a program with LD_PRELOAD by bench_startup: when the
 // program's main window (a QMainWindow) is shown, has painted its first
 // frame and has become the active window, writes the monotonic clock in nanoseconds to the file named by

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where `cmake --install` and the packages put each piece. All destinations
 # are relative to the prefix, so a copy installed under /usr, /usr/local or
 # a private folder has the same shape: the programs in bin/, their data in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: any bytes read as the program reads Quarbel.ini; what the
 // writer makes of the result must read back to the same lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The country file: any bytes parsed as one, then callsigns looked up in it.
 // The real file from the system, when present, is loaded once so that the
 // lookups also run over its thousands of prefixes.

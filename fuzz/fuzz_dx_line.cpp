@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory line reader and the re-rendering of built-in rows.
 
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // N1MM family broadcasts as the follower reads them: a refusal or a message
 // whose call and grid can be shown and looked up as they are.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole conversation against the real azimuth server: the input is what a
 // client sends, cut into pieces with publications in between. Whatever it
 // sends, every line that comes back is a known answer in ASCII ending in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list file as the program loads it: decoding, the rows, their order and the
 // prefix search over them with a typed text taken from the same input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locator typing rule and both conversions.
 
 #include "fuzz_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number reader, the degree entry rule, VeriDec and the formatters, over
 // any text and the whole range of extended values.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the companion program reads from outside: lines from an azimuth
 // server, and its settings file, whose writer's lines must read back the same.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PstRotator command datagrams from another program, as Pivotrak's listener reads them;
 // the datagram its own link sends reads back to the azimuth it carries.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ADIF tag reader of qrb --adif over any bytes: every tag lies inside the
 // input, in order, without overlap, and reading always moves forward, so a
 // damaged log can neither send the writer outside the file nor make it loop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb --adif over any bytes, through the rewrite the command runs on a file,
 // its output caught in memory. Each input is a whole log, run plainly, with
 // --from and with --from --overwrite. What a user relies on:

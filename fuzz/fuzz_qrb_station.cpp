@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stations of qrb's command line and of its batch lines: the fast byte
 // reader of batch lines must accept exactly what the command-line reader
 // accepts, give the same place, and every output line must be one line of

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when an #include "..." in src/ points to a higher layer or sideways.
 
 Each folder of src/ is one layer; a file may include its own folder and any

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fresh Debian 12 roots for the package build and the package test; sourced
 # by scripts/package.sh and tests/package/run.sh. The minimal root made by
 # debootstrap and the packages apt fetches are kept between runs in

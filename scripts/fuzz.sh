@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for
 # QUARBEL_FUZZ_SECONDS (30 by default, half that on a machine of two cores or
 # fewer), starting from its corpus in fuzz/corpus/. Fails on any finding; the

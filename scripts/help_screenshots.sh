@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the pictures of the help pages, resources/help/Quarbel_EN.png and
 # Quarbel_FR.png: the main window in each language with the beam from JN18EU
 # to FN42AA, and Quarbel_map.png, the map seen from JN18EU as qrb draws it;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian source package build-deb/quarbel_<version>.dsc from this
 # tree (its tracked files and new ones not ignored by git), then the binary
 # packages quarbel, pivotrak and qrb from it with dpkg-buildpackage inside a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the whole suite with AddressSanitizer and UBSan in build-asan/ and
 # runs it offscreen. Any sanitizer report fails the test that raised it.
 set -euo pipefail

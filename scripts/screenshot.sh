@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the program under a virtual X display with a window manager.
 #   scripts/screenshot.sh [FILE]     the main window with a computed beam, as
 #                                    a user gets it, in FILE (build/screenshot.png

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need (when run as root;
 # otherwise prints the one command to run), then configures and builds in
 # build/. A second run rebuilds only what changed. With --packages-only it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test offscreen. With
 # QUARBEL_PACKAGE_TEST=1 it then builds the Debian package and tries it in a
 # fresh Debian 12 root (tests/package/run.sh; root needed, a few minutes).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Build resources/coast.bin, the coastlines of Quarbel's map.
 
 Where the data comes from

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Build resources/dxcc.tsv, the built-in DXCC directory of Quarbel.
 
 Where the facts come from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/settings_lines.h"
 
 #include "geodesy/degrees.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # quarbel-dde: starts the DDE bridge in the user's Wine prefix (WINEPREFIX as
 # the user has it, else ~/.wine), so that Windows programs run in the same
 # prefix follow Quarbel's azimuth over DDE. Options go to the bridge

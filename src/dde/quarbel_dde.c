@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* quarbel-dde: Quarbel's azimuth served over DDE to Windows programs run
  * under Wine.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dde/socket_side.h"
 
 #include <errno.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The Unix side of quarbel-dde: the local socket of Quarbel's azimuth
  * server and the lines read from it. Plain POSIX, kept apart from the
  * Windows headers, whose socket declarations clash with the system's. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The azimuthal-equidistant view of the program's sphere from one station: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The coastlines the map fills: GSHHG shorelines at two resolutions, read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printing module, quarbel-print.so: Qt's printer, its dialog and its
 // SVG writer behind PrintOutput, loaded by the program the first time it
 // prints or writes an SVG file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pivotrak/hamlib_link.h"
 
 #include "pivotrak/rotctld_client.h"

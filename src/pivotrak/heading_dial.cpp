@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pivotrak/heading_dial.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pivotrak/main_window.h"
 
 #include "controls/help_pages.h"

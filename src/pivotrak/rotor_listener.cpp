@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pivotrak/rotor_listener.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The ADI form of an ADIF log, read over its bytes without changing any: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // qrb --adif over the bytes of a log: the log written back with DISTANCE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb: the beam from one station to another, for scripts. The arithmetic is
 // all the geodesy library's; these files read the arguments and write the
 // results, so that the command and the beam panel can never disagree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An ADIF log (the ADI form) written back with the distance and the antenna
 // azimuth of each contact: DISTANCE (km, one decimal) and ANT_AZ (degrees,
 // one decimal) from MY_GRIDSQUARE (or --from) to GRIDSQUARE. Every other

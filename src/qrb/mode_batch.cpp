@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pairs of stations from standard input, one "FROM TO" a line, and one
 // output line for each, so that the lines stay in step with the input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beam between two stations given on the command line, and the two
 // conversions between a locator and a position.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entity of a callsign from the country file, and the beam to it.
 
 #include "qrb/modes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The DX station of WSJT-X or of a contest logger as it changes, and the
 // beam to it: one line per new station, until interrupted. The same follower
 // as the window's, so that scripts and tests see what the window does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The great-circle map of a station written to a file, without a display.
 
 #include "qrb/modes.h"

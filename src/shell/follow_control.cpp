@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/follow_control.h"
 
 #include "core/follow_settings.h"

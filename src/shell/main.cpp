@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "beam/dial.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"

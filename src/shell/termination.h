@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The end of a session, a `kill` or Ctrl+C in the terminal end the program

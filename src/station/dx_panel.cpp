@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/dx_panel.h"
 
 #include "controls/letter_button.h"

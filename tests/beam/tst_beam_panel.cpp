@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beam panel on its own, as the main window drives it: the beam of a DX
 // station into the azimuth and distance fields, the published azimuth, the
 // long path, and the azimuth typed by hand.

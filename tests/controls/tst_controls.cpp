@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The edit and the up-down every panel is built on, driven as the panels
 // drive them: keys typed into a focused field, program writes, arrow clicks.
 

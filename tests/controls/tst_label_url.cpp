@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/help_pages.h"
 #include "controls/label_url.h"
 #include "support/recording_platform.h"

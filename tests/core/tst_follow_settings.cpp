@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The follow settings as lines of Quarbel.ini: what is read, what is
 // written, and that the other settings read as before beside them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two language tables: every text is there in both languages, with the
 // same places for what the program fills in.
 

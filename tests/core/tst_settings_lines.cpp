@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quarbel.ini as lines: what the reader makes of them, what the writer makes
 // of the state, and that the two agree.
 

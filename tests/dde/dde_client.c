@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* dde_client: a Windows DDE client for the tests of quarbel-dde, built
  * with mingw-w64 and run under Wine, as the Windows programs the bridge is
  * for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quarbel-dde under Wine, between the azimuth server and a Windows DDE
 // client (dde_client.c, built by mingw-w64): the bytes of the item, hot and
 // warm links, refusals, the server going away and back, and the close guard.

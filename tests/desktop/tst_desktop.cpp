@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop side of the platform: file filters, the clock's date format,
 // the plain message box, the print dialog (from the printing module), the
 // country file read on a thread of its own.

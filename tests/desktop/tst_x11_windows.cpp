@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup of other programs' windows by title on a real X display: an
 // Xvfb server started by the test, with and without a window manager, and a
 // small program that shows one window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A top-level X window with a given title, for the window lookup tests:
 //   window_titled <title> [net|plain|both]
 // sets _NET_WM_NAME, WM_NAME or both, maps the window, prints "shown" and

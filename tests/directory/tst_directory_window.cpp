@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "beam/beam_panel.h"
 #include "directory/directory_panel.h"
 #include "formats/list_file.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real WSJT-X (Debian's wsjtx) sends its messages as an operator types a
 # DX call and grid; qrb --follow prints the stations they name. In a network
 # namespace of its own, WSJT-X sends to a multicast group on the loopback,

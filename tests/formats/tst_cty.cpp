@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "directory/builtin_directory.h"
 #include "formats/cty.h"
 #include "support/cty_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory line reader: the fields of a row, and the step a malformed
 // line stops at (what was read before it has been applied to the DX
 // station when the line was picked).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list-file reader: rows and title out of the decoded text, within the
 // row limit.
 

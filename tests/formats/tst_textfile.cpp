@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text-file reader every file of the program goes through: the bounded
 // whole-file read, the decoding by mark, UTF-8 or Windows-1252, and the
 // line split.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beam as the panel and qrb show it (one decimal) must not move when the
 // computation changes precision: a table of fixed cases, and a million pairs
 // compared with the extended-precision computation the program used before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Degree text, number reading, locators and the great-circle beam, checked
 // against hand-worked values and, for the beam, against GeographicLib.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map's projection against GeographicLib's azimuthal-equidistant
 // projection on the same sphere, and the sun's position against published
 // equinoxes, solstices and equation-of-time extremes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Loaded with LD_PRELOAD by the fault tests: makes the system calls of a
  * settings save fail as a full disk, a failing device or another file system
  * would. QUARBEL_FAULT chooses the fault, read at every call so that a test

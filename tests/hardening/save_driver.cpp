@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the settings file over and over, alternating two complete contents,
 // until it is killed: the child of the kill test.
 //   save_driver FOLDER            Quarbel's settings, for ever

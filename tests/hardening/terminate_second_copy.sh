@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # terminate_second_copy.sh QUARBEL: a second copy, whose "server not started"
 # box is open because the first copy serves the azimuth, ends on SIGTERM with
 # its settings saved, as the first copy does.

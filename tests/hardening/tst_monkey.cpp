@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random user actions on the real main window, checking after each what must
 // always hold. One run with a fixed seed, and one with a seed drawn from the
 // commit the tree is at (from its files where it is no git checkout): each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings save when the system calls under it fail: run with the fault
 // shim preloaded, which QUARBEL_FAULT switches on for one save at a time.
 // Each fault is tried on the writer alone and on the real window closing.

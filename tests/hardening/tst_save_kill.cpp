@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file survives the program being killed at any instant of a
 // save: it always holds one complete content, old or new.
 

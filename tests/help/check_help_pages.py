@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the help pages: well-formed, self-contained, and the two languages
 in step.
 

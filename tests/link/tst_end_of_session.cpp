@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of a session while a client holds a conversation: a termination
 // signal saves the settings at once; the close guard keeps the program for
 // the client, and the next signal ends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotator launcher on the desktop itself: programs really started (a
 // script), paths that must start nothing, and a running rotator program
 // recognised by its window on an X display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/link_server.h"
 #include "link/local_socket_transport.h"
 #include "link/clients.h"

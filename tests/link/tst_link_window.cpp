@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with its azimuth server and its rotator launcher: what
 // clients receive at each moment the azimuth is set, the close guard, and the
 // start commands of the rotator program.

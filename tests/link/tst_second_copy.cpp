@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program itself started while another copy serves the azimuth: it runs
 // without the server, leaves the other copy's socket alone, and an end of
 // session still ends it while it says so.

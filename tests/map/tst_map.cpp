@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The great-circle map: the coastline resource, land and sea where they
 // belong from any station (also with the antipode on land), the grey line,
 // the exported files, and the map panel through its real widgets.

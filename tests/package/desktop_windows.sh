@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # desktop_windows.sh PREFIX
 # Each installed menu entry starts its program, whose window the desktop
 # matches to the entry by its class: on a virtual X display, the WM_CLASS of

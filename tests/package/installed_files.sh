@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # installed_files.sh BUILD_DIR VERSION
 # Installs the build into a scratch prefix and checks what a desktop and a
 # package manager read there: the desktop entries, the AppStream metainfo,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package test: builds the source package and from it the binary
 # packages in a clean Debian 12 root (scripts/package.sh), has lintian look
 # at them, installs the three with apt-get into a second fresh root

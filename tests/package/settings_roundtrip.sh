@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # settings_roundtrip.sh PROGRAM SETTINGS_FOLDER VERSION
 # Starts PROGRAM (Quarbel) offscreen, ends it with SIGTERM as a session end
 # does, and checks that it saved its settings in SETTINGS_FOLDER; then puts

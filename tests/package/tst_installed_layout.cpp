@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed tree as the programs see it: started from the desktop menu,
 // in a working folder with no help page, Quarbel finds its pages in the data
 // folder beside its own bin/ folder, wherever the tree was installed; and it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The menu's icon, drawn from packaging/quarbel.svg, is the picture the
 // window shows as its icon (program_icon): compared at the card's own 68 px,
 // colour by colour. Letters differ a little between the two renderers' fonts;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A rotator server on 127.0.0.1 that speaks rotctld's network protocol and

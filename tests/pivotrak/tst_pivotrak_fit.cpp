@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rotator program's windows: every text fits and no two controls
 // overlap, with the default font and one 25 % larger (the display scale
 // from QT_SCALE_FACTOR), in English and in French (LANGUAGE).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pivotrak in the desktop's language: the window read through the compiled
 // French translation, and the command line's help in the language the
 // environment names. ctest starts this test with a French desktop.

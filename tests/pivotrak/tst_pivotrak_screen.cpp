@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window opens inside the screen: ctest runs this test on small
 // virtual screens (offscreen:configfile=screens/*.json) at display scales
 // 1 and 2, in English and in French (LANGUAGE); PIVOTRAK_SCREEN says the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/azimuth_client.h"
 #include "link/link_server.h"
 #include "pivotrak/heading_dial.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs' rotor commands: the N1MM rotor datagram and the PstRotator
 // command datagram, read, answered and carried to the rotator.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Sunrise and sunset from `qrb --map --json` against PyEphem (Debian
 python3-ephem), an ephemeris of its own: within a minute from 65 S to 65 N
 over the seasons and over a century, and the midnight sun and polar night

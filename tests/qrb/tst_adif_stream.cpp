@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb --adif read in blocks: whatever the blocks' sizes, the result is the
 // one the whole log in memory gives, byte for byte, with the same counts,
 // changes and faults; a record longer than the writer holds is passed as

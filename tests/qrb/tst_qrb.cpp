@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The qrb command run as a user's script runs it: arguments in, one line or
 // one JSON object out, exit status 2 and one line on stderr for bad input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb --adif: a log written back byte for byte, with DISTANCE and ANT_AZ
 // filled in where both grid squares are known.
 

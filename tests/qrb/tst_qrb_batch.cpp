@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qrb --batch: pairs read from standard input, one output line for each
 // input line, bad lines numbered on standard error.
 

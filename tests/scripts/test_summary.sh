@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts/test.sh ends on one line with the result of each stage, and exits
 # non-zero when a stage fails. Its stages are replaced here by small stand-ins
 # (setup, ctest, the sanitizer and fuzz runs, the package test) that print

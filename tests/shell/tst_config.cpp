@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quarbel.ini: the line format both ways, the file on disk, and the faults
 // that must neither crash start-up nor lose the previous settings.
 

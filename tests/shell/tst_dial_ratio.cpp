@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dial and the icons drawn for the screen's pixels: ctest runs this at
 // display scales 1 and 2 (QT_SCALE_FACTOR). At 2 the card is drawn as vectors
 // at twice its pixels, not the 68 px picture enlarged; at 1 it is the 68 px

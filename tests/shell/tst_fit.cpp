@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of every window fits its control and no two controls overlap,
 // in English and in French, with the default font and one 25 % larger; the
 // display scale comes from QT_SCALE_FACTOR (the test runs at several).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "beam/beam_panel.h"
 #include "core/language.h"
 #include "link/follower.h"

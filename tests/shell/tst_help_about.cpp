@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/label_url.h"
 #include "shell/help_window.h"
 #include "shell/info_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a person would: keys typed into the focused
 // field, boxes clicked, menu commands triggered, then fields, the dial, the
 // published azimuth and the files on disk read back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map window of the main window, through the real widgets: the menu item
 // opens it, typing a DX locator moves the point, a click on the map types the
 // locator there, the language switch renames menu and window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line: --help and --version answer and end without
 // a window, also where there is no display. And its start: up to the first
 // active frame of its window it needs neither Qt's print support nor its SVG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows on a real X display with a window manager (Xvfb and
 // openbox, started here), driven with xdotool as a user would: where the
 // keyboard goes, what comes back to the front, where dialogs open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/language.h"
 #include "directory/builtin_directory.h"
 #include "directory/directory_panel.h"

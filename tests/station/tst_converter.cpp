@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The degree converter window, driven through its fields as a user would:
 // focus a field, select its text, type, then read the result field.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Callsigns and what the country file of Debian's hamradio-files (2023)
