@@ -82,6 +82,8 @@ inline double arc_tangent(double y, double x)
     if (den == 0)
         return std::signbit(x) ? kPi.high : 0.0;  // as atan2(0, -0) and atan2(0, 0)
     const double a = num / den;  // 0 to 1
+    if (std::isnan(a))
+        return a;  // from a coordinate that is no number: no table entry for it
     const int k = int(a * 8 + 0.5);
     const double c = k * 0.125;
     const double t = (a - c) / (1 + a * c);  // a - c is exact: a lies within c/2 of c

@@ -800,6 +800,13 @@ void TestGeodesy::arcTangent()
     QCOMPARE(arc_tangent(1.0, 0.0), std::numbers::pi / 2);
     QCOMPARE(arc_tangent(3.0, 3.0), std::numbers::pi / 4);
     QCOMPARE(arc_tangent(1e-300, 1.0), 1e-300);
+    // Not a number in, not a number out, as atan2 gives: never a table
+    // entry picked by an undefined index.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QVERIFY(std::isnan(arc_tangent(nan, 1.0)));
+    QVERIFY(std::isnan(arc_tangent(1.0, nan)));
+    QVERIFY(std::isnan(arc_tangent(inf, inf)));
     std::mt19937_64 rng(5);
     auto uniform = [&] { return double(rng() >> 11) * 0x1.0p-53; };
     double worst = 0;
