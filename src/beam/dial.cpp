@@ -129,7 +129,12 @@ QImage program_icon_at(int pixels)
 {
     if (pixels == 68)
         return program_icon();
-    return draw_program_icon(draw_dial_picture(qMax(1, pixels)));
+    // Smaller than the card's own size (the icons' 32 px, 64 at scale 2) it
+    // is the card scaled down: a painter draws no finer than one pixel a unit.
+    if (pixels < 68)
+        return program_icon().scaled(qMax(1, pixels), qMax(1, pixels), Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
+    return draw_program_icon(draw_dial_picture(pixels));
 }
 
 QImage icon_for(const QWidget *label, int size)

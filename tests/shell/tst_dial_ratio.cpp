@@ -69,6 +69,19 @@ private slots:
         auto *title = h.find<QLabel>("ImageTitre");
         QCOMPARE(title->pixmap().devicePixelRatio(), ratio);
         QCOMPARE(title->pixmap().size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+        // The whole card in it, not a corner of a larger one: the ring at
+        // the right edge's middle and the purple square in each corner.
+        const QImage icon = title->pixmap().toImage();
+        const int side = icon.width();
+        QVERIFY2(qGray(icon.pixel(side - 3, side / 2)) < 80,
+                 qPrintable(icon.pixelColor(side - 3, side / 2).name()));
+        for (const QPoint corner : {QPoint(0, 0), QPoint(side - 1, 0), QPoint(0, side - 1), QPoint(side - 1, side - 1)})
+        {
+            // Purple, give or take the smoothing of a scaled picture.
+            const QColor c = icon.pixelColor(corner);
+            QVERIFY2(std::abs(c.red() - 0x80) < 8 && c.green() < 8 && std::abs(c.blue() - 0x80) < 8,
+                     qPrintable(c.name()));
+        }
     }
 };
 
