@@ -10,6 +10,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/.config XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# No session bus started for the X display behind the test's back.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM  # a real X window here
 
 cat >"$scratch/check.sh" <<'CHECK'

@@ -86,6 +86,9 @@ struct Desktop {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(x.name));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // No session bus: none is started for the X display behind the
+        // test's back, whose services can keep the first window waiting.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         for (auto it = extra_environment.cbegin(); it != extra_environment.cend(); ++it)
             env.insert(it.key(), it.value());
