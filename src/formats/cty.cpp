@@ -35,7 +35,8 @@ bool is_letter(QChar c) { return c >= u'A' && c <= u'Z'; }
 // them and the locale-aware reader costs more than the rest of the parse.
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
-std::optional<int> read_int(QStringView text, int low, int high)
+template <typename Text>
+std::optional<int> read_int(Text text, int low, int high)
 {
     qsizetype b = 0, e = text.size();
     while (b < e && is_blank(text[b].unicode()))
@@ -43,12 +44,13 @@ std::optional<int> read_int(QStringView text, int low, int high)
     while (e > b && is_blank(text[e - 1].unicode()))
         --e;
     text = text.mid(b, e - b);
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+    if (!text.isEmpty() && (QChar(text.front()).isSpace() || QChar(text.back()).isSpace()))
         text = text.trimmed();  // other white space, trimmed as ever
     if (text.isEmpty() || text.size() > 4)
         return std::nullopt;
     int value = 0;
-    for (QChar c : text) {
+    for (const auto unit : text) {
+        const QChar c(unit);
         if (!is_digit(c))
             return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
@@ -62,7 +64,8 @@ std::optional<int> read_int(QStringView text, int low, int high)
 // reason, rounded as QString::toDouble rounds it (correctly); anything
 // else (a letter, a second sign, digits beyond what a field holds) is
 // left to toDouble, which then says what it makes of it.
-std::optional<double> read_real(QStringView text, double low, double high)
+template <typename Text>
+std::optional<double> read_real(Text text, double low, double high)
 {
     text = text.trimmed();
     char ascii[32];
@@ -95,15 +98,19 @@ std::optional<double> read_real(QStringView text, double low, double high)
 constexpr char16_t kContinents[][3] = {u"AF", u"AN", u"AS", u"EU", u"NA", u"OC", u"SA"};
 
 // Index into kContinents, -1 for none of them.
-int continent_index(QStringView text)
+template <typename Text>
+int continent_index(Text text)
 {
+    if (text.size() != 2)
+        return -1;
     for (int i = 0; i < int(std::size(kContinents)); ++i)
-        if (text == QStringView(kContinents[i]))
+        if (text[0].unicode() == kContinents[i][0] && text[1].unicode() == kContinents[i][1])
             return i;
     return -1;
 }
 
-bool is_continent(QStringView text) { return continent_index(text) >= 0; }
+template <typename Text>
+bool is_continent(Text text) { return continent_index(text) >= 0; }
 
 // FNV-1a: keys are short runs of letters, digits and '/'.
 quint32 key_hash(QByteArrayView key)
@@ -117,6 +124,27 @@ quint32 key_hash(QByteArrayView key)
 // The file writes west and "UTC minus local" positive; this program the reverse.
 // Adding 0.0 turns the -0.0 of a negated zero into 0.
 double flip(double value) { return -value + 0.0; }
+
+// The text's code units, and a buffer of the same kind for an item cut by a
+// line end: bytes for a file that is all ASCII (as a rule), UTF-16 for any
+// other, decoded first.
+const char16_t *units(QStringView text) { return text.utf16(); }
+const char *units(QLatin1StringView text) { return text.latin1(); }
+char16_t unit(char16_t c) { return c; }
+char16_t unit(char c) { return char16_t(uchar(c)); }
+template <typename Text> struct Buffer;
+template <> struct Buffer<QStringView> {
+    QString text;
+    void assign(QStringView piece) { text = piece.toString(); }
+    void append(QChar c) { text.append(c); }
+    QStringView view() const { return text; }
+};
+template <> struct Buffer<QLatin1StringView> {
+    QByteArray text;
+    void assign(QLatin1StringView piece) { text = QByteArray(piece.data(), piece.size()); }
+    void append(QChar c) { text.append(char(c.unicode())); }
+    QLatin1StringView view() const { return QLatin1StringView(text); }
+};
 
 // One fault of the file, for the one line shown to the user.
 struct Fault {
@@ -242,60 +270,92 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
 
     // The file is ASCII as a rule: read as such at once, the same text as
     // the program's text decoding would give; anything else goes through it.
-    // One pass over the bytes first: whether they are all ASCII, and
-    // whether any is a control character other than a tab or a line feed
-    // (only then is each line searched for one).
+    // One pass over the bytes first: whether they are all ASCII, whether
+    // any is a control character other than a tab or a line feed (only then
+    // is each line searched for one), and how many items and exact calls
+    // there are (items end at ',' or ';'; an exact call begins with '='),
+    // to size the tables once.
     bool ascii = true, controls = false;
+    qsizetype separators = 0, exact_calls = 0;
     {
         auto check = [&](unsigned char u) {
             ascii &= u < 0x80;
             controls |= u < 0x20 && u != '\t' && u != '\n';
+            separators += u == ',' || u == ';';
+            exact_calls += u == '=';
         };
         // Eight bytes at a time; a word with a byte below 0x20 or above
         // 0x7f (a line feed most often) is looked at byte by byte.
         constexpr quint64 kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+        constexpr quint64 kLows = ~kHighs;
+        // The bytes of a word equal to `mark`, counted exactly.
+        auto count = [](quint64 word, unsigned char mark) {
+            const quint64 x = word ^ (mark * kOnes);
+            // 0x80 in each byte that was zero, then the bytes summed by a
+            // multiplication (no population count in the base instruction set).
+            const quint64 zeros = ~(((x & kLows) + kLows) | x | kLows);
+            return qsizetype(((zeros >> 7) * kOnes) >> 56);
+        };
         const char *at = bytes.data(), *const end = at + bytes.size();
         for (; end - at >= 8; at += 8) {
             quint64 word;
             std::memcpy(&word, at, 8);
-            if (((word - 0x20 * kOnes) | word) & kHighs)
+            if (((word - 0x20 * kOnes) | word) & kHighs) {
                 for (int k = 0; k < 8; ++k)
                     check(static_cast<unsigned char>(at[k]));
+            } else {
+                separators += count(word, ',') + count(word, ';');
+                exact_calls += count(word, '=');
+            }
         }
         for (; at < end; ++at)
             check(static_cast<unsigned char>(*at));
     }
-    qsizetype separators = 0;
-    for (const char separator : {',', ';'}) {
-        if (bytes.isEmpty())
-            break;  // no bytes may come with no address at all, which memchr refuses
-        for (const char *at = bytes.data(), *end = at + bytes.size();
-             (at = static_cast<const char *>(std::memchr(at, separator, size_t(end - at)))); ++at)
-            ++separators;
-    }
-    const QString text = ascii ? QString::fromLatin1(bytes.data(), bytes.size())
-                               : decode_text(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
+    if (ascii)
+        return parse_lines(QLatin1StringView(bytes.data(), bytes.size()),
+                           {separators, exact_calls, controls}, name, error);
+    const QString text = decode_text(QByteArray::fromRawData(bytes.data(), bytes.size())).text;
+    return parse_lines(QStringView(text), {separators, exact_calls, controls}, name, error);
+}
 
+// The lines of the file, as bytes when it is all ASCII (no copy), else as
+// its decoded text: the same reading either way.
+template <typename Text>
+std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
+                                                    const QString &name, QString *error)
+{
+    const auto [separators, exact_calls, controls] = counts;
+    CountryFile file;
+    auto fail = [&](int line, const QString &what) -> std::optional<CountryFile> {
+        if (error)
+            *error = file_error(name, Fault{line, what});
+        return std::nullopt;
+    };
     // Sized once. Capped, so that a file of nothing but commas reserves little.
     constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
     const qsizetype item_count = std::min<qsizetype>(separators, kReserved);
     file.m_items.reserve(size_t(item_count));
-    file.m_keys.reserve(size_t(std::min<qsizetype>(bytes.size(), kCtyFileLimit)));
-    // Both tables at their final size, half full at most: no growing on the way.
-    size_t cells = 1024;
-    while (cells < size_t(2 * item_count + 2))
-        cells *= 2;
-    file.m_prefixes.cells.assign(cells, 0);
-    file.m_exact.cells.assign(cells, 0);
+    file.m_keys.reserve(size_t(std::min<qsizetype>(text.size(), kCtyFileLimit)));
+    // Both tables at their final size, half full at most: no growing on the
+    // way. An item that is no exact call is a prefix (or empty).
+    auto size_table = [](Table &table, qsizetype items) {
+        size_t cells = 1024;
+        while (cells < size_t(2 * items + 2))
+            cells *= 2;
+        table.cells.assign(cells, 0);
+    };
+    const qsizetype exact_count = std::min(exact_calls, item_count);
+    size_table(file.m_exact, exact_count);
+    size_table(file.m_prefixes, item_count - exact_count);
 
     bool in_list = false;
     int entity_line = 0;
     int line_number = 0;
-    QString item_text;   // an item begun on an earlier line, or holding spaces
+    Buffer<Text> item_text;  // an item begun on an earlier line, or holding spaces
     bool spaced = false;
 
     // One list item: a prefix or "=CALL", then its overrides.
-    auto finish_item = [&](QStringView raw, int line) -> std::optional<Fault> {
+    auto finish_item = [&](Text raw, int line) -> std::optional<Fault> {
         if (raw.isEmpty())
             return std::nullopt;  // ",," or a line that ends in ',' before ';'
         auto bad = [&](const QString &what) {
@@ -332,7 +392,7 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
                 close = -1;
             if (close < 0)
                 return bad(QStringLiteral("'%1' is not closed").arg(open));
-            const QStringView inner = raw.mid(i + 1, close - i - 1);
+            const Text inner = raw.mid(i + 1, close - i - 1);
             i = close + 1;
             switch (kind) {
             case 0:
@@ -392,25 +452,25 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         qsizetype end = text.indexOf(u'\n', pos);
         if (end < 0)
             end = text.size();
-        QStringView line = QStringView(text).mid(pos, end - pos);
+        Text line = text.mid(pos, end - pos);
         pos = end + 1;
         ++line_number;
         if (line.endsWith(u'\r'))
             line.chop(1);
         for (qsizetype i = 0; controls && i < line.size(); ++i) {
-            if (line[i].unicode() < 0x20 && line[i] != u'\t')
+            if (line[i].unicode() < 0x20 && line[i].unicode() != u'\t')
                 return fail(line_number, QStringLiteral("a control character: not a country file"));
         }
-        const QStringView trimmed = line.trimmed();
+        const Text trimmed = line.trimmed();
         if (!in_list) {
             if (trimmed.isEmpty())
                 continue;
             // The fields between ':'; a tenth means too many.
-            QStringView fields[10];
+            Text fields[10];
             qsizetype field_count = 0;
             for (qsizetype from = 0; field_count < 10;) {
                 qsizetype colon = from;
-                while (colon < trimmed.size() && trimmed[colon] != u':')
+                while (colon < trimmed.size() && trimmed[colon].unicode() != u':')
                     ++colon;
                 fields[field_count++] = trimmed.mid(from, colon - from);
                 if (colon == trimmed.size())
@@ -426,11 +486,11 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             place.name.replace(u'\t', u' ');
             const auto cq = read_int(fields[1], 1, 40);
             const auto itu = read_int(fields[2], 1, 90);
-            const QStringView continent = fields[3].trimmed();
+            const Text continent = fields[3].trimmed();
             const auto lat = read_real(fields[4], -90, 90);
             const auto lon = read_real(fields[5], -180, 180);
             const auto offset = read_real(fields[6], -24, 24);
-            QStringView prefix = fields[7].trimmed();
+            Text prefix = fields[7].trimmed();
             if (place.name.isEmpty())
                 return fail(line_number, QStringLiteral("an entity without a name"));
             if (!cq)
@@ -453,7 +513,8 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
                 return fail(line_number, QStringLiteral("no primary prefix"));
             // Letters of either case ("3D2/c"), digits and '/': the prefix
             // becomes the first field of a directory row.
-            for (QChar c : prefix) {
+            for (const auto u : prefix) {
+                const QChar c(u);
                 if (!is_call_char(c) && !(c >= u'a' && c <= u'z'))
                     return fail(line_number, QStringLiteral("the primary prefix \"%1\" holds '%2'")
                                                  .arg(prefix).arg(c));
@@ -473,32 +534,32 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
         // Items end at ',' or ';'. Spaces inside an item are dropped; an
         // item cut by a line end goes on on the next line.
         qsizetype begin = 0;
-        const char16_t *const chars = trimmed.utf16();
+        const auto *const chars = units(trimmed);
         for (qsizetype i = 0; i <= trimmed.size(); ++i) {
             // On to the next ',' or ';', noting spaces on the way.
-            for (; i < trimmed.size() && chars[i] != u',' && chars[i] != u';'; ++i) {
-                if (chars[i] <= u' ' || chars[i] >= 0x80)
-                    spaced |= QChar(chars[i]).isSpace();
+            for (; i < trimmed.size() && unit(chars[i]) != u',' && unit(chars[i]) != u';'; ++i) {
+                if (unit(chars[i]) <= u' ' || unit(chars[i]) >= 0x80)
+                    spaced |= QChar(unit(chars[i])).isSpace();
             }
             const bool end_of_line = i == trimmed.size();
-            const QChar c = end_of_line ? QChar() : QChar(chars[i]);
-            QStringView piece = trimmed.mid(begin, i - begin);
+            const QChar c = end_of_line ? QChar() : QChar(unit(chars[i]));
+            Text piece = trimmed.mid(begin, i - begin);
             begin = i + 1;
-            if (spaced || !item_text.isEmpty()) {
-                for (QChar k : piece)
-                    if (!k.isSpace())
+            if (spaced || !item_text.text.isEmpty()) {
+                for (const auto u : piece)
+                    if (const QChar k(u); !k.isSpace())
                         item_text.append(k);
                 spaced = false;
                 if (end_of_line)
                     break;
-                piece = item_text;
+                piece = item_text.view();
             } else if (end_of_line) {
-                item_text = piece.toString();
+                item_text.assign(piece);
                 break;
             }
             if (auto fault = finish_item(piece, line_number))
                 return fail(fault->line, fault->what);
-            item_text.clear();
+            item_text.text.clear();
             if (c == u';') {
                 if (!trimmed.mid(i + 1).trimmed().isEmpty())
                     return fail(line_number, QStringLiteral("text after the ';' that ends a list"));

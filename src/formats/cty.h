@@ -170,6 +170,17 @@ private:
     std::optional<CtyLookup> longest_prefix(const QString &text) const;
     const Item *find(const Table &table, QStringView key) const;
     const Item *find(const Table &table, QByteArrayView key) const;
+    // What one pass over the bytes found: the items' separators (',' and
+    // ';'), the exact calls ('='), and whether a control character other
+    // than a tab or a line feed is there (only then is each line searched).
+    struct Counts {
+        qsizetype separators = 0;
+        qsizetype exact_calls = 0;
+        bool controls = false;
+    };
+    template <typename Text>
+    static std::optional<CountryFile> parse_lines(Text text, Counts counts, const QString &name,
+                                                  QString *error);
     void add(Table &table, Item item);
     QByteArrayView key_of(const Item &item) const
     {
