@@ -28,6 +28,7 @@
 #include "station/local_dialog.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -42,6 +43,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QTranslator>
 #include <cmath>
@@ -100,20 +104,34 @@ qreal interface_scale()
     return qMax(1.0, pixels / 12.0);
 }
 
+// The smallest scale of the window: the style's check marks and frames
+// keep their size, and below this they no longer fit beside the texts.
+constexpr qreal kSmallestScale = 0.85;
+
 // The largest scale at which the window (568 x 308 with its menu bar, about
-// 330 px high, and the desktop's frame) lies wholly inside `screen`. Never
-// below the design's: the style's boxes and frames do not shrink with the
-// texts.
+// 330 px high, and the desktop's frame) lies wholly inside `screen`: below
+// the design's on a screen too small for it, down to kSmallestScale.
 qreal fitting_scale(const QScreen *screen)
 {
     if (!screen)
         return 1.0;
     const QRect area = screen->availableGeometry();
     const qreal scale = qMin((area.width() - 16) / 568.0, (area.height() - 40) / 330.0);
-    return qMax(1.0, scale);
+    return qMax(kSmallestScale, scale);
 }
 
 int scaled(int value, qreal scale) { return qRound(value * scale); }
+
+// The edges of `r` (in the window's design pixels) at `scale`: each edge is
+// rounded where it lies in the window, so that controls that meet or share
+// an edge in the design still do, and a control inside its panel stays in.
+QRect scaled_rect(const QRect &r, qreal scale)
+{
+    const int left = scaled(r.left(), scale);
+    const int top = scaled(r.top(), scale);
+    return {left, top, scaled(r.left() + r.width(), scale) - left,
+            scaled(r.top() + r.height(), scale) - top};
+}
 
 // The controls placed by position under `root`, moved and sized by `scale`
 // with the fonts given to them; what a layout places follows by itself.
@@ -121,6 +139,13 @@ void scale_layout(QWidget *root, qreal scale)
 {
     if (root->minimumSize() == root->maximumSize())
         root->setFixedSize(scaled(root->width(), scale), scaled(root->height(), scale));
+    struct Placed {
+        QWidget *widget;
+        QRect design;    // in the window's design pixels, or its parent's
+        bool inWindow;   // design given in the window's pixels
+    };
+    QList<Placed> placed;
+    QSet<const QWidget *> byPosition{root};
     const QList<QWidget *> all = root->findChildren<QWidget *>();
     for (QWidget *w : all) {
         if (w->isWindow())
@@ -142,14 +167,38 @@ void scale_layout(QWidget *root, qreal scale)
         }
         if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0)
             continue;
-        const QRect g = w->geometry();
-        const int left = scaled(g.left(), scale);
-        const int top = scaled(g.top(), scale);
-        w->setGeometry(left, top, scaled(g.left() + g.width(), scale) - left,
-                       scaled(g.top() + g.height(), scale) - top);
+        // Under a parent that a layout places, relative to that parent.
+        if (byPosition.contains(parent))
+            placed.append({w, QRect(w->mapTo(root, QPoint(0, 0)), w->size()), true});
+        else
+            placed.append({w, w->geometry(), false});
+        byPosition.insert(w);
+    }
+    for (const Placed &p : std::as_const(placed)) {
+        QRect r = scaled_rect(p.design, scale);
+        // The style's check mark keeps its size at any scale: a box made
+        // smaller keeps room for it beside its caption, taken on the mark's
+        // side, where the design leaves a gap before the box.
+        if (auto *box = qobject_cast<QCheckBox *>(p.widget); box && scale < 1.0) {
+            QStyleOptionButton opt;
+            opt.initFrom(box);
+            const int mark = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, box)
+                + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
+            const int wanted = scaled(p.design.width() - mark, scale) + mark;
+            if (wanted > r.width()) {
+                if (box->layoutDirection() == Qt::RightToLeft)
+                    r.setRight(r.left() + wanted - 1);
+                else
+                    r.setLeft(r.right() + 1 - wanted);
+            }
+        }
+        // Parents are placed before their children.
+        QWidget *parent = p.widget->parentWidget();
+        if (p.inWindow && parent != root)
+            r.translate(-parent->mapTo(root, QPoint(0, 0)));
+        p.widget->setGeometry(r);
     }
 }
-
 } // namespace
 
 TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
@@ -177,7 +226,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     setFont(interfaceFont);
 
     build_layout();
-    if (scale > 1.0)
+    if (scale != 1.0)
         scale_layout(centralWidget(), scale);
     m_areaHeight = centralWidget()->height();
     m_areaHeightFollowing = LabelFollow->geometry().bottom() + 1 + qRound(4 * scale);
@@ -441,6 +490,15 @@ void TForm1::build_layout()
     BitBtnPivotrak = new FocusRingButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
+    // The frame's style sheet keeps the window's font from the button, which
+    // shows the system font: given it at the design's size, so that the
+    // window's scale reaches it as it does the other texts.
+    QFont buttonFont = QApplication::font(BitBtnPivotrak);
+    if (buttonFont.pixelSize() > 0)
+        buttonFont.setPixelSize(qRound(buttonFont.pixelSize() / interface_scale()));
+    else
+        buttonFont.setPointSizeF(buttonFont.pointSizeF() / interface_scale());
+    BitBtnPivotrak->setFont(buttonFont);
 
     // The path panel lies over the DX group, in front of everything.
     m_launcher = new RotatorLauncher(m_state.launcher, m_platform, central);
