@@ -44,8 +44,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 #include <cmath>
@@ -104,8 +104,8 @@ qreal interface_scale()
     return qMax(1.0, pixels / 12.0);
 }
 
-// The smallest scale of the window: the style's check marks and frames
-// keep their size, and below this they no longer fit beside the texts.
+// The smallest scale of the window: the style's frames (of fields, groups,
+// boxes) keep their size, and below this the texts no longer fit in them.
 constexpr qreal kSmallestScale = 0.85;
 
 // The largest scale at which the window (568 x 308 with its menu bar, about
@@ -121,6 +121,34 @@ qreal fitting_scale(const QScreen *screen)
 }
 
 int scaled(int value, qreal scale) { return qRound(value * scale); }
+
+// The application's style with its check marks made smaller with the window
+// (the style gives them one size at every scale, too large for a box made
+// smaller: cut at its edge, or pushing the caption out).
+class ScaledMarkStyle : public QProxyStyle {
+public:
+    ScaledMarkStyle(qreal scale, QObject *owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_scale(scale)
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+            return qMax(1, qRound(value * m_scale));
+        default:
+            return value;
+        }
+    }
+
+private:
+    qreal m_scale;
+};
 
 // The edges of `r` (in the window's design pixels) at `scale`: each edge is
 // rounded where it lies in the window, so that controls that meet or share
@@ -146,6 +174,7 @@ void scale_layout(QWidget *root, qreal scale)
     };
     QList<Placed> placed;
     QSet<const QWidget *> byPosition{root};
+    QStyle *markStyle = nullptr;
     const QList<QWidget *> all = root->findChildren<QWidget *>();
     for (QWidget *w : all) {
         if (w->isWindow())
@@ -165,6 +194,11 @@ void scale_layout(QWidget *root, qreal scale)
                 f.setPointSizeF(f.pointSizeF() * scale);
             w->setFont(f);
         }
+        if (scale < 1.0 && qobject_cast<QCheckBox *>(w)) {
+            if (!markStyle)
+                markStyle = new ScaledMarkStyle(scale, root);
+            w->setStyle(markStyle);
+        }
         if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0)
             continue;
         // Under a parent that a layout places, relative to that parent.
@@ -176,22 +210,6 @@ void scale_layout(QWidget *root, qreal scale)
     }
     for (const Placed &p : std::as_const(placed)) {
         QRect r = scaled_rect(p.design, scale);
-        // The style's check mark keeps its size at any scale: a box made
-        // smaller keeps room for it beside its caption, taken on the mark's
-        // side, where the design leaves a gap before the box.
-        if (auto *box = qobject_cast<QCheckBox *>(p.widget); box && scale < 1.0) {
-            QStyleOptionButton opt;
-            opt.initFrom(box);
-            const int mark = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, box)
-                + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
-            const int wanted = scaled(p.design.width() - mark, scale) + mark;
-            if (wanted > r.width()) {
-                if (box->layoutDirection() == Qt::RightToLeft)
-                    r.setRight(r.left() + wanted - 1);
-                else
-                    r.setLeft(r.right() + 1 - wanted);
-            }
-        }
         // Parents are placed before their children.
         QWidget *parent = p.widget->parentWidget();
         if (p.inWindow && parent != root)
@@ -199,6 +217,7 @@ void scale_layout(QWidget *root, qreal scale)
         p.widget->setGeometry(r);
     }
 }
+
 } // namespace
 
 TForm1::TForm1(Platform &platform, const QString &programDirectory, QWidget *parent)
@@ -248,6 +267,17 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
         activateWindow();
     });
     connect(m_init, &TFormInit::conversion_requested, this, &TForm1::menuconvertClick);
+
+    // Made smaller with the window where the screen has no room for either
+    // at the font's size: the dialog is as wide as its fields and the font.
+    if (scale < interface_scale()) {
+        QFont dialogFont = QApplication::font(m_init);
+        if (dialogFont.pixelSize() > 0)
+            dialogFont.setPixelSize(qRound(dialogFont.pixelSize() * scale / interface_scale()));
+        else
+            dialogFont.setPointSizeF(dialogFont.pointSizeF() * scale / interface_scale());
+        m_init->setFont(dialogFont);
+    }
 
     make_dialog_window(m_init);
     new DialogPlacement(m_init, this);

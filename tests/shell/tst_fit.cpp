@@ -199,6 +199,11 @@ private slots:
             QWidget *opened = nullptr;
             QTRY_VERIFY((opened = QApplication::activeWindow()) && opened != h.window.get());
             check(opened);
+            // Wholly inside the screen, as the main window.
+            if (!area.contains(opened->frameGeometry()))
+                found << QStringLiteral("%1 at %2,%3 %4x%5 outside the screen").arg(opened->objectName())
+                             .arg(opened->frameGeometry().x()).arg(opened->frameGeometry().y())
+                             .arg(opened->frameGeometry().width()).arg(opened->frameGeometry().height());
         }
         for (const QString &problem : std::as_const(found))
             qInfo("%s", qPrintable(problem));
@@ -272,16 +277,13 @@ private slots:
             const int pixels = qRound(f[1].toInt() * ratio);
             if (qAbs(c.pixels - pixels) > 1)
                 found << QStringLiteral("%1: font of %2 px, %3 in proportion").arg(name).arg(c.pixels).arg(pixels);
-            // Each edge where the design's falls at this scale; a check
-            // box keeps room for its check mark, which the style does not
-            // make smaller.
+            // Each edge where the design's falls at this scale.
             const int left = f[2].toInt(), top = f[3].toInt();
             const int edges[4] = {left, top, left + f[4].toInt(), top + f[5].toInt()};
             const int shownEdges[4] = {c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
                                        c.rect.top() + c.rect.height()};
             for (int e = 0; e < 4; ++e)
-                if (qAbs(shownEdges[e] - qRound(edges[e] * ratio))
-                    > 2 + (e == c.markEdge ? c.markRoom(ratio) : 0) + (e == 2 ? c.textRoom : 0))
+                if (qAbs(shownEdges[e] - qRound(edges[e] * ratio)) > 2 + (e == 2 ? c.textRoom : 0))
                     found << QStringLiteral("%1: edge %2 at %3, %4 in proportion")
                                  .arg(name).arg(e).arg(shownEdges[e]).arg(qRound(edges[e] * ratio));
         }
@@ -295,13 +297,9 @@ private:
     struct Control {
         int pixels;  // of its font
         QRect rect;  // in the window
-        int mark = 0;       // a check box's check mark and its spacing, in pixels
-        int markEdge = -1;  // the edge on the mark's side (0 left, 2 right)
         // A label as wide as its text: fonts come in whole pixels, and the
         // text's width can be off its proportion by half a pixel in 11.
         int textRoom = 0;
-        // What a box made smaller by `ratio` adds for its mark.
-        int markRoom(qreal ratio) const { return qCeil(mark * (1 - ratio)); }
     };
     // The visible controls of a window by name, those whose name is their own.
     static QMap<QString, Control> controls(QWidget *window)
@@ -317,13 +315,6 @@ private:
             Control c{QFontInfo(w->font()).pixelSize(), QRect(w->mapTo(window, QPoint(0, 0)), w->size())};
             if (auto *label = qobject_cast<QLabel *>(w); label && label->width() == label->sizeHint().width())
                 c.textRoom = label->width() / 20 + 1;
-            if (auto *box = qobject_cast<QCheckBox *>(w)) {
-                QStyleOptionButton opt;
-                opt.initFrom(box);
-                c.mark = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, box)
-                    + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
-                c.markEdge = box->layoutDirection() == Qt::RightToLeft ? 2 : 0;
-            }
             found.insert(name, c);
         }
         for (const QString &name : std::as_const(twice))
