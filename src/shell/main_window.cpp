@@ -28,9 +28,9 @@
 #include "station/local_dialog.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -42,9 +42,9 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QSet>
-#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
