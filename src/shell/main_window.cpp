@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -41,7 +42,10 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QSet>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QTranslator>
 #include <cmath>
@@ -100,20 +104,62 @@ qreal interface_scale()
     return qMax(1.0, pixels / 12.0);
 }
 
+// The smallest scale of the window: the style's frames (of fields, groups,
+// boxes) keep their size, and below this the texts no longer fit in them.
+constexpr qreal kSmallestScale = 0.85;
+
 // The largest scale at which the window (568 x 308 with its menu bar, about
-// 330 px high, and the desktop's frame) lies wholly inside `screen`. Never
-// below the design's: the style's boxes and frames do not shrink with the
-// texts.
+// 330 px high, and the desktop's frame) lies wholly inside `screen`: below
+// the design's on a screen too small for it, down to kSmallestScale.
 qreal fitting_scale(const QScreen *screen)
 {
     if (!screen)
         return 1.0;
     const QRect area = screen->availableGeometry();
     const qreal scale = qMin((area.width() - 16) / 568.0, (area.height() - 40) / 330.0);
-    return qMax(1.0, scale);
+    return qMax(kSmallestScale, scale);
 }
 
 int scaled(int value, qreal scale) { return qRound(value * scale); }
+
+// The application's style with its check marks made smaller with the window
+// (the style gives them one size at every scale, too large for a box made
+// smaller: cut at its edge, or pushing the caption out).
+class ScaledMarkStyle : public QProxyStyle {
+public:
+    ScaledMarkStyle(qreal scale, QObject *owner)
+        : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_scale(scale)
+    {
+        setParent(owner);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_CheckBoxLabelSpacing:
+            return qMax(1, qRound(value * m_scale));
+        default:
+            return value;
+        }
+    }
+
+private:
+    qreal m_scale;
+};
+
+// The edges of `r` (in the window's design pixels) at `scale`: each edge is
+// rounded where it lies in the window, so that controls that meet or share
+// an edge in the design still do, and a control inside its panel stays in.
+QRect scaled_rect(const QRect &r, qreal scale)
+{
+    const int left = scaled(r.left(), scale);
+    const int top = scaled(r.top(), scale);
+    return {left, top, scaled(r.left() + r.width(), scale) - left,
+            scaled(r.top() + r.height(), scale) - top};
+}
 
 // The controls placed by position under `root`, moved and sized by `scale`
 // with the fonts given to them; what a layout places follows by itself.
@@ -121,6 +167,14 @@ void scale_layout(QWidget *root, qreal scale)
 {
     if (root->minimumSize() == root->maximumSize())
         root->setFixedSize(scaled(root->width(), scale), scaled(root->height(), scale));
+    struct Placed {
+        QWidget *widget;
+        QRect design;    // in the window's design pixels, or its parent's
+        bool inWindow;   // design given in the window's pixels
+    };
+    QList<Placed> placed;
+    QSet<const QWidget *> byPosition{root};
+    QStyle *markStyle = nullptr;
     const QList<QWidget *> all = root->findChildren<QWidget *>();
     for (QWidget *w : all) {
         if (w->isWindow())
@@ -140,13 +194,27 @@ void scale_layout(QWidget *root, qreal scale)
                 f.setPointSizeF(f.pointSizeF() * scale);
             w->setFont(f);
         }
+        if (scale < 1.0 && qobject_cast<QCheckBox *>(w)) {
+            if (!markStyle)
+                markStyle = new ScaledMarkStyle(scale, root);
+            w->setStyle(markStyle);
+        }
         if (parent && parent->layout() && parent->layout()->indexOf(w) >= 0)
             continue;
-        const QRect g = w->geometry();
-        const int left = scaled(g.left(), scale);
-        const int top = scaled(g.top(), scale);
-        w->setGeometry(left, top, scaled(g.left() + g.width(), scale) - left,
-                       scaled(g.top() + g.height(), scale) - top);
+        // Under a parent that a layout places, relative to that parent.
+        if (byPosition.contains(parent))
+            placed.append({w, QRect(w->mapTo(root, QPoint(0, 0)), w->size()), true});
+        else
+            placed.append({w, w->geometry(), false});
+        byPosition.insert(w);
+    }
+    for (const Placed &p : std::as_const(placed)) {
+        QRect r = scaled_rect(p.design, scale);
+        // Parents are placed before their children.
+        QWidget *parent = p.widget->parentWidget();
+        if (p.inWindow && parent != root)
+            r.translate(-parent->mapTo(root, QPoint(0, 0)));
+        p.widget->setGeometry(r);
     }
 }
 
@@ -177,7 +245,7 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
     setFont(interfaceFont);
 
     build_layout();
-    if (scale > 1.0)
+    if (scale != 1.0)
         scale_layout(centralWidget(), scale);
     m_areaHeight = centralWidget()->height();
     m_areaHeightFollowing = LabelFollow->geometry().bottom() + 1 + qRound(4 * scale);
@@ -199,6 +267,17 @@ TForm1::TForm1(Platform &platform, const QString &programDirectory, LinkServer *
         activateWindow();
     });
     connect(m_init, &TFormInit::conversion_requested, this, &TForm1::menuconvertClick);
+
+    // Made smaller with the window where the screen has no room for either
+    // at the font's size: the dialog is as wide as its fields and the font.
+    if (scale < interface_scale()) {
+        QFont dialogFont = QApplication::font(m_init);
+        if (dialogFont.pixelSize() > 0)
+            dialogFont.setPixelSize(qRound(dialogFont.pixelSize() * scale / interface_scale()));
+        else
+            dialogFont.setPointSizeF(dialogFont.pointSizeF() * scale / interface_scale());
+        m_init->setFont(dialogFont);
+    }
 
     make_dialog_window(m_init);
     new DialogPlacement(m_init, this);
@@ -441,6 +520,15 @@ void TForm1::build_layout()
     BitBtnPivotrak = new FocusRingButton(QStringLiteral("Run tracking (PIVOTRAK)"), lampe);
     BitBtnPivotrak->setObjectName(QStringLiteral("BitBtnPivotrak"));
     BitBtnPivotrak->setGeometry(6, 6, 219, 33);
+    // The frame's style sheet keeps the window's font from the button, which
+    // shows the system font: given it at the design's size, so that the
+    // window's scale reaches it as it does the other texts.
+    QFont buttonFont = QApplication::font(BitBtnPivotrak);
+    if (buttonFont.pixelSize() > 0)
+        buttonFont.setPixelSize(qRound(buttonFont.pixelSize() / interface_scale()));
+    else
+        buttonFont.setPointSizeF(buttonFont.pointSizeF() / interface_scale());
+    BitBtnPivotrak->setFont(buttonFont);
 
     // The path panel lies over the DX group, in front of everything.
     m_launcher = new RotatorLauncher(m_state.launcher, m_platform, central);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window opens inside the screen: ctest runs this test on small
 // virtual screens (offscreen:configfile=screens/*.json) at display scales
-// 1 and 2, in English and in French (LANGUAGE); PIVOTRAK_SCREEN says the
-// screen's size in device pixels.
+// 1 and 2 (and 2 with a font DPI of 144), in English and in French
+// (LANGUAGE); PIVOTRAK_SCREEN says the screen's size in device pixels.
 
 #include "pivotrak/main_window.h"
 #include "pivotrak/program.h"
@@ -35,8 +35,11 @@ private slots:
     {
         const QStringList wanted = qEnvironmentVariable("PIVOTRAK_SCREEN").split('x');
         QCOMPARE(wanted.size(), 2);
-        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+        qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
             ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
+        // A font DPI above the screen's 96 scales the window's pixels too.
+        if (qEnvironmentVariableIsSet("QT_FONT_DPI"))
+            scale *= qEnvironmentVariableIntValue("QT_FONT_DPI") / 96.0;
         QScreen *screen = QGuiApplication::primaryScreen();
         // Precondition: the virtual screen is the one asked for, in the
         // window's own (scaled) pixels.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every text of every window fits its control and no two controls overlap,
 // in English and in French, with the default font and one 25 % larger; the
-// display scale comes from QT_SCALE_FACTOR (the test runs at several).
+// display scale comes from QT_SCALE_FACTOR (the test runs at several), and
+// a window made smaller for a small screen keeps its proportions.
 
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
@@ -11,6 +12,9 @@
 #include "support/harness.h"
 
 #include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -195,10 +199,127 @@ private slots:
             QWidget *opened = nullptr;
             QTRY_VERIFY((opened = QApplication::activeWindow()) && opened != h.window.get());
             check(opened);
+            // Wholly inside the screen, as the main window.
+            if (!area.contains(opened->frameGeometry()))
+                found << QStringLiteral("%1 at %2,%3 %4x%5 outside the screen").arg(opened->objectName())
+                             .arg(opened->frameGeometry().x()).arg(opened->frameGeometry().y())
+                             .arg(opened->frameGeometry().width()).arg(opened->frameGeometry().height());
         }
         for (const QString &problem : std::as_const(found))
             qInfo("%s", qPrintable(problem));
         QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(found.size())));
+    }
+
+    // A window made smaller for a small screen keeps its design: every
+    // control's place, size and font shrink alike, measured against the
+    // same window on a screen with room for it (this program again, on a
+    // large virtual screen, at the same display scale and font).
+    void scaled_in_proportion_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("default font") << 1.0;
+        QTest::newRow("font 25 % larger") << 1.25;
+    }
+    void scaled_in_proportion()
+    {
+        QFETCH(qreal, fontScale);
+        QFont font = m_font;
+        font.setPointSizeF(m_font.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        const QByteArray settings = "LANGUAGE=FRENCH\r\nQRA_LOCATOR=JN18EU\r\n";
+        Harness h;
+        h.start(&settings);
+        const QString dump = qEnvironmentVariable("FIT_DESIGN_DUMP");
+        if (!dump.isEmpty()) {
+            QFile out(dump);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray::number(h.window->centralWidget()->width()) + '\n');
+            for (const auto &[name, c] : controls(h.window.get()).asKeyValueRange())
+                out.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n").arg(name).arg(c.pixels).arg(c.rect.x())
+                              .arg(c.rect.y()).arg(c.rect.width()).arg(c.rect.height()).toUtf8());
+            return;
+        }
+        const QRect area = h.window->screen()->availableGeometry();
+        QVERIFY(area.contains(h.window->frameGeometry()));
+
+        QTemporaryDir folder;
+        QProcess design;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=" FIT_LARGE_SCREEN));
+        env.insert(QStringLiteral("FIT_DESIGN_DUMP"), folder.filePath(QStringLiteral("design")));
+        design.setProcessEnvironment(env);
+        design.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("scaled_in_proportion:") + QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(design.waitForFinished(60000));
+        QVERIFY2(design.exitCode() == 0, design.readAllStandardOutput().constData());
+        QFile in(folder.filePath(QStringLiteral("design")));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = in.readAll().split('\n');
+        const int designWidth = lines[0].toInt();
+        // Precondition: the large screen holds the window at its font's scale.
+        QVERIFY(designWidth >= 568);
+        const qreal ratio = qreal(h.window->centralWidget()->width()) / designWidth;
+
+        const QMap<QString, Control> shown = controls(h.window.get());
+        QStringList found;
+        int compared = 0;
+        for (const QByteArray &line : lines.mid(1)) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() != 6)
+                continue;
+            const QString name = QString::fromUtf8(f[0]);
+            if (!shown.contains(name)) {
+                found << name + QStringLiteral(" missing");
+                continue;
+            }
+            ++compared;
+            const Control &c = shown[name];
+            const int pixels = qRound(f[1].toInt() * ratio);
+            if (qAbs(c.pixels - pixels) > 1)
+                found << QStringLiteral("%1: font of %2 px, %3 in proportion").arg(name).arg(c.pixels).arg(pixels);
+            // Each edge where the design's falls at this scale.
+            const int left = f[2].toInt(), top = f[3].toInt();
+            const int edges[4] = {left, top, left + f[4].toInt(), top + f[5].toInt()};
+            const int shownEdges[4] = {c.rect.left(), c.rect.top(), c.rect.left() + c.rect.width(),
+                                       c.rect.top() + c.rect.height()};
+            for (int e = 0; e < 4; ++e)
+                if (qAbs(shownEdges[e] - qRound(edges[e] * ratio)) > 2 + (e == 2 ? c.textRoom : 0))
+                    found << QStringLiteral("%1: edge %2 at %3, %4 in proportion")
+                                 .arg(name).arg(e).arg(shownEdges[e]).arg(qRound(edges[e] * ratio));
+        }
+        QVERIFY(compared > 20);
+        for (const QString &problem : std::as_const(found))
+            qInfo("%s", qPrintable(problem));
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(found.size())));
+    }
+
+private:
+    struct Control {
+        int pixels;  // of its font
+        QRect rect;  // in the window
+        // A label as wide as its text: fonts come in whole pixels, and the
+        // text's width can be off its proportion by half a pixel in 11.
+        int textRoom = 0;
+    };
+    // The visible controls of a window by name, those whose name is their own.
+    static QMap<QString, Control> controls(QWidget *window)
+    {
+        QMap<QString, Control> found;
+        QSet<QString> twice;
+        for (QWidget *w : fit::leaves(window, window)) {
+            const QString name = w->objectName();
+            if (name.isEmpty() || name.contains(u' '))
+                continue;
+            if (found.contains(name))
+                twice.insert(name);
+            Control c{QFontInfo(w->font()).pixelSize(), QRect(w->mapTo(window, QPoint(0, 0)), w->size())};
+            if (auto *label = qobject_cast<QLabel *>(w); label && label->width() == label->sizeHint().width())
+                c.textRoom = label->width() / 20 + 1;
+            found.insert(name, c);
+        }
+        for (const QString &name : std::as_const(twice))
+            found.remove(name);
+        return found;
     }
 };
 

@@ -77,6 +77,11 @@ inline void text_fits(QWidget *w, QStringList &problems)
             + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, box);
         report(text, indicator + fm.horizontalAdvance(text), box->width());
         report(text, fm.height(), box->height());
+        // The check mark whole, not cut at the box's edge.
+        const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+        if (!box->rect().contains(mark))
+            problems << QStringLiteral("%1: check mark %2x%3 cut by the box's %4x%5")
+                            .arg(where(w)).arg(mark.width()).arg(mark.height()).arg(box->width()).arg(box->height());
     } else if (auto *button = qobject_cast<QPushButton *>(w)) {
         QString text = visible_part(without_mnemonic(button->text()));
         if (button->inherits("quarbel::LetterButton"))
