@@ -45,33 +45,9 @@ echo "packages: $(basename "$dsc") $(basename "$deb") $(basename "$pivotrak_deb"
 echo "built twice in $((SECONDS - started)) s"
 
 # Reproducible: the second build's packages, debug symbols' too, are the
-# first's, byte for byte. diffoscope says what differs.
+# first's, byte for byte.
 first=$(dirname "$deb")
-identical=0 different=0
-for package in "$first"/*.deb; do
-  name=$(basename "$package")
-  if [ ! -f "$first/again/$name" ]; then
-    echo "FAIL: reproducible: the second build made no $name" >&2
-    different=$((different + 1))
-  elif cmp -s "$package" "$first/again/$name"; then
-    identical=$((identical + 1))
-  else
-    echo "FAIL: reproducible: $name differs between the two builds:" >&2
-    if command -v diffoscope >/dev/null; then
-      diffoscope --text - --max-text-report-size 20000 "$package" "$first/again/$name" 2>&1 | head -n 80 >&2 || true
-    else
-      cmp "$package" "$first/again/$name" >&2 || true
-    fi
-    different=$((different + 1))
-  fi
-done
-for package in "$first"/again/*.deb; do
-  [ -f "$first/$(basename "$package")" ] \
-    || { echo "FAIL: reproducible: only the second build made $(basename "$package")" >&2; different=$((different + 1)); }
-done
-[ "$different" -eq 0 ] || fail "reproducible: $different package(s) differ or are missing, $identical identical"
-[ "$identical" -gt 0 ] || fail "reproducible: no package compared"
-echo "reproducible: $identical packages identical ($(basename "$first"/*.deb | tr '\n' ' '))"
+bash "$here/compare_builds.sh" "$first" "$first/again" || fail "the two builds differ"
 
 # Each software-centre entry is in the package of the desktop entries it
 # launches.
