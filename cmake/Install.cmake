@@ -28,10 +28,13 @@ install(FILES ${quarbel_installed_help} DESTINATION ${QUARBEL_DATA_DESTINATION})
 install(FILES ${QUARBEL_PACKAGING_DIR}/quarbel.desktop ${QUARBEL_PACKAGING_DIR}/pivotrak.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-configure_file(${QUARBEL_PACKAGING_DIR}/org.quarbel.Quarbel.metainfo.xml.in
-               ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.Quarbel.metainfo.xml @ONLY)
-install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.Quarbel.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Each program's software-centre entry, in the package of its desktop entry.
+foreach(component Quarbel Pivotrak)
+  configure_file(${QUARBEL_PACKAGING_DIR}/org.quarbel.${component}.metainfo.xml.in
+                 ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.${component}.metainfo.xml @ONLY)
+  install(FILES ${QUARBEL_PACKAGING_BUILD_DIR}/org.quarbel.${component}.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endforeach()
 
 # Icons: the drawings, and the bitmaps menus ask for, made from them. Each
 # program its own, named as its desktop entry names it.

@@ -8,8 +8,21 @@
 # suite is not run there (DEB_BUILD_OPTIONS=nocheck): the test command runs it
 # on the same sources. Prints the path of each built .deb, one a line.
 # Exits 77, with the reason on standard error, where no root can be made.
+#
+# With --again it then builds the same source package a second time in the
+# same root, into build-deb/again/, changing what a reproducible build must
+# not depend on: the build path (/build/other-path-b/... instead of
+# /build/...), the clock (faketime, 397 days and 7 hours later), the time
+# zone, the locale, the umask and the host name. The two
+# sets of .deb files are then compared by the caller (tests/package/run.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+again=0
+case "${1:-}" in
+  --again) again=1 ;;
+  "") ;;
+  *) echo "package.sh: unknown option $1 (--again)" >&2; exit 2 ;;
+esac
 bash scripts/setup.sh --packages-only
 source scripts/debian_root.sh
 started=$SECONDS
@@ -57,4 +70,30 @@ in_debian_root sh -c "cd /build/quarbel-$version && \
   >>"$log" 2>&1 || { tail -n 30 "$log" >&2; echo "package.sh: dpkg-buildpackage failed (log: $log)" >&2; exit 1; }
 cp "$build"/*.deb "$build"/*.ddeb "$build"/*.changes "$build"/*.buildinfo "$out/" 2>/dev/null || true
 echo "built in the clean root in $((SECONDS - started)) s" >&2
-ls "$out"/quarbel_*.deb "$out"/pivotrak_*.deb "$out"/qrb_*.deb
+
+if [ "$again" = 1 ]; then
+  second=/build/other-path-b
+  mkdir -p "$DEBIAN_ROOT$second" "$out/again"
+  cp "$out/quarbel_$version.dsc" "$out/quarbel_$version.tar.xz" "$DEBIAN_ROOT$second/"
+  in_debian_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends faketime \
+    >>"$log" 2>&1 || { tail -n 20 "$log" >&2; echo "package.sh: faketime could not be installed (log: $log)" >&2; exit 1; }
+  in_debian_root sh -c "cd $second && dpkg-source -x quarbel_$version.dsc" >>"$log" 2>&1
+  # A host name of its own in a UTS namespace, where one can be made.
+  uts=() host_note=
+  if unshare --uts true 2>/dev/null; then
+    uts=(unshare --uts sh -c 'hostname quarbel-second-build && exec "$@"' sh)
+    host_note=", host name quarbel-second-build"
+  fi
+  "${uts[@]}" \
+    chroot "$DEBIAN_ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C LC_ALL=C TZ=XYZ-13:30 \
+    sh -c "umask 0002 && cd $second/quarbel-$version && \
+      DEB_BUILD_OPTIONS='nocheck parallel=$jobs' DEB_BUILD_PROFILES=nocheck \
+      faketime -f '+9535h' dpkg-buildpackage -us -uc -b" \
+    >"$out/again/build.log" 2>&1 \
+    || { tail -n 30 "$out/again/build.log" >&2; echo "package.sh: the second dpkg-buildpackage failed (log: $out/again/build.log)" >&2; exit 1; }
+  cp "$DEBIAN_ROOT$second"/*.deb "$DEBIAN_ROOT$second"/*.buildinfo "$out/again/"
+  echo "built again in $second in the same root (397 days later, TZ XYZ-13:30, LANG C," \
+       "umask 0002$host_note) after $((SECONDS - started)) s" >&2
+fi
+# The packages users install; the debug symbols' packages stay beside them.
+ls "$out"/*.deb | grep -v -- '-dbgsym_'

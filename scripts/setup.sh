@@ -19,7 +19,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-
           libgeographiclib-dev geographiclib-tools libhamlib-dev hamradio-files python3
           xvfb xauth imagemagick xdotool x11-utils openbox socat libxcb1-dev
           clang libclang-rt-14-dev libhamlib-utils
-          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap
+          librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap diffoscope-minimal
           qt6-svg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n poppler-utils gmt gmt-gshhg-low
           wine wine64 wine64-tools libwine-dev gcc-mingw-w64-x86-64-win32
           wsjtx iproute2 python3-ephem)

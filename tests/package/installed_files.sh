@@ -28,7 +28,7 @@ cd "$prefix"
 
 for f in bin/Quarbel bin/qrb bin/Pivotrak \
          share/applications/quarbel.desktop share/applications/pivotrak.desktop \
-         share/metainfo/org.quarbel.Quarbel.metainfo.xml \
+         share/metainfo/org.quarbel.Quarbel.metainfo.xml share/metainfo/org.quarbel.Pivotrak.metainfo.xml \
          share/icons/hicolor/scalable/apps/quarbel.svg \
          share/icons/hicolor/48x48/apps/quarbel.png \
          share/icons/hicolor/128x128/apps/quarbel.png \
@@ -66,9 +66,9 @@ cmp -s share/icons/hicolor/scalable/apps/quarbel.svg share/icons/hicolor/scalabl
 
 for metainfo in share/metainfo/*.xml; do
   report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli $metainfo: $report"
+  release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n1)
+  [ "$release" = "$version" ] || fail "$metainfo names release '$release', the program is $version"
 done
-release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' share/metainfo/org.quarbel.Quarbel.metainfo.xml | head -n1)
-[ "$release" = "$version" ] || fail "metainfo names release '$release', the program is $version"
 top=$(zcat share/doc/quarbel/changelog.gz | sed -n '1s/^quarbel (\([^)]*\)).*/\1/p')
 [ "$top" = "$version" ] || fail "changelog starts with version '$top', the program is $version"
 

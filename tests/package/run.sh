@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The package test: builds the source package and from it the binary
-# packages in a clean Debian 12 root (scripts/package.sh), has lintian look
-# at them, installs the three with apt-get into a second fresh root
+# packages in a clean Debian 12 root (scripts/package.sh), builds them a
+# second time there with another build path, clock, time zone, locale, umask
+# and host name and compares the two sets byte for byte, has lintian look at
+# them, installs them with apt-get into a second fresh root
 # (scripts/debian_root.sh) and uses them there as a user would. Where no
 # root can be made, the test says why and is skipped, not passed.
 set -euo pipefail
@@ -25,21 +27,47 @@ why=$(debian_root_why_not)
 [ -z "$why" ] || skip "$why"
 
 status=0
-debs=$(bash scripts/package.sh | tail -n 3) || status=$?
+debs=$(bash scripts/package.sh --again | grep '\.deb$') || status=$?
 [ "$status" -ne 77 ] || skip "scripts/package.sh could make no Debian root"
 [ "$status" -eq 0 ] || fail "scripts/package.sh failed (status $status)"
 deb=$(grep '/quarbel_[^/]*\.deb$' <<<"$debs") || fail "scripts/package.sh made no quarbel package: $debs"
 pivotrak_deb=$(grep '/pivotrak_[^/]*\.deb$' <<<"$debs") || fail "no pivotrak package: $debs"
 qrb_deb=$(grep '/qrb_[^/]*\.deb$' <<<"$debs") || fail "no qrb package: $debs"
+# The DDE bridge is built where Debian has Wine's Winelib tools.
+dde_deb=
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  dde_deb=$(grep '/quarbel-dde_[^/]*\.deb$' <<<"$debs") || fail "no quarbel-dde package: $debs"
+fi
 dsc=$(dirname "$deb")/$(dpkg-deb -f "$deb" Package)_$(dpkg-deb -f "$deb" Version).dsc
 [ -f "$dsc" ] || fail "no source package $dsc"
-echo "packages: $(basename "$dsc") $(basename "$deb") $(basename "$pivotrak_deb") $(basename "$qrb_deb")"
-echo "built in $((SECONDS - started)) s"
+echo "packages: $(basename "$dsc") $(basename "$deb") $(basename "$pivotrak_deb") $(basename "$qrb_deb")" \
+  "${dde_deb:+$(basename "$dde_deb")}"
+echo "built twice in $((SECONDS - started)) s"
+
+# Reproducible: the second build's packages, debug symbols' too, are the
+# first's, byte for byte.
+first=$(dirname "$deb")
+bash "$here/compare_builds.sh" "$first" "$first/again" || fail "the two builds differ"
+
+# Each software-centre entry is in the package of the desktop entries it
+# launches.
+for package in "$deb" "$pivotrak_deb" "$qrb_deb" $dde_deb; do
+  contents=$(dpkg-deb -c "$package" | awk '{print $NF}')
+  for metainfo in $(grep '^\./usr/share/metainfo/.*\.xml$' <<<"$contents" || true); do
+    for launchable in $(dpkg-deb --fsys-tarfile "$package" | tar -xOf - "$metainfo" \
+                          | sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p'); do
+      grep -qx "\./usr/share/applications/$launchable" <<<"$contents" \
+        || fail "$(basename "$package"): $metainfo launches $launchable, which is not in the package"
+    done
+  done
+done
+echo "software-centre entries: each launches a desktop entry of its own package"
 
 # lintian on the source and the binaries: no error and no warning, and
 # every informational tag fixed or overridden with its reason in debian/.
 status=0
-report=$(lintian --display-info --pedantic --fail-on error,warning,info "$dsc" "$deb" "$pivotrak_deb" "$qrb_deb" 2>&1) \
+# shellcheck disable=SC2086
+report=$(lintian --display-info --pedantic --fail-on error,warning,info "$dsc" "$deb" "$pivotrak_deb" "$qrb_deb" $dde_deb 2>&1) \
   || status=$?
 report=$(grep -v 'running with root privileges' <<<"$report" || true)
 [ -z "$report" ] || echo "$report"
@@ -62,6 +90,16 @@ echo "installing $names in a fresh Debian 12 root"
 # shellcheck disable=SC2086
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $names >"$root/tmp/install.log" 2>&1 \
   || { tail -n 20 "$root/tmp/install.log"; fail "apt-get install $names failed"; }
+# The bridge with Wine as its dependencies bring it, without Wine's
+# recommendations (fonts, 32-bit Wine, sound and printing libraries).
+if [ -n "$dde_deb" ]; then
+  cp "$dde_deb" "$root/tmp/"
+  dde_started=$SECONDS
+  in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "./tmp/$(basename "$dde_deb")" >"$root/tmp/install-dde.log" 2>&1 \
+    || { tail -n 20 "$root/tmp/install-dde.log"; fail "apt-get install $(basename "$dde_deb") failed"; }
+  echo "quarbel-dde and Wine installed in $((SECONDS - dde_started)) s"
+fi
 # man itself is not in a minimal system.
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq man-db >/dev/null 2>&1 \
   || fail "apt-get install man-db failed"
@@ -164,6 +202,44 @@ else
   check "Pivotrak ended within 3 s: $(head -n 5 "$root/tmp/pivotrak.log")"
 fi
 wait "$pivotrak" || true
+
+# The DDE bridge: its files where its start command looks, the desktop
+# entry valid and starting a command on the PATH, its manual page, and the
+# command starting the bridge under the Wine its package brought, in a new
+# prefix of the user's (no display is needed for --help).
+if [ -n "$dde_deb" ]; then
+  bridge=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/quarbel/quarbel-dde.exe.so
+  for file in /usr/bin/quarbel-dde "$bridge" /usr/share/applications/quarbel-dde.desktop \
+              /usr/share/man/man1/quarbel-dde.1.gz /usr/lib/wine/wine64; do
+    [ -f "$root$file" ] || check "$file is not installed with quarbel-dde"
+  done
+  # The loader replaced by echo: what the command would start.
+  got=$(in_root env WINELOADER=echo quarbel-dde --verbose 2>&1) || true
+  started_file=${got% --verbose}
+  if [ "$started_file" != "$got" ] && [ "$(in_root readlink -f "$started_file")" = "$bridge" ]; then
+    echo "quarbel-dde starts its bridge $bridge"
+  else
+    check "quarbel-dde with WINELOADER=echo gave '$got'"
+  fi
+  report=$(desktop-file-validate "$root/usr/share/applications/quarbel-dde.desktop" 2>&1) \
+    || check "desktop-file-validate quarbel-dde.desktop: $report"
+  dde_program=$(menu_program quarbel-dde.desktop)
+  icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/quarbel-dde.desktop")
+  [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] \
+    || check "quarbel-dde.desktop shows the icon $icon, which is not installed"
+  wine_started=$SECONDS
+  got=$(in_root setpriv --reuid=ham --regid=ham --init-groups \
+    env HOME=/home/ham XDG_RUNTIME_DIR=/tmp/runtime-ham WINEPREFIX=/home/ham/.wine-test WINEDEBUG=-all \
+    timeout 120 sh -c "$dde_program --help; status=\$?; wineserver -k; exit \$status" 2>/dev/null) || true
+  if [ "$(head -n 1 <<<"$got")" = "Usage: quarbel-dde [--service NAME] [--verbose]" ]; then
+    echo "quarbel-dde --help runs under Wine in a new prefix ($((SECONDS - wine_started)) s)"
+  else
+    check "quarbel-dde --help under Wine gave: $(head -n 5 <<<"$got")"
+  fi
+  page=$(in_root env MANWIDTH=80 man quarbel-dde 2>&1) || true
+  grep -q '^       quarbel-dde - ' <<<"$page" && echo "man quarbel-dde renders" \
+    || check "man quarbel-dde gave: $(head -n 5 <<<"$page")"
+fi
 
 page=$(in_root env MANWIDTH=80 man qrb 2>&1) || true
 grep -q '^       qrb - azimuth and great-circle distance between two radio stations$' <<<"$page" \
