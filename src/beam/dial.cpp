@@ -34,28 +34,14 @@ QImage draw_program_icon(const QImage &card)
     return icon;
 }
 
-struct DialPictures {
-    QImage card;
-    QImage icon;
-};
-
-DialPictures draw_dial_pictures()
+// Drawn once a run, for the dial at its own 68 px; each gets a copy, which
+// shares the pixels until it draws on them. A QImage, unlike a QPixmap, may
+// be drawn away from the window's thread.
+const std::shared_future<QImage> &dial_picture()
 {
-    DialPictures pictures;
-    pictures.card = draw_dial_picture();
-    pictures.icon = draw_program_icon(pictures.card);
-    return pictures;
-}
-
-// Drawn once a run: the card and the icon are asked for by the dial, the
-// window's title panel, the About box and the application icon; each gets a
-// copy, which shares the pixels until it draws on them. A QImage, unlike a
-// QPixmap, may be drawn away from the window's thread.
-const std::shared_future<DialPictures> &dial_pictures()
-{
-    static const std::shared_future<DialPictures> pictures =
-        std::async(std::launch::async, draw_dial_pictures).share();
-    return pictures;
+    static const std::shared_future<QImage> picture =
+        std::async(std::launch::async, [] { return draw_dial_picture(); }).share();
+    return picture;
 }
 
 } // namespace
@@ -64,17 +50,17 @@ void start_drawing_dial_pictures()
 {
     // Text drawn away from the window's thread needs the application object.
     Q_ASSERT(QCoreApplication::instance());
-    (void)dial_pictures();
+    (void)dial_picture();
 }
 
 QImage make_dial_picture()
 {
-    return dial_pictures().get().card;
+    return dial_picture().get();
 }
 
 QImage program_icon()
 {
-    return dial_pictures().get().icon;
+    return draw_program_icon(make_dial_picture());
 }
 
 QImage dial_picture_at(int pixels)
@@ -84,24 +70,14 @@ QImage dial_picture_at(int pixels)
     return draw_dial_picture(qMax(1, pixels));
 }
 
-QImage program_icon_at(int pixels)
+QIcon program_svg_icon()
 {
-    if (pixels == 68)
-        return program_icon();
-    // Smaller than the card's own size (the icons' 32 px, 64 at scale 2) it
-    // is the card scaled down: a painter draws no finer than one pixel a unit.
-    if (pixels < 68)
-        return program_icon().scaled(qMax(1, pixels), qMax(1, pixels), Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
-    return draw_program_icon(draw_dial_picture(pixels));
+    return QIcon(QStringLiteral(":/icons/quarbel.svg"));
 }
 
-QImage icon_for(const QWidget *label, int size)
+QPixmap icon_for(const QWidget *label, int size)
 {
-    const qreal ratio = label->devicePixelRatioF();
-    QImage icon = program_icon_at(qMax(1, qRound(size * ratio)));
-    icon.setDevicePixelRatio(ratio);
-    return icon;
+    return program_svg_icon().pixmap(QSize(size, size), label->devicePixelRatioF());
 }
 
 QPoint needle_end(long double azimuth)

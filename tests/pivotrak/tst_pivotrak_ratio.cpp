@@ -1,15 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Pivotrak's dial is Quarbel's compass card: drawn on a screen of the ratio
-// ctest asks for (QT_SCALE_FACTOR 1 and 2), its pixels are those of the card
-// Quarbel's dial shows at the same size, to the last one.
+// Pivotrak's drawings on a screen of the ratio ctest asks for (QT_SCALE_FACTOR
+// 1 and 2). Its dial is Quarbel's compass card: its pixels are those of the
+// card Quarbel's dial shows at the same size, to the last one. Its icon is
+// its SVG picture drawn for the screen's pixels, not a bitmap scaled.
 
 #include "beam/dial.h"
 #include "controls/compass_card.h"
+#include "pivotrak/hamlib_link.h"
 #include "pivotrak/heading_dial.h"
+#include "pivotrak/main_window.h"
+#include "pivotrak/settings.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMessageBox>
 #include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,12 +44,36 @@ int count_colour(const QImage &image, QRgb colour)
     return n;
 }
 
+// The picture the menu entry installs, drawn straight from its file, to be
+// shown at `ratio` pixels a unit.
+QImage svg_drawn(int pixels, qreal ratio)
+{
+    QSvgRenderer svg(QStringLiteral(PIVOTRAK_ICON_SVG));
+    if (!svg.isValid())
+        return QImage();
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    svg.render(&p);
+    p.end();
+    image.setDevicePixelRatio(ratio);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
-class TestSameCard : public QObject {
+class TestPivotrakRatio : public QObject {
     Q_OBJECT
+    QTemporaryDir m_runtime;
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
     // Quarbel's dial is 68 px; Pivotrak's is larger, so its card is scaled:
     // at Quarbel's size, at twice it and at its own usual size.
     void pivotrak_shows_quarbels_card_data()
@@ -111,7 +146,39 @@ private slots:
         const QPoint tip = QPointF(80 + 33, 80).toPoint() * ratio;
         QCOMPARE(image.pixelColor(tip), compass_needle_colour);
     }
+
+    // The window's icon and About's, at the sizes a title bar, a task
+    // switcher and the box ask for.
+    void icon_drawn_from_the_picture_at_the_screen_ratio()
+    {
+        QTemporaryDir folder;
+        PivotrakSettings s;
+        s.hamlib = {1, QString(), 9600};  // Hamlib's dummy rotator, in the process
+        QVERIFY(save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s));
+        PivotrakWindow window(folder.path(), QStringLiteral("PivotrakRatio%1").arg(QCoreApplication::applicationPid()));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const qreal ratio = window.devicePixelRatioF();
+        QCOMPARE(ratio, asked_scale());  // precondition
+        // Precondition: the picture, with its teal square and red arrow.
+        const QImage picture = svg_drawn(qRound(48 * ratio), ratio);
+        QVERIFY2(!picture.isNull(), PIVOTRAK_ICON_SVG);
+        QCOMPARE(picture.pixelColor(qRound(12 * ratio), 0).name(), QStringLiteral("#005f6b"));
+
+        for (const int size : {32, 48, 128}) {
+            const QPixmap drawn = window.windowIcon().pixmap(QSize(size, size), ratio);
+            QCOMPARE(drawn.devicePixelRatio(), ratio);
+            QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32), svg_drawn(qRound(size * ratio), ratio));
+        }
+
+        window.findChild<QAction *>(QStringLiteral("MenuAbout"))->trigger();
+        auto *box = window.findChild<QMessageBox *>(QStringLiteral("AboutBox"));
+        QVERIFY(box);
+        QCOMPARE(box->iconPixmap().devicePixelRatio(), ratio);
+        QCOMPARE(box->iconPixmap().toImage().convertToFormat(QImage::Format_ARGB32), picture);
+        box->close();
+    }
 };
 
-QTEST_MAIN(TestSameCard)
-#include "tst_same_card.moc"
+QTEST_MAIN(TestPivotrakRatio)
+#include "tst_pivotrak_ratio.moc"
