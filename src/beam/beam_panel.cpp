@@ -2,6 +2,7 @@
 #include "beam/beam_panel.h"
 
 #include "beam/dial.h"
+#include "controls/compass_card.h"
 #include "geodesy/beam.h"
 #include "geodesy/degrees.h"
 #include "geodesy/numbers.h"
@@ -236,9 +237,8 @@ void BeamPanel::draw_dial()
         // At the card's own 68 px the needle is the plain two-pixel line it
         // has always been; finer pixels draw it smooth.
         p.setRenderHint(QPainter::Antialiasing, pixels != 68);
-        p.setPen(QPen(Qt::red, 2, Qt::SolidLine, Qt::FlatCap));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p.drawLine(QPoint(34, 34), m_needle);
+        paint_compass_needle(p, m_needle);
         p.end();
     }
     Image1->setPixmap(QPixmap::fromImage(m_canvas));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 
 class QWidget;
@@ -13,24 +15,29 @@ namespace quarbel {
 // head in each corner. It carries no needle.
 QImage make_dial_picture();
 
-// The program's icon: the card with its needle to the north-east.
+// The card with its needle to the north-east, as the program's icon shows
+// it (the icon's picture is drawn after it).
 QImage program_icon();
 
-// The same drawings made `pixels` wide, as vectors, with a device pixel
-// ratio of pixels / 68: painted in the card's own coordinates (centre 34,
-// 34) they fill the image, and shown at 68 x 68 they are sharp on a screen
-// of that ratio. At 68 px they are the pictures above.
+// The card made `pixels` wide, as vectors, with a device pixel ratio of
+// pixels / 68: painted in the card's own coordinates (centre 34, 34) it
+// fills the image, and shown at 68 x 68 it is sharp on a screen of that
+// ratio. At 68 px it is the picture above.
 QImage dial_picture_at(int pixels);
-QImage program_icon_at(int pixels);
 
-// The icon for a label `size` px square on `label`'s screen, drawn at that
-// screen's pixel ratio.
-QImage icon_for(const QWidget *label, int size);
+// The program's icon, the SVG picture built into the program
+// (":/icons/quarbel.svg", the one the menu entry shows), drawn by Qt's SVG
+// icon engine at whatever size and pixel ratio it is asked for.
+QIcon program_svg_icon();
 
-// Starts drawing the card and the icon on a thread of their own, so that
-// they are ready when the window is built; the two calls above wait for it.
-// Needs the application object (text is drawn on the card). Without this
-// call the first of the two draws the pictures itself.
+// That icon for a label `size` px square, drawn at the pixel ratio of the
+// label's screen.
+QPixmap icon_for(const QWidget *label, int size);
+
+// Starts drawing the card on a thread of its own, so that it is ready when
+// the window is built; the first two calls above wait for it. Needs the
+// application object (text is drawn on the card). Without this call the
+// first of the two draws the card itself.
 void start_drawing_dial_pictures();
 
 // End of the needle drawn from the centre for an azimuth in degrees: the

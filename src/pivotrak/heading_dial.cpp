@@ -2,7 +2,8 @@
 #include "pivotrak/heading_dial.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 namespace quarbel {
@@ -28,88 +29,57 @@ void HeadingDial::set_heading(std::optional<double> azimuth)
     update();
 }
 
+QTransform HeadingDial::card_transform() const
+{
+    const double side = std::min(width(), height());
+    QTransform t;
+    t.translate((width() - side) / 2, (height() - side) / 2);
+    t.scale(side / compass_card_side, side / compass_card_side);
+    return t;
+}
+
+QRectF HeadingDial::point_label_rect(int quarter) const
+{
+    return card_transform().mapRect(compass_letter_rect(quarter));
+}
+
 namespace {
 
-const char *const point_names[] = {"N", "E", "S", "W"};
-
-QFont letter_font(const QFont &font)
+// The longest needle that stays off every letter, in card units, with half a
+// unit to spare for the smoothing of its end.
+double clear_of_letters()
 {
-    QFont f = font;
-    f.setBold(true);
-    return f;
+    const QPointF c = compass_card_centre;
+    const QRectF n = compass_letter_rect(0), e = compass_letter_rect(1), s = compass_letter_rect(2),
+                 w = compass_letter_rect(3);
+    return std::min({c.y() - n.bottom(), e.left() - c.x(), s.top() - c.y(), c.x() - w.right()}) - 0.5;
 }
 
-double card_radius(const QSize &size)
+QPointF needle_tip(double azimuth, double length)
 {
-    return std::min(size.width(), size.height()) / 2.0 - 4;
-}
-
-// Distance from the centre to the middle of the letters.
-double letter_distance(double radius, const QFontMetricsF &metrics)
-{
-    return radius - 10 - metrics.height() * 0.6;
+    const double a = azimuth * M_PI / 180;
+    return compass_card_centre + QPointF(std::sin(a) * length, -std::cos(a) * length);
 }
 
 } // namespace
 
-QRectF HeadingDial::point_label_rect(int quarter) const
-{
-    const QFontMetricsF metrics(letter_font(font()));
-    const double r = letter_distance(card_radius(size()), metrics);
-    const double a = quarter * M_PI / 2;
-    const QSizeF letter(metrics.horizontalAdvance(QLatin1String(point_names[quarter])), metrics.ascent());
-    const QPointF middle(width() / 2.0 + std::sin(a) * r, height() / 2.0 - std::cos(a) * r - 1);
-    return QRectF(middle - QPointF(letter.width() / 2, letter.height() / 2), letter);
-}
-
 void HeadingDial::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    p.setTransform(card_transform());
+    paint_compass_card(p);
+
     p.setRenderHint(QPainter::Antialiasing);
-    const double radius = card_radius(size());
-    p.translate(width() / 2.0, height() / 2.0);
-
-    p.setPen(QPen(palette().color(QPalette::WindowText), 1.5));
-    p.setBrush(palette().color(QPalette::Base));
-    p.drawEllipse(QPointF(0, 0), radius, radius);
-
-    // A tick every 30 degrees, the four points of the compass named.
-    const QFont f = letter_font(font());
-    p.setFont(f);
-    const QFontMetricsF metrics(f);
-    for (int deg = 0; deg < 360; deg += 30) {
-        const double a = deg * M_PI / 180.0;
-        const double s = std::sin(a), c = -std::cos(a);
-        const double inner = deg % 90 == 0 ? radius - 10 : radius - 6;
-        p.drawLine(QPointF(s * inner, c * inner), QPointF(s * radius, c * radius));
-        if (deg % 90 == 0) {
-            // Drawn with its baseline under the box point_label_rect gives.
-            const QRectF box = point_label_rect(deg / 90).translated(-width() / 2.0, -height() / 2.0);
-            p.drawText(QPointF(box.left(), box.bottom()), QLatin1String(point_names[deg / 90]));
-        }
-    }
-
-    // The needles end short of the ring of letters, so that one pointing at
-    // a letter leaves it readable.
-    const double widest = std::max({metrics.ascent(), metrics.horizontalAdvance(QLatin1String("W")),
-                                    metrics.horizontalAdvance(QLatin1String("N"))});
-    const double clear = letter_distance(radius, metrics) - widest / 2 - 3;
-
-    auto needle = [&](double azimuth, const QColor &colour, double length, double width) {
-        p.save();
-        p.rotate(azimuth);
-        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(0, 0), QPointF(0, -length));
-        p.restore();
-    };
-    const double target_length = std::max(clear - 1.5, 10.0);  // 1.5: the round cap
+    const double target_length = clear_of_letters();
     if (m_target)
-        needle(*m_target, target_colour, target_length, 3);
+        paint_compass_needle(p, needle_tip(*m_target, target_length), 2, target_colour);
     if (m_heading)
-        needle(*m_heading, heading_colour, std::max(target_length - 10, 6.0), 4);
-    p.setPen(Qt::NoPen);
-    p.setBrush(palette().color(QPalette::WindowText));
-    p.drawEllipse(QPointF(0, 0), 3, 3);
+        paint_compass_needle(p, needle_tip(*m_heading, target_length * 0.75), 2.6, heading_colour);
+    if (m_target || m_heading) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawEllipse(compass_card_centre, 1.6, 1.6);
+    }
 }
 
 } // namespace quarbel

@@ -58,11 +58,9 @@ PivotrakWindow::PivotrakWindow(const QString &programFolder, const QString &serv
 {
     setObjectName(QStringLiteral("PivotrakWindow"));
     setWindowTitle(QStringLiteral("Pivotrak"));
-    // The picture its menu entry shows, drawn at the build.
-    QIcon icon;
-    for (int size : {32, 48, 128})
-        icon.addFile(QStringLiteral(":/icons/pivotrak_%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    // The picture its menu entry shows, drawn at the size and pixel ratio
+    // asked (Qt's SVG icon engine).
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pivotrak.svg")));
     // A save killed before its rename left its temporary file; the settings
     // file itself is whole either way.
     remove_stale_temporary(temporary_settings_path(m_location.path));
@@ -302,7 +300,7 @@ void PivotrakWindow::open_about()
                               .toHtmlEscaped(),
                           tr("Licence: GNU GPL, version 3 or later").toHtmlEscaped(),
                           tr("Part of Quarbel. Help: F1.").toHtmlEscaped()));
-    box->setIconPixmap(windowIcon().pixmap(48, 48));
+    box->setIconPixmap(windowIcon().pixmap(QSize(48, 48), devicePixelRatioF()));
     box->setStandardButtons(QMessageBox::Ok);
     box->open();
 }

@@ -46,7 +46,7 @@ TFormInfo::TFormInfo(Platform &platform, QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(16, 84, 32, 32);
-    Image1->setPixmap(QPixmap::fromImage(icon_for(Image1, 32)));
+    Image1->setPixmap(icon_for(Image1, 32));
 
     Label1 = new QLabel(QStringLiteral("Quarbel"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

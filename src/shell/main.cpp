@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     // here while the window is begun instead.
     std::future<void> imageFormats =
         std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
-    // The compass card and the icon are drawn while the menus are built.
+    // The compass card is drawn while the menus are built.
     start_drawing_dial_pictures();
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
@@ -86,7 +86,7 @@ int main(int argc, char **argv)
                      QStringLiteral("Data"), {QStringLiteral("Azimuth")}});
     const LinkStart started = link.start();
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(program_icon())));
+    QApplication::setWindowIcon(program_svg_icon());
     imageFormats.wait();
     quarbel::on_termination(window, [&window](int count) { window.termination_signalled(count); });
     window.show();

@@ -472,7 +472,7 @@ void TForm1::build_layout()
     auto *icon = new QLabel(titre);
     icon->setObjectName(QStringLiteral("ImageTitre"));
     icon->setGeometry(6, 6, 32, 32);
-    icon->setPixmap(QPixmap::fromImage(icon_for(icon, 32)));
+    icon->setPixmap(icon_for(icon, 32));
     LabelTitre = new QLabel(QStringLiteral("Quarbel Norvo"), titre);
     LabelTitre->setObjectName(QStringLiteral("LabelTitre"));
     LabelTitre->setGeometry(44, 4, 182, 36);

@@ -150,6 +150,10 @@ done
 # Pivotrak drives the rotator through Hamlib's library.
 grep -q '\blibhamlib4\b' <<<"$(dpkg-deb -f "$pivotrak_deb" Depends)" \
   || check "pivotrak does not depend on libhamlib4: $(dpkg-deb -f "$pivotrak_deb" Depends)"
+# Both programs' icons are drawn by Qt's SVG icon engine, a plugin of
+# libqt6svg6 that neither program links.
+grep -q '\blibqt6svg6\b' <<<"$(dpkg-deb -f "$pivotrak_deb" Depends)" \
+  || check "pivotrak does not depend on libqt6svg6: $(dpkg-deb -f "$pivotrak_deb" Depends)"
 for library in libqt6printsupport6 libqt6svg6 qt6-translations-l10n; do
   grep -q "\b$library\b" <<<"$depends" || check "the package does not depend on $library: $depends"
 done

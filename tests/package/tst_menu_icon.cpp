@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The menu's icon, drawn from packaging/quarbel.svg, is the picture the
-// window shows as its icon (program_icon): compared at the card's own 68 px,
-// colour by colour. Letters differ a little between the two renderers' fonts;
-// a changed colour, ring or needle does not pass.
+// The menu's icon, drawn from packaging/quarbel.svg (the windows' icon too),
+// is the dial's compass card with its needle to the north-east
+// (program_icon): compared at the card's own 68 px, colour by colour. Letters
+// differ a little between the two renderers' fonts; a changed colour, ring or
+// needle does not pass.
 
 #include "beam/dial.h"
 

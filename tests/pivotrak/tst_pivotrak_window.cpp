@@ -256,13 +256,30 @@ private slots:
         Program p;
         p.start();
         QCOMPARE(p.window->windowTitle(), QString("Pivotrak"));
-        // Its own icon, the picture the package installs for its menu entry.
-        const QIcon icon = p.window->windowIcon();
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{32, 32}, {48, 48}, {128, 128}}));
-        const QImage installed(PIVOTRAK_INSTALLED_ICON);
+        // Its own icon, the picture the package installs for its menu entry:
+        // one drawing, made a bitmap for the menu by another renderer, so
+        // alike but for the smoothing of edges. (Drawn at the screen's
+        // ratio: tst_pivotrak_ratio.)
+        const QImage shown = p.window->windowIcon().pixmap(QSize(128, 128)).toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown.size(), QSize(128, 128));
+        const QImage installed = QImage(PIVOTRAK_INSTALLED_ICON).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(installed.size(), QSize(128, 128));
-        QCOMPARE(icon.pixmap(QSize(128, 128)).toImage().convertToFormat(QImage::Format_ARGB32),
-                 installed.convertToFormat(QImage::Format_ARGB32));
+        double total = 0;
+        int clearly = 0;  // pixels off by more than a quarter of the range
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const QColor a = shown.pixelColor(x, y), b = installed.pixelColor(x, y);
+                const double d = (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                                  + std::abs(a.blue() - b.blue()) + std::abs(a.alpha() - b.alpha())) / 4.0;
+                total += d;
+                clearly += d > 64;
+            }
+        }
+        qInfo("window icon against the menu's: mean difference %.2f of 255, %d pixels clearly apart",
+              total / (128 * 128), clearly);
+        QVERIFY(total / (128 * 128) < 1.5);
+        QCOMPARE(clearly, 0);
         QCOMPARE(p.text("LabelServer"), QString("none (pick one in the Server menu)"));
         QCOMPARE(p.text("LabelTarget"), QString("none yet"));
         // Line under line: no blank row while the server has nothing to say.

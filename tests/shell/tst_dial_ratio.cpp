@@ -2,17 +2,46 @@
 // The dial and the icons drawn for the screen's pixels: ctest runs this at
 // display scales 1 and 2 (QT_SCALE_FACTOR). At 2 the card is drawn as vectors
 // at twice its pixels, not the 68 px picture enlarged; at 1 it is the 68 px
-// card as always.
+// card as always. The icons are the program's SVG picture drawn at the
+// screen's ratio, not a bitmap scaled.
 
 #include "beam/beam_panel.h"
 #include "beam/dial.h"
+#include "shell/info_dialog.h"
 #include "support/harness.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QtTest>
 
 using namespace quarbel;
+
+namespace {
+
+qreal asked_scale()
+{
+    return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                                         : 1.0;
+}
+
+// The picture the menu entry installs, drawn straight from its file, to be
+// shown at `ratio` pixels a unit.
+QImage svg_drawn(int pixels, qreal ratio)
+{
+    QSvgRenderer svg(QStringLiteral(QUARBEL_ICON_SVG));
+    if (!svg.isValid())
+        return QImage();
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    svg.render(&p);
+    p.end();
+    image.setDevicePixelRatio(ratio);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
 
 class TestDialRatio : public QObject {
     Q_OBJECT
@@ -26,9 +55,7 @@ private slots:
         h.type_into(h.find<TEdit>("EditDXLocator"), QStringLiteral("FN42AA"));
         auto *dial = h.find<QLabel>("Image1");
         const qreal ratio = dial->devicePixelRatioF();
-        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
-            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0;
-        QCOMPARE(ratio, scale);  // precondition: the screen's ratio is the one asked for
+        QCOMPARE(ratio, asked_scale());  // precondition: the screen's ratio is the one asked for
         QCOMPARE(dial->size(), QSize(68, 68));
 
         // The card as drawn for these pixels, with the needle of the beam.
@@ -81,6 +108,39 @@ private slots:
             const QColor c = icon.pixelColor(corner);
             QVERIFY2(std::abs(c.red() - 0x80) < 8 && c.green() < 8 && std::abs(c.blue() - 0x80) < 8,
                      qPrintable(c.name()));
+        }
+    }
+
+    // The title panel's icon, About's and the windows' icon are the SVG
+    // picture drawn for as many pixels as the screen shows of them.
+    void icons_drawn_from_the_picture_at_the_screen_ratio()
+    {
+        const QByteArray settings = "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18EU\r\n";
+        Harness h;
+        h.start(&settings);
+        const qreal ratio = h.find<QLabel>("ImageTitre")->devicePixelRatioF();
+        QCOMPARE(ratio, asked_scale());  // precondition
+        const int pixels = qRound(32 * ratio);
+        const QImage expected = svg_drawn(pixels, ratio);
+        QVERIFY2(!expected.isNull(), QUARBEL_ICON_SVG);
+        // Precondition: the picture, with the card's purple and its needle.
+        QCOMPARE(expected.pixelColor(pixels * 12 / 68, 0).name(), QStringLiteral("#800080"));
+        QCOMPARE(expected.pixelColor(pixels * 41 / 68, pixels * 27 / 68).name(), QStringLiteral("#ff0000"));
+
+        TFormInfo *about = h.window->info_dialog();
+        QVERIFY(about);
+        QLabel *about_icon = about->findChild<QLabel *>(QStringLiteral("Image1"));
+        QVERIFY(about_icon);
+        for (QLabel *label : {h.find<QLabel>("ImageTitre"), about_icon}) {
+            QCOMPARE(label->size(), QSize(32, 32));
+            QCOMPARE(label->pixmap().devicePixelRatio(), ratio);
+            QCOMPARE(label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+        }
+        // The icon the windows carry: the same picture at any size asked.
+        for (const int size : {32, 48, 128}) {
+            const QPixmap drawn = program_svg_icon().pixmap(QSize(size, size), ratio);
+            QCOMPARE(drawn.devicePixelRatio(), ratio);
+            QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32), svg_drawn(qRound(size * ratio), ratio));
         }
     }
 };

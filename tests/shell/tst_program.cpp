@@ -140,9 +140,12 @@ private slots:
         QVERIFY2(widgetsByProgram, "precondition: the loader's log names what the program needs");
         // Qt's menu bar asks its image format plugins for a standard icon, and
         // the SVG one needs Qt's SVG library: the empty window of a start-up
-        // benchmark does the same. The program itself never asks for it.
+        // benchmark does the same. The program's icon is drawn by Qt's SVG
+        // icon engine, a plugin too. The program itself never links it.
         for (const QString &by : std::as_const(svgBy))
-            QVERIFY2(by.contains(u"/qt6/plugins/imageformats/libqsvg.so"), qPrintable("libQt6Svg.so.6 " + by));
+            QVERIFY2(by.contains(u"/qt6/plugins/imageformats/libqsvg.so")
+                         || by.contains(u"/qt6/plugins/iconengines/libqsvgicon.so"),
+                     qPrintable("libQt6Svg.so.6 " + by));
     }
 };
 
