@@ -21,7 +21,9 @@ QFont letter_font()
 const struct {
     QChar letter;
     QPointF at;  // the middle of the letter's box
-} card_letters[] = {{u'N', {34, 11}}, {u'E', {58, 34}}, {u'S', {34, 57}}, {u'W', {10, 34}}};
+    // 21.5 units from the centre: the widest letter, W (about 8.5 units of
+    // ink), then ends a unit inside the white disc (27), clear of the ring.
+} card_letters[] = {{u'N', {34, 12.5}}, {u'E', {55.5, 34}}, {u'S', {34, 55.5}}, {u'W', {12.5, 34}}};
 
 QRectF letter_box(int quarter)
 {

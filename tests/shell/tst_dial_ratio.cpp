@@ -15,6 +15,9 @@
 #include <QSvgRenderer>
 #include <QtTest>
 
+#include <cmath>
+#include <utility>
+
 using namespace quarbel;
 
 namespace {
@@ -113,6 +116,31 @@ private slots:
 
     // The title panel's icon, About's and the windows' icon are the SVG
     // picture drawn for as many pixels as the screen shows of them.
+    // The letters sit inside the white disc: a white band runs all round
+    // just inside the ring (W and E used to cross into it), in the card the
+    // window draws and in the picture the icons come from.
+    void letters_clear_of_the_ring()
+    {
+        const int pixels = 68 * 8;
+        const QImage card = dial_picture_at(pixels).convertToFormat(QImage::Format_ARGB32);
+        const QImage svg = svg_drawn(pixels, 1);
+        QVERIFY(!svg.isNull());
+        for (const auto &[name, image] : {std::pair{"card", card}, std::pair{"svg", svg}}) {
+            QCOMPARE(image.size(), QSize(pixels, pixels));  // precondition
+            // Precondition: the ring is there, black, just outside the band.
+            QCOMPARE(image.pixelColor(pixels / 2, qRound(8 * 5.0)).name(), QStringLiteral("#000000"));
+            for (int step = 0; step < 720; ++step) {
+                const double a = step * M_PI / 360;
+                for (const double r : {26.2, 26.7}) {
+                    const QPoint at(qRound(8 * (34 + r * std::sin(a))), qRound(8 * (34 - r * std::cos(a))));
+                    QVERIFY2(image.pixelColor(at).lightness() > 200,
+                             qPrintable(QStringLiteral("%1: dark at %2 degrees, %3 units from the centre")
+                                            .arg(QLatin1String(name)).arg(step / 2.0).arg(r)));
+                }
+            }
+        }
+    }
+
     void icons_drawn_from_the_picture_at_the_screen_ratio()
     {
         const QByteArray settings = "[QUARBEL V1.5.7 DX]\r\nQRA_LOCATOR=JN18EU\r\n";
