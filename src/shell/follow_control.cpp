@@ -314,11 +314,21 @@ void FollowControl::open_dialog()
 
 void FollowControl::apply_settings()
 {
+    // Another port or group of the same kind of program is a new socket, not
+    // a new story: the station last heard, and its age, stay, and the same
+    // station sent again is no news. Another kind starts afresh.
+    const bool same_kind = m_follower && m_settings.source != FollowSettings::Source::Off
+                           && m_follower->endpoint().format == endpoint_of(m_settings).format;
+    const Follower::Memory before = same_kind ? m_follower->memory() : Follower::Memory{};
+    if (!same_kind)
+        m_unplaced = false;
+    // The old socket is closed first: the new one may take the same port.
     m_follower.reset();
-    m_unplaced = false;
     check_marks();
     if (m_settings.source != FollowSettings::Source::Off) {
         m_follower = std::make_unique<Follower>(endpoint_of(m_settings));
+        if (same_kind)
+            m_follower->carry_on(before);
         connect(m_follower.get(), &Follower::station, this, &FollowControl::station);
         connect(m_follower.get(), &Follower::station, this, &FollowControl::line_changed);
         connect(m_follower.get(), &Follower::silence_changed, this, &FollowControl::line_changed);
