@@ -4,7 +4,9 @@
 // listener until rotctld logs the turn its P command makes, for the N1MM
 // rotor datagram and the PstRotator command datagram in turn, a different
 // azimuth each time. The target goes out at once: no settle time is applied
-// on this path. Prints medians beside the goal; it checks nothing.
+// on this path, but no target goes sooner than the settle time after the one
+// before, so each datagram waits that long (the shortest settle time, untimed)
+// after the last turn. Prints medians beside the goal; it checks nothing.
 
 #include "bench_support.h"
 #include "pivotrak/main_window.h"
@@ -52,6 +54,7 @@ int main(int argc, char **argv)
     s.hamlib = {hamlib_network_model, QStringLiteral("127.0.0.1:%1").arg(tcp), 9600};
     s.n1mm_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
     s.pst_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
+    s.settle_ms = PivotrakSettings::min_settle_ms;
     if (!save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s))
         qFatal("the settings were not saved");
     std::vector<double> n1mm, pst;
@@ -66,7 +69,9 @@ int main(int argc, char **argv)
         QByteArray log;
         for (int i = 0; i < kTurns; ++i) {
             const bool is_n1mm = i % 2 == 0;
-            const int azimuth = 10 + i % 300;
+            // Each 7 degrees from the last, beyond the dead band, and under
+            // 180, where the nearer way round is the value itself.
+            const int azimuth = 10 + i * 7 % 170;
             const QByteArray datagram = is_n1mm
                 ? "<N1MMRotor><rotor>Tower</rotor><goazi>" + QByteArray::number(azimuth)
                       + ".0</goazi><offset>0.0</offset><bidirectional>0</bidirectional><freqband>14</freqband>"
@@ -85,7 +90,7 @@ int main(int argc, char **argv)
             }
             (is_n1mm ? n1mm : pst).push_back(timer.nsecsElapsed() / 1e6);
             log.clear();
-            QTest::qWait(20);
+            QTest::qWait(s.settle_ms + 20);
             log += rotctld.read();
         }
     }
