@@ -8,8 +8,12 @@
 //               locator field, until the same two points
 // Both go the same way from the DX panel on; the difference is the datagram's
 // reading. Every client must receive every azimuth; the run stops with a
-// message if one does not. Prints medians and whether the datagram's is
-// within 1 ms; nothing is checked.
+// message if one does not.
+// Then, with Pivotrak (built with Hamlib) following the same server and
+// turning Hamlib's own dummy rotator (rotctld -m 1 -vvvv) at its shortest
+// settle time, the same two ways again, each until rotctld logs the turn its
+// P command makes; less the settle time, that is what the way adds.
+// Prints medians and whether the goals are met; nothing is checked.
 
 #include "bench_support.h"
 #include "support/recording_platform.h"
@@ -18,6 +22,10 @@
 #include "shell/follow_control.h"
 #include "beam/beam_panel.h"
 #include "shell/main_window.h"
+#ifdef QUARBEL_BENCH_ROTATOR
+#include "pivotrak/main_window.h"
+#include <QLabel>
+#endif
 
 #include <QApplication>
 #include <QDataStream>
@@ -43,6 +51,7 @@ namespace {
 
 constexpr int kClients = 200;
 constexpr int kChanges = 400;
+constexpr int kTurns = 60;
 
 struct Client {
     int fd = -1;
@@ -78,6 +87,22 @@ struct Client {
     }
 };
 
+quint16 free_udp_port()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    quint16 port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
 // A WSJT-X Status (schema 2) with this DX call and grid.
 QByteArray status(const QByteArray &call, const QByteArray &grid)
 {
@@ -110,16 +135,19 @@ void wait_for_all(std::vector<Client> &clients, const QByteArray &expected)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir, runtime;
+    // Where Pivotrak finds the window's server.
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarbel"));
 
-    QTemporaryDir dir, runtime;
     {
         QFile f(dir.filePath(QStringLiteral("Quarbel.ini")));
         f.open(QIODevice::WriteOnly);
-        // Port 0: the system chooses, the follower says which.
+        // A port free a moment ago, not WSJT-X's own, which a real one may hold.
         f.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
-                "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\nFOLLOW=WSJTX\r\n");
+                "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\nFOLLOW=WSJTX\r\nFOLLOW_WSJTX_PORT="
+                + QByteArray::number(free_udp_port()) + "\r\n");
     }
     RecordingPlatform platform;
     platform.directory = dir.path();
@@ -195,6 +223,78 @@ int main(int argc, char **argv)
         for (Client &c : clients)
             c.read(), c.input.clear();
     }
+    published = nullptr;
+
+#ifdef QUARBEL_BENCH_ROTATOR
+    DummyRotctld rotctld;
+    if (!rotctld.start())
+        qFatal("rotctld (Debian libhamlib-utils) is needed, listening on loopback");
+    QTemporaryDir pivotrak_folder;
+    PivotrakSettings rotator;
+    rotator.server = QStringLiteral("Quarbel");
+    rotator.hamlib = {hamlib_network_model, QStringLiteral("127.0.0.1:%1").arg(rotctld.port()), 9600};
+    // The shortest the program takes; 0 is none of its settings.
+    rotator.settle_ms = PivotrakSettings::min_settle_ms;
+    if (!save_settings(pivotrak_folder.filePath(QStringLiteral("Pivotrak.ini")), rotator))
+        qFatal("Pivotrak's settings were not saved");
+    std::vector<double> turn_datagram, turn_key;
+    {
+        PivotrakWindow pivotrak(pivotrak_folder.path());
+        pivotrak.show();
+        auto *position = pivotrak.findChild<QLabel *>(QStringLiteral("LabelPosition"));
+        if (!QTest::qWaitFor([&] {
+                return position->text() == QStringLiteral("0.0°")
+                       && pivotrak.client().state() == AzimuthClient::State::Connected;
+            }, 10000))
+            qFatal("Pivotrak did not read the rotator or follow the window");
+        // The azimuth handed over at the connection turns it first.
+        rotctld.wait_for_turn(2000);
+        QTest::qWait(200);
+        rotctld.forget_log();
+        auto drain = [&] {
+            for (Client &c : clients)
+                c.read(), c.input.clear();
+        };
+
+        // Stations the follower has not just had, far enough apart to turn.
+        const QByteArray turns[2] = {status("K1ABC", "EM10"), status("JA1ABC", "PM95")};
+        const int datagram_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        for (int i = 0; i < kTurns; ++i) {
+            const QByteArray &d = turns[i % 2];
+            timer.start();
+            if (::sendto(datagram_fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr *>(&to),
+                         sizeof to) != d.size())
+                qFatal("the datagram was not sent");
+            if (!rotctld.wait_for_turn(10000))
+                qFatal("no turn 10 s after a datagram");
+            turn_datagram.push_back(timer.nsecsElapsed() / 1e6);
+            drain();
+        }
+        ::close(datagram_fd);
+
+        // The last character of a locator, its first five typed beforehand
+        // (untimed, and left to settle).
+        // The window typed into is the active one again, as a user's.
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qFatal("the window did not become active again");
+        const char *lead[2] = {"FN31M", "PM95T"};
+        const char last[2] = {'M', 'Q'};
+        for (int i = 0; i < kTurns; ++i) {
+            locator->setFocus();
+            locator->selectAll();
+            QTest::keyClicks(locator, QLatin1String(lead[i % 2]));
+            QTest::qWait(3 * PivotrakSettings::min_settle_ms);
+            rotctld.forget_log();
+            timer.start();
+            QTest::keyClick(locator, last[i % 2]);
+            if (!rotctld.wait_for_turn(10000))
+                qFatal("no turn 10 s after a keystroke: %s, %s", qPrintable(locator->text()), qPrintable(window.beam_panel()->published_text()));
+            turn_key.push_back(timer.nsecsElapsed() / 1e6);
+            drain();
+        }
+    }
+#endif
     window.close();
 
     if (published_datagram.size() != size_t(kChanges) || published_key.size() != size_t(kChanges))
@@ -208,5 +308,17 @@ int main(int argc, char **argv)
     std::printf("  goal: a datagram published within a median of 1 ms: %s\n",
                 datagram_published <= 1.0 ? "met" : "NOT met");
     std::printf("every client received every azimuth\n");
+#ifdef QUARBEL_BENCH_ROTATOR
+    const double settle = PivotrakSettings::min_settle_ms;
+    const double turn_by_key = median(turn_key) - settle, turn_by_datagram = median(turn_datagram) - settle;
+    std::printf("through Pivotrak to rotctld -m 1's turn, %d each way, medians beyond its settle time of %.0f ms:\n",
+                kTurns, settle);
+    std::printf("  locator keystroke  %.3f ms\n", turn_by_key);
+    std::printf("  WSJT-X datagram    %.3f ms (%.2f x)\n", turn_by_datagram, turn_by_datagram / turn_by_key);
+    std::printf("  goal: a datagram's turn within a median of 50 ms beyond the settle time: %s\n",
+                turn_by_datagram <= 50.0 ? "met" : "NOT met");
+#else
+    std::printf("Pivotrak was not built (no Hamlib): no turn measured\n");
+#endif
     return 0;
 }

@@ -4,7 +4,9 @@
 // listener until rotctld logs the turn its P command makes, for the N1MM
 // rotor datagram and the PstRotator command datagram in turn, a different
 // azimuth each time. The target goes out at once: no settle time is applied
-// on this path. Prints medians beside the goal; it checks nothing.
+// on this path, but no target goes sooner than the settle time after the one
+// before, so each datagram waits that long (the shortest settle time, untimed)
+// after the last turn. Prints medians beside the goal; it checks nothing.
 
 #include "bench_support.h"
 #include "pivotrak/main_window.h"
@@ -12,9 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -28,14 +27,10 @@ namespace {
 
 constexpr int kTurns = 200;
 
-quint16 free_port(bool udp)
+quint16 free_udp_port()
 {
-    if (udp) {
-        QUdpSocket probe;
-        return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : 0;
-    }
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : 0;
 }
 
 } // namespace
@@ -47,27 +42,19 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QApplication app(argc, argv);
 
-    const quint16 tcp = free_port(false);
-    QProcess rotctld;
-    rotctld.start(QStringLiteral("rotctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-vvvv"),
-                                              QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
-                                              QStringLiteral("-t"), QString::number(tcp)});
-    if (!rotctld.waitForStarted(5000))
-        qFatal("rotctld (Debian libhamlib-utils) is needed");
-    if (!QTest::qWaitFor([&] {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, tcp);
-            return s.waitForConnected(200);
-        }, 5000))
-        qFatal("rotctld does not listen");
+    DummyRotctld rotctld;
+    if (!rotctld.start())
+        qFatal("rotctld (Debian libhamlib-utils) is needed, listening on loopback");
+    const quint16 tcp = rotctld.port();
 
     QUdpSocket logger;
     if (!logger.bind(QHostAddress::LocalHost, 0))
         qFatal("no socket for the logger");
     PivotrakSettings s;
     s.hamlib = {hamlib_network_model, QStringLiteral("127.0.0.1:%1").arg(tcp), 9600};
-    s.n1mm_listen = {true, QStringLiteral("127.0.0.1"), free_port(true), logger.localPort()};
-    s.pst_listen = {true, QStringLiteral("127.0.0.1"), free_port(true), logger.localPort()};
+    s.n1mm_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
+    s.pst_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
+    s.settle_ms = PivotrakSettings::min_settle_ms;
     if (!save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s))
         qFatal("the settings were not saved");
     std::vector<double> n1mm, pst;
@@ -77,12 +64,14 @@ int main(int argc, char **argv)
         auto *position = window.findChild<QLabel *>(QStringLiteral("LabelPosition"));
         if (!QTest::qWaitFor([&] { return position->text() == QStringLiteral("0.0°"); }, 10000))
             qFatal("the rotator was not read");
-        rotctld.readAllStandardError();
+        rotctld.read();
 
         QByteArray log;
         for (int i = 0; i < kTurns; ++i) {
             const bool is_n1mm = i % 2 == 0;
-            const int azimuth = 10 + i % 300;
+            // Each 7 degrees from the last, beyond the dead band, and under
+            // 180, where the nearer way round is the value itself.
+            const int azimuth = 10 + i * 7 % 170;
             const QByteArray datagram = is_n1mm
                 ? "<N1MMRotor><rotor>Tower</rotor><goazi>" + QByteArray::number(azimuth)
                       + ".0</goazi><offset>0.0</offset><bidirectional>0</bidirectional><freqband>14</freqband>"
@@ -97,17 +86,14 @@ int main(int argc, char **argv)
                 if (timer.elapsed() > 10000)
                     qFatal("no turn to %d after 10 s", azimuth);
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-                rotctld.waitForReadyRead(0);
-                log += rotctld.readAllStandardError();
+                log += rotctld.read();
             }
             (is_n1mm ? n1mm : pst).push_back(timer.nsecsElapsed() / 1e6);
             log.clear();
-            QTest::qWait(20);
-            log += rotctld.readAllStandardError();
+            QTest::qWait(s.settle_ms + 20);
+            log += rotctld.read();
         }
     }
-    rotctld.kill();
-    rotctld.waitForFinished(5000);
     for (auto [what, times] : {std::pair{"N1MM rotor", &n1mm}, {"PstRotator", &pst}}) {
         const double m = median(*times);
         std::printf("%s datagram to rotctld's turn: median %.3f ms over %zu turns (goal: 20 ms or less, %s)\n",

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QProcess>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 // Median of a set of timings; the benchmarks report medians so that a
@@ -26,4 +33,92 @@ public:
             painted = true;
         return false;
     }
+};
+
+// Hamlib's own rotctld with its dummy rotator (-m 1), logging every call
+// (-vvvv) on a loopback port the system chose a moment before: the rotator
+// the benchmarks time a turn against, by the line its P command logs.
+class DummyRotctld {
+public:
+    // False when rotctld (Debian libhamlib-utils) is missing or does not listen.
+    bool start()
+    {
+        m_port = free_tcp_port();
+        if (!m_port)
+            return false;
+        m_process.start(QStringLiteral("rotctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-vvvv"),
+                                                    QStringLiteral("-T"), QStringLiteral("127.0.0.1"),
+                                                    QStringLiteral("-t"), QString::number(m_port)});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!accepts()) {
+            if (waited.elapsed() > 5000)
+                return false;
+            ::usleep(20000);
+        }
+        return true;
+    }
+    quint16 port() const { return m_port; }
+    // What it has logged since the last call.
+    QByteArray read()
+    {
+        m_process.waitForReadyRead(0);
+        return m_process.readAllStandardError();
+    }
+    // Runs the event loop until the next "rot_set_position called" line;
+    // false after `ms`.
+    bool wait_for_turn(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_log.contains("rot_set_position called")) {
+            if (timer.elapsed() > ms)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+            m_log += read();
+        }
+        m_log.clear();
+        return true;
+    }
+    void forget_log() { m_log.clear(), read(); }
+    ~DummyRotctld()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+private:
+    static quint16 free_tcp_port()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        quint16 port = 0;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+            port = ntohs(a.sin_port);
+        if (fd >= 0)
+            ::close(fd);
+        return port;
+    }
+    bool accepts() const
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(m_port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return ok;
+    }
+
+    QProcess m_process;
+    quint16 m_port = 0;
+    QByteArray m_log;
 };

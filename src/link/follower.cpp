@@ -51,6 +51,15 @@ void Follower::set_silence_ms(int ms)
         m_silence.start();
 }
 
+void Follower::carry_on(const Memory &memory)
+{
+    m_last = memory.last;
+    m_last_at = memory.last_at;
+    m_sender = memory.sender;
+    m_refused = memory.refused;
+    m_silent = memory.silent;
+}
+
 void Follower::open()
 {
     const QString where = m_endpoint.group.isEmpty() ? m_endpoint.address : m_endpoint.group;

@@ -73,6 +73,18 @@ public:
     bool silent() const { return m_silent; }
     // Tests shorten the wait.
     void set_silence_ms(int ms);
+    // What a follower has heard, for the one that replaces it on another
+    // port or group of the same kind of program.
+    struct Memory {
+        std::optional<FollowedStation> last;
+        QElapsedTimer last_at;
+        QString sender;
+        int refused = 0;
+        bool silent = false;
+    };
+    Memory memory() const { return {m_last, m_last_at, m_sender, m_refused, m_silent}; }
+    // Takes it over; no signal: nothing new was heard.
+    void carry_on(const Memory &memory);
 
 signals:
     // A DX station other than the last reported.

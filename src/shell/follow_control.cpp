@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <arpa/inet.h>
+#include <cstdio>
 #include <netinet/in.h>
 
 namespace quarbel {
@@ -247,11 +248,32 @@ FollowControl::FollowControl(FollowSettings &settings, QWidget *window)
         m_settings = chosen;
         apply_settings();
     });
+    m_refusedQuiet.setSingleShot(true);
+    m_refusedQuiet.setInterval(refused_report_ms);
+    connect(&m_refusedQuiet, &QTimer::timeout, this, [this] {
+        if (m_refusedUnsaid)
+            report_refused();
+    });
     set_texts(english_texts());
     check_marks();
 }
 
 FollowControl::~FollowControl() = default;
+
+void FollowControl::report_refused()
+{
+    if (!m_follower)
+        return;
+    if (m_refusedQuiet.isActive()) {
+        m_refusedUnsaid = true;
+        return;
+    }
+    m_refusedUnsaid = false;
+    std::fprintf(stderr, "Quarbel: %s: %s\n", qPrintable(followed_name()),
+                 qPrintable(m_texts->follow.refused.arg(m_follower->refused())));
+    std::fflush(stderr);
+    m_refusedQuiet.start();
+}
 
 void FollowControl::set_texts(const LanguageTexts &texts)
 {
@@ -292,15 +314,26 @@ void FollowControl::open_dialog()
 
 void FollowControl::apply_settings()
 {
+    // Another port or group of the same kind of program is a new socket, not
+    // a new story: the station last heard, and its age, stay, and the same
+    // station sent again is no news. Another kind starts afresh.
+    const bool same_kind = m_follower && m_settings.source != FollowSettings::Source::Off
+                           && m_follower->endpoint().format == endpoint_of(m_settings).format;
+    const Follower::Memory before = same_kind ? m_follower->memory() : Follower::Memory{};
+    if (!same_kind)
+        m_unplaced = false;
+    // The old socket is closed first: the new one may take the same port.
     m_follower.reset();
-    m_unplaced = false;
     check_marks();
     if (m_settings.source != FollowSettings::Source::Off) {
         m_follower = std::make_unique<Follower>(endpoint_of(m_settings));
+        if (same_kind)
+            m_follower->carry_on(before);
         connect(m_follower.get(), &Follower::station, this, &FollowControl::station);
         connect(m_follower.get(), &Follower::station, this, &FollowControl::line_changed);
         connect(m_follower.get(), &Follower::silence_changed, this, &FollowControl::line_changed);
         connect(m_follower.get(), &Follower::refused_changed, this, &FollowControl::line_changed);
+        connect(m_follower.get(), &Follower::refused_changed, this, &FollowControl::report_refused);
     }
     emit line_changed();
 }
@@ -311,9 +344,7 @@ QString FollowControl::line_text() const
         return QString();
     const FollowTexts &t = m_texts->follow;
     const FollowEndpoint &e = m_follower->endpoint();
-    const bool wsjtx = e.format == FollowEndpoint::Wsjtx;
-    const QString name = wsjtx ? (m_follower->sender().isEmpty() ? QStringLiteral("WSJT-X") : m_follower->sender())
-                               : t.logger_name;
+    const QString name = followed_name();
     const QString where = e.group.isEmpty() ? QStringLiteral("%1:%2").arg(e.address).arg(e.port)
                                             : QStringLiteral("%1:%2 (%3)").arg(e.group).arg(e.port).arg(e.address);
     if (!m_follower->listening())
@@ -330,6 +361,13 @@ QString FollowControl::line_text() const
         text = t.listening.arg(name, where);
     }
     return m_follower->silent() ? t.silent.arg(text) : text;
+}
+
+QString FollowControl::followed_name() const
+{
+    if (m_follower->endpoint().format != FollowEndpoint::Wsjtx)
+        return m_texts->follow.logger_name;
+    return m_follower->sender().isEmpty() ? QStringLiteral("WSJT-X") : m_follower->sender();
 }
 
 QString FollowControl::line_tool_tip() const

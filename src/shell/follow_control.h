@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 class QAction;
@@ -83,6 +84,9 @@ private:
     void choose(FollowSettings::Source source);
     void open_dialog();
     void check_marks();
+    // The program's name as the line gives it ("WSJT-X", "JTDX", "Logger").
+    QString followed_name() const;
+    void report_refused();
 
     FollowSettings &m_settings;
     QWidget *m_window;
@@ -91,6 +95,12 @@ private:
     std::unique_ptr<Follower> m_follower;
     const LanguageTexts *m_texts;
     bool m_unplaced = false;
+    // The refused datagrams are also said on the standard error, where the
+    // session's log keeps them: at once, then at most once in this time, so
+    // that a flood does not fill the log.
+    static constexpr int refused_report_ms = 10000;
+    QTimer m_refusedQuiet;
+    bool m_refusedUnsaid = false;
 };
 
 } // namespace quarbel

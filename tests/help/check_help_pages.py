@@ -25,11 +25,12 @@ LANGS = {"Quarbel_EN.htm": "en", "Quarbel_FR.htm": "fr"}
 LINKED_SECTIONS = ("pivotrak", "about")
 # What a user must find in the help, as section ids: the parts of the window,
 # the station entries, lists with their format, example and encodings, the
-# beam options, the clock, the rotator link, the settings file and qrb.
+# beam options, the clock, the rotator link, following another program, the
+# settings file and qrb.
 REQUIRED_SECTIONS = ("window", "local-station", "dx-station", "prefix-search", "callsign",
                      "personal-lists", "list-format", "list-example", "list-encodings",
                      "long-path", "manual-azimuth", "clock", "converter", "map", "rotator",
-                     "azimuth-server", "follow-script", "pivotrak", "settings", "qrb", "about")
+                     "azimuth-server", "follow-script", "pivotrak", "follow", "settings", "qrb", "about")
 VOID = {"area", "base", "br", "col", "embed", "hr", "img", "input", "link",
         "meta", "source", "track", "wbr"}
 HEADINGS = {"h1", "h2", "h3", "h4", "h5", "h6"}

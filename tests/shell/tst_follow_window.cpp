@@ -110,6 +110,7 @@ private slots:
     void dialog_refuses_bad_addresses_data();
     void dialog_refuses_bad_addresses();
     void port_in_use();
+    void new_settings_keep_the_last_station();
 };
 
 void TestFollowWindow::menu_and_line()
@@ -310,6 +311,48 @@ void TestFollowWindow::port_in_use()
     QCOMPARE(w.line()->text(), QStringLiteral("WSJT-X: cannot listen on 127.0.0.1:%1: Address already in use")
                                    .arg(taken.localPort()));
     QCOMPARE(w.line()->palette().color(QPalette::WindowText), QColor(Qt::red));
+}
+
+// Another port through the dialog makes a new socket, not a new story: the
+// line still gives the last station and its age, and that station sent
+// again on the new port is no news. Another kind of program starts afresh.
+void TestFollowWindow::new_settings_keep_the_last_station()
+{
+    const quint16 first = free_port();
+    Window w;
+    w.open("QRA_LOCATOR=JN18EU\r\nFOLLOW=WSJTX\r\nFOLLOW_WSJTX_PORT=" + QByteArray::number(first) + "\r\n");
+    w.published->clear();
+    w.send({kHeartbeat, status3("W1AW", "FN31")});
+    QCOMPARE(w.published->size(), 1);
+    QCOMPARE(kSecondsAgo.match(w.line()->text()).captured(1), QStringLiteral("JTDX: W1AW FN31"));
+    QCOMPARE(w.line()->toolTip(), QStringLiteral("Datagrams refused: 1"));
+
+    const quint16 second = free_port();
+    QVERIFY(second != first);
+    w.action("MenuFollowSettings")->trigger();
+    FollowDialog *dialog = w.control()->dialog();
+    QTRY_VERIFY(dialog->isVisible());
+    auto *spin = dialog->findChild<QSpinBox *>("SpinFollowWsjtxPort");
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, QString::number(second));
+    QTest::mouseClick(dialog->findChild<QPushButton *>("BitBtnFollowOk"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(w.control()->follower()->port(), second);
+    QCOMPARE(kSecondsAgo.match(w.line()->text()).captured(1), QStringLiteral("JTDX: W1AW FN31"));
+    QCOMPARE(w.line()->toolTip(), QStringLiteral("Datagrams refused: 1"));
+
+    w.send({status3("W1AW", "FN31")});
+    QCOMPARE(w.published->size(), 1);
+    QCOMPARE(w.dx().locator, QStringLiteral("FN31MM"));
+    QCOMPARE(w.line()->toolTip(), QStringLiteral("Datagrams refused: 2"));
+
+    // The logger is another program: nothing of WSJT-X's is its.
+    w.window->state().follow.logger_port = free_port();
+    w.action("MenuFollowLogger")->trigger();
+    QCOMPARE(w.line()->text(),
+             QStringLiteral("Logger: listening on 127.0.0.1:%1").arg(w.window->state().follow.logger_port));
+    QCOMPARE(w.line()->toolTip(), QStringLiteral("Datagrams refused: 0"));
 }
 
 QTEST_MAIN(TestFollowWindow)
