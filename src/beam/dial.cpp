@@ -3,12 +3,10 @@
 
 #include "geodesy/numbers.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
 #include <cmath>
-#include <future>
 
 namespace quarbel {
 
@@ -88,34 +86,26 @@ DialPictures draw_dial_pictures()
     return pictures;
 }
 
-// Drawn once a run: the card and the icon are asked for by the dial, the
-// window's title panel, the About box and the application icon; each gets a
-// copy, which shares the pixels until it draws on them. A QImage, unlike a
-// QPixmap, may be drawn away from the window's thread.
-const std::shared_future<DialPictures> &dial_pictures()
+// Drawn once a run, when first asked for: the card and the icon are asked
+// for by the dial, the window's title panel, the About box and the
+// application icon; each gets a copy, which shares the pixels until it
+// draws on them.
+const DialPictures &dial_pictures()
 {
-    static const std::shared_future<DialPictures> pictures =
-        std::async(std::launch::async, draw_dial_pictures).share();
+    static const DialPictures pictures = draw_dial_pictures();
     return pictures;
 }
 
 } // namespace
 
-void start_drawing_dial_pictures()
-{
-    // Text drawn away from the window's thread needs the application object.
-    Q_ASSERT(QCoreApplication::instance());
-    (void)dial_pictures();
-}
-
 QImage make_dial_picture()
 {
-    return dial_pictures().get().card;
+    return dial_pictures().card;
 }
 
 QImage program_icon()
 {
-    return dial_pictures().get().icon;
+    return dial_pictures().icon;
 }
 
 QImage dial_picture_at(int pixels)

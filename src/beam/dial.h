@@ -27,12 +27,6 @@ QImage program_icon_at(int pixels);
 // screen's pixel ratio.
 QImage icon_for(const QWidget *label, int size);
 
-// Starts drawing the card and the icon on a thread of their own, so that
-// they are ready when the window is built; the two calls above wait for it.
-// Needs the application object (text is drawn on the card). Without this
-// call the first of the two draws the pictures itself.
-void start_drawing_dial_pictures();
-
 // End of the needle drawn from the centre for an azimuth in degrees: the
 // card is 68 px wide and the needle 22 px long. Uses 3.14159 for pi, as the
 // card has always been drawn.
