@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The great-circle map: a DX keystroke's redraw at 800 x 800, the
-// re-projection when the local station changes, and qrb --map end to end.
+// re-projection when the local station changes, qrb --map end to end, and
+// the memory of the largest map qrb draws against its own image.
 // Medians, each beside a baseline measured in the same run.
 //
 //   bin/bench_map [path/to/qrb]      (offscreen unless QT_QPA_PLATFORM is set)
@@ -15,12 +16,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 using namespace quarbel;
 
@@ -45,6 +55,42 @@ double runQrb(const QString &qrb, const QStringList &args)
         std::exit(1);
     }
     return ms(t);
+}
+
+// The memory this machine can still give, in bytes (MemAvailable); 0 if
+// unknown.
+double availableBytes()
+{
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    double kb = 0;
+    std::string unit;
+    while (meminfo >> key >> kb >> unit) {
+        if (key == "MemAvailable:")
+            return kb * 1024;
+    }
+    return 0;
+}
+
+// Runs qrb with the arguments and returns its peak resident set in bytes
+// (its own, from wait4), or -1 if it could not run or failed.
+double peakBytes(const QString &qrb, const QStringList &args)
+{
+    std::vector<std::string> words{qrb.toStdString()};
+    for (const QString &a : args)
+        words.push_back(a.toStdString());
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_maxrss) * 1024;
 }
 
 } // namespace
@@ -155,5 +201,31 @@ int main(int argc, char **argv)
     std::printf("PNG export 800x800: median %.1f ms (goal <= 120 ms); 1600x1600 %.1f ms; "
                 "ratio %.2f (goal <= 4.5)\n",
                 small, large, large / small);
+
+    // 5. The largest map qrb draws, 20000 x 20000 px: its peak memory
+    // against its own image of four bytes a pixel. Drawn once, and only
+    // where the machine has room for twice that and more to spare.
+    constexpr int kLargest = 20000;
+    const double imageBytes = 4.0 * kLargest * kLargest;
+    const double available = availableBytes();
+    if (available < 3 * imageBytes) {
+        std::printf("qrb --map %dx%d: skipped, %.1f GB available and %.1f GB wanted\n", kLargest, kLargest,
+                    available / 1e9, 3 * imageBytes / 1e9);
+        return 0;
+    }
+    QElapsedTimer t;
+    t.start();
+    const double peak = peakBytes(qrb, {QStringLiteral("--map"), dir.filePath(QStringLiteral("largest.png")),
+                                        QStringLiteral("--from"), QStringLiteral("JN18EU"), QStringLiteral("--size"),
+                                        QString::number(kLargest)});
+    const double seconds = ms(t) / 1000;
+    QFile::remove(dir.filePath(QStringLiteral("largest.png")));
+    if (peak < 0) {
+        std::fprintf(stderr, "qrb --map at %d px failed\n", kLargest);
+        return 1;
+    }
+    std::printf("qrb --map %dx%d PNG: %.1f s, peak memory %.2f GB against an image of %.2f GB; "
+                "ratio %.2f (goal <= 2)\n",
+                kLargest, kLargest, seconds, peak / 1e9, imageBytes / 1e9, peak / imageBytes);
     return 0;
 }

@@ -8,8 +8,10 @@
 // empty window with a line in each of the program's fonts, is timed in the
 // same rounds: the goal is against it, the fonts being part of the window.
 // Prints the medians and the ratios, the goal beside its own; nothing is
-// checked. An argument names another build of the program to time instead
-// (an older one, to compare).
+// checked. An argument names another build of the program to time instead;
+// a second argument, a build to compare it with: the two are then also
+// started alternately, each first in every other round, and the difference
+// of their medians printed (what a change of the start-up gains or costs).
 
 #include "bench_support.h"
 
@@ -99,6 +101,20 @@ int main(int argc, char **argv)
         floor.push_back(start_once(fonts, folder, runtime));
     }
     const double q = median(quarbel), b = median(baseline), f = median(floor);
+    std::vector<double> mine, other;
+    if (argc > 2) {
+        const QString compared = folder + QStringLiteral("/Compared");
+        if (!QFile::copy(QString::fromLocal8Bit(argv[2]), compared)) {
+            std::fprintf(stderr, "cannot copy %s to %s\n", argv[2], qPrintable(folder));
+            return 1;
+        }
+        start_once(compared, folder, runtime);
+        for (int i = 0; i < 2 * kRuns; ++i) {
+            const bool mineFirst = i % 2 == 0;
+            (mineFirst ? mine : other).push_back(start_once(mineFirst ? program : compared, folder, runtime));
+            (mineFirst ? other : mine).push_back(start_once(mineFirst ? compared : program, folder, runtime));
+        }
+    }
     std::printf("start to active main window, offscreen, %d runs each, alternately\n", kRuns);
     std::printf("Quarbel                               median %6.1f ms\n", q);
     std::printf("empty QMainWindow                     median %6.1f ms\n", b);
@@ -108,5 +124,8 @@ int main(int argc, char **argv)
     std::printf("ratio Quarbel / fonts window: %.2f  (goal: %.2f or less, %s)\n", q / f, kGoal,
                 q / f <= kGoal ? "met" : "NOT met");
     std::printf("ratio Quarbel / empty window: %.2f; fonts window / empty window: %.2f\n", q / b, f / b);
+    if (argc > 2)
+        std::printf("%s median %.1f ms, %s median %.1f ms (%d runs each, alternately): %+.1f ms\n", argv[1],
+                    median(mine), argv[2], median(other), 2 * kRuns, median(mine) - median(other));
     return 0;
 }

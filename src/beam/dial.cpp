@@ -4,11 +4,9 @@
 #include "controls/compass_card.h"
 #include "geodesy/numbers.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QWidget>
 #include <cmath>
-#include <future>
 
 namespace quarbel {
 
@@ -34,28 +32,19 @@ QImage draw_program_icon(const QImage &card)
     return icon;
 }
 
-// Drawn once a run, for the dial at its own 68 px; each gets a copy, which
-// shares the pixels until it draws on them. A QImage, unlike a QPixmap, may
-// be drawn away from the window's thread.
-const std::shared_future<QImage> &dial_picture()
+// Drawn once a run, when first asked for, for the dial at its own 68 px;
+// each gets a copy, which shares the pixels until it draws on them.
+const QImage &dial_picture()
 {
-    static const std::shared_future<QImage> picture =
-        std::async(std::launch::async, [] { return draw_dial_picture(); }).share();
+    static const QImage picture = draw_dial_picture();
     return picture;
 }
 
 } // namespace
 
-void start_drawing_dial_pictures()
-{
-    // Text drawn away from the window's thread needs the application object.
-    Q_ASSERT(QCoreApplication::instance());
-    (void)dial_picture();
-}
-
 QImage make_dial_picture()
 {
-    return dial_picture().get();
+    return dial_picture();
 }
 
 QImage program_icon()

@@ -34,12 +34,6 @@ QIcon program_svg_icon();
 // label's screen.
 QPixmap icon_for(const QWidget *label, int size);
 
-// Starts drawing the card on a thread of its own, so that it is ready when
-// the window is built; the first two calls above wait for it. Needs the
-// application object (text is drawn on the card). Without this call the
-// first of the two draws the card itself.
-void start_drawing_dial_pictures();
-
 // End of the needle drawn from the centre for an azimuth in degrees: the
 // card is 68 px wide and the needle 22 px long. Uses 3.14159 for pi, as the
 // card has always been drawn.

@@ -78,9 +78,8 @@ public:
     QDateTime now_utc() override;
     QString program_directory() override;
 
-    // The reading begun before Qt (start_choosing_country_file) is waited for
-    // on a thread of its own and the result handed over from the event loop:
-    // the window's thread never waits for it.
+    // The file is read on a thread of its own and the result handed over
+    // from the event loop: the window's thread never waits for it.
     void take_country_file(QObject *context, std::function<void(CountryFileChoice)> done) override;
     ~QtPlatform() override;
 

@@ -13,8 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <future>
-#include <mutex>
 #include <iterator>
 
 namespace quarbel {
@@ -849,9 +847,7 @@ QStringList country_file_locations()
     return locations;
 }
 
-namespace {
-
-CountryFileChoice read_first_country_file(const QStringList &locations)
+CountryFileChoice choose_country_file(const QStringList &locations)
 {
     CountryFileChoice choice;
     for (const QString &path : locations) {
@@ -866,41 +862,6 @@ CountryFileChoice read_first_country_file(const QStringList &locations)
                        : QStringLiteral("no country file: none of %1 exists")
                              .arg(locations.join(QStringLiteral(", ")));
     return choice;
-}
-
-// The reading begun by start_choosing_country_file, until it is taken.
-struct StartedChoice {
-    std::mutex lock;
-    QStringList locations;
-    std::future<CountryFileChoice> reading;
-};
-
-StartedChoice &started_choice()
-{
-    static StartedChoice started;
-    return started;
-}
-
-} // namespace
-
-void start_choosing_country_file(const QStringList &locations)
-{
-    StartedChoice &started = started_choice();
-    const std::lock_guard guard(started.lock);
-    started.locations = locations;
-    started.reading = std::async(std::launch::async, [locations] { return read_first_country_file(locations); });
-}
-
-CountryFileChoice choose_country_file(const QStringList &locations)
-{
-    std::future<CountryFileChoice> reading;
-    {
-        StartedChoice &started = started_choice();
-        const std::lock_guard guard(started.lock);
-        if (started.reading.valid() && started.locations == locations)
-            reading = std::move(started.reading);
-    }
-    return reading.valid() ? reading.get() : read_first_country_file(locations);
 }
 
 QString describe_failure(const CtyLookup &result, QStringView call)

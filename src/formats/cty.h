@@ -212,13 +212,6 @@ struct CountryFileChoice {
 // it is, without falling back on a later one: the user should learn that
 // the copy they put in place is not read.
 CountryFileChoice choose_country_file(const QStringList &locations);
-// Starts choose_country_file(locations) on a thread of its own, so that the
-// reading (tens of thousands of prefixes) goes on while the program starts.
-// The next choose_country_file for the same locations takes that result,
-// waiting for it if need be; one for other locations reads its own. Nothing
-// else runs on that thread, and nothing is shared.
-void start_choosing_country_file(const QStringList &locations);
-
 // One line on the outcome of a lookup that found nothing, for the user:
 // "W1AW/MM: maritime mobile, in no entity".
 QString describe_failure(const CtyLookup &result, QStringView call);

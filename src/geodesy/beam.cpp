@@ -1,29 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geodesy/beam.h"
 
-#include "geodesy/trig.h"
-
-#include <bit>
 #include <cmath>
-#include <cstdint>
 
 namespace quarbel {
 
 namespace {
+
+// A field value with its hemisphere flag applied.
+double signed_double(long double magnitude, bool positive)
+{
+    return positive ? double(magnitude) : -double(magnitude);
+}
 
 // Whether the DX station lies westward along the shorter way: dLambda between
 // -pi and 0, or above pi (it is not normalised and lies between -2 pi and
 // 2 pi). 0, pi, -pi and anything from -pi down count as eastward. Decided on
 // the extended radian values, so that the boundary cases (a longitude
 // difference of exactly 180 degrees, over a pole) fall as they always have.
-// A field value with its hemisphere flag applied, without a branch (the
-// flags of a set of pairs follow no pattern a processor could predict).
-double signed_double(long double magnitude, bool positive)
-{
-    const auto bits = std::bit_cast<std::uint64_t>(double(magnitude));
-    return std::bit_cast<double>(bits ^ (std::uint64_t(!positive) << 63));
-}
-
 bool westward(const Coordinates &local, const Coordinates &dx)
 {
     const long double dLambda = dx.signed_longitude() * kPiLong / 180 - local.signed_longitude() * kPiLong / 180;
@@ -168,8 +162,8 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double phi2 = lat2 * kRadiansPerDegree;
     const double halfDLambda = dLambdaDegrees * (kRadiansPerDegree / 2);
 
-    const SineCosine p1 = sine_cosine(phi1), p2 = sine_cosine(phi2), h = sine_cosine(halfDLambda);
-    const double s1 = p1.sin, c1 = p1.cos, s2 = p2.sin, c2 = p2.cos, sh = h.sin, ch = h.cos;
+    const double s1 = std::sin(phi1), c1 = std::cos(phi1), s2 = std::sin(phi2), c2 = std::cos(phi2);
+    const double sh = std::sin(halfDLambda), ch = std::cos(halfDLambda);
 
     // The direction to the DX station in the local frame: east and north
     // components of the arc, y = cos phi2 sin dLambda and
@@ -192,7 +186,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     const double sinD = std::sqrt(x * x + y * y);
     if (sinD < 1e-9 && z < 0)
         return great_circle_beam_extended(local, dx);  // 6 mm or less from the antipode
-    const double distanceKm = arc_tangent(sinD, z) * kSphereRadiusKm;
+    const double distanceKm = std::atan2(sinD, z) * kSphereRadiusKm;
 
     BeamResult result;
     result.distance_km = distanceKm;
@@ -201,7 +195,7 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
 
     // 0 to 180 degrees from north, on the side of the shorter longitude
     // difference; the side is chosen below from the longitudes themselves.
-    double A = arc_tangent(std::fabs(y), x) * kDegreesPerRadian;
+    double A = std::atan2(std::fabs(y), x) * kDegreesPerRadian;
     // Away from the boundaries the degree difference decides as the radians do.
     const double m = std::fabs(dLambdaDegrees);
     const bool nearBoundary = m < 1e-6 || std::fabs(m - 180) < 1e-6 || std::fabs(m - 360) < 1e-6;

@@ -42,23 +42,24 @@ constexpr double kLongTick = 0.020;
 
 // Lines of the graticule: one polyline per meridian or parallel, broken
 // where the projection tears it (at the antipode).
-void addLine(QPainterPath &path, const AzimuthalProjection &projection, double lat0, double lon0,
+void addLine(QList<QPolygonF> &lines, const AzimuthalProjection &projection, double lat0, double lon0,
              double lat1, double lon1, int steps)
 {
-    bool drawing = false;
+    QPolygonF line;
     PlanePoint previous{};
     for (int i = 0; i <= steps; ++i) {
         const double t = double(i) / steps;
         const PlanePoint p = projection.forward(lat0 + (lat1 - lat0) * t, lon0 + (lon1 - lon0) * t);
-        if (drawing && std::hypot(p.x - previous.x, p.y - previous.y) > 3000)
-            drawing = false;
-        if (drawing)
-            path.lineTo(p.x, p.y);
-        else
-            path.moveTo(p.x, p.y);
-        drawing = true;
+        if (!line.isEmpty() && std::hypot(p.x - previous.x, p.y - previous.y) > 3000) {
+            if (line.size() > 1)
+                lines.append(line);
+            line.clear();
+        }
+        line.append(QPointF(p.x, p.y));
         previous = p;
     }
+    if (line.size() > 1)
+        lines.append(line);
 }
 
 QFont mapFont(const QRectF &square)
@@ -246,7 +247,7 @@ void MapPainter::setCentre(double latitude, double longitude)
         return;
     m_projection = AzimuthalProjection(latitude, longitude);
     m_coast = projectCoast(Coastlines::builtIn().polygons(m_resolution), m_projection);
-    m_graticule = QPainterPath();
+    m_graticule.clear();
     for (int lon = -180; lon < 180; lon += 30)
         addLine(m_graticule, m_projection, -90, lon, 90, lon, 180);
     for (int lat = -60; lat <= 60; lat += 30)
@@ -399,12 +400,19 @@ void MapPainter::paintBackground(QPainter &painter, const QRectF &area, const Ma
         painter.strokePath(terminator, pen(kTerminator, 1.0));
     }
 
-    painter.strokePath(m_graticule, pen(kGrid, 0.7));
-    QPainterPath rings;
-    const QList<DistanceRing> ringList = distanceRings(content.miles);
-    for (const DistanceRing &ring : ringList)
-        rings.addEllipse(QPointF(0, 0), ring.radiusKm, ring.radiusKm);
-    painter.strokePath(rings, pen(kRing, 0.8, Qt::DashLine));
+    // Line by line: a pen wider than a pixel (maps above 800 px) is drawn
+    // as an outline filled band by band, and each band goes over the whole
+    // outline again. One outline of all the meridians and parallels made
+    // the time grow with the square of the size.
+    painter.setPen(pen(kGrid, 0.7));
+    painter.setBrush(Qt::NoBrush);
+    for (const QPolygonF &line : std::as_const(m_graticule))
+        painter.drawPolyline(line);
+    for (const DistanceRing &ring : distanceRings(content.miles)) {
+        QPainterPath circle;
+        circle.addEllipse(QPointF(0, 0), ring.radiusKm, ring.radiusKm);
+        painter.strokePath(circle, pen(kRing, 0.8, Qt::DashLine));
+    }
     painter.setClipping(false);
     painter.strokePath(disc, pen(kRing, 1.5));
     painter.restore();

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
@@ -136,7 +137,7 @@ private:
     AzimuthalProjection m_projection;
     bool m_projected = false;
     ProjectedCoast m_coast;
-    QPainterPath m_graticule;
+    QList<QPolygonF> m_graticule;  // meridians and parallels, plane km
 };
 
 } // namespace quarbel

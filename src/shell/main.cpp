@@ -2,21 +2,17 @@
 #include "beam/dial.h"
 #include "link/link_server.h"
 #include "shell/main_window.h"
-#include "desktop/application.h"
 #include "desktop/platform.h"
 #include "core/language.h"
-#include "formats/cty.h"
 #include "shell/termination.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QImageReader>
 #include <QLocale>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
-#include <future>
 
 using namespace quarbel;
 
@@ -67,18 +63,12 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    // First, so that the country file is read while Qt starts and the window
-    // is built; the application object loads the font configuration meanwhile.
+    // The country file is read on a thread of its own once the window asks
+    // for it, and the window takes it from the event loop. Reading it, the
+    // font configuration, the image format plugins or the dial's pictures
+    // on helper threads during the start saved under 2 ms altogether.
     QtPlatform platform;
-    start_choosing_country_file(platform.country_file_locations());
-    Application app(argc, argv);
-    // The menu bar's first icon looks through Qt's image format plugins (a
-    // folder of libraries, each read for what it handles); looked through
-    // here while the window is begun instead.
-    std::future<void> imageFormats =
-        std::async(std::launch::async, [] { (void)QImageReader::supportedImageFormats(); });
-    // The compass card is drawn while the menus are built.
-    start_drawing_dial_pictures();
+    QApplication app(argc, argv);
     // Ties the window to its menu entry, for the desktop's icon and grouping.
     QGuiApplication::setDesktopFileName(QStringLiteral("quarbel"));
     // The azimuth server exists before the window and after it.
@@ -87,7 +77,6 @@ int main(int argc, char **argv)
     const LinkStart started = link.start();
     TForm1 window(platform, QCoreApplication::applicationDirPath(), &link);
     QApplication::setWindowIcon(program_svg_icon());
-    imageFormats.wait();
     quarbel::on_termination(window, [&window](int count) { window.termination_signalled(count); });
     window.show();
     // Said from the event loop, so that an end of session while the box is

@@ -219,7 +219,6 @@ private slots:
         QVERIFY2(QFile::exists(system), "the system's country file (package hamradio-files)");
 
         QtPlatform platform;
-        start_choosing_country_file(platform.country_file_locations());
         QObject window;
         int calls = 0;
         QThread *thread = nullptr;
@@ -238,17 +237,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(calls, 1);
 
-        // Read long before it is asked for: handed over the same way.
-        QtPlatform early;
-        start_choosing_country_file(early.country_file_locations());
-        QTest::qWait(300);
-        int earlyCalls = 0;
-        early.take_country_file(&window, [&](CountryFileChoice choice) { earlyCalls += choice.file ? 1 : 100; });
-        QCOMPARE(earlyCalls, 0);
-        QTRY_COMPARE(earlyCalls, 1);
-
         QtPlatform again;
-        start_choosing_country_file(again.country_file_locations());
         auto gone = std::make_unique<QObject>();
         bool called = false;
         again.take_country_file(gone.get(), [&](CountryFileChoice) { called = true; });

@@ -472,16 +472,7 @@ void TestCty::choosing_the_file()
     QVERIFY(choice.path.isEmpty());
     QCOMPARE(choice.error, QStringLiteral("no country file: none of %1, %2 exists").arg(a, b));
 
-    // A reading begun early is the answer for its own locations only, and
-    // only once; any other choice reads its own.
-    start_choosing_country_file({user});
-    choice = choose_country_file({kSystemFile});
-    QCOMPARE(choice.path, kSystemFile);
-    QVERIFY2(choice.file, qPrintable(choice.error));
-    choice = choose_country_file({user});
-    QCOMPARE(choice.path, user);
-    QVERIFY(!choice.file);
-    QVERIFY(choice.error.startsWith(user + u':'));
+    // Each choice reads the file as it is now: a copy mended since is taken.
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(kSmall);
     f.close();

@@ -6,7 +6,6 @@
 #include "geodesy/degrees.h"
 #include "geodesy/locator.h"
 #include "geodesy/numbers.h"
-#include "geodesy/trig.h"
 
 #include <GeographicLib/Geodesic.hpp>
 
@@ -129,8 +128,6 @@ private slots:
     void squareCentre_data();
     void squareCentre();
 
-    void sineAndCosine();
-    void arcTangent();
     void beamBetweenLocators_data();
     void beamBetweenLocators();
     void beamBetweenPositions_data();
@@ -757,74 +754,6 @@ void TestGeodesy::squareCentre()
 }
 
 // ----------------------------------------------------------------------- beam
-
-// The sine and cosine under the beam, against the extended-precision library
-// functions: within two units in the last place over latitudes, longitude
-// differences and their halves, and exact where the value is.
-void TestGeodesy::sineAndCosine()
-{
-    auto ulps = [](double value, long double reference) {
-        if (reference == 0)
-            return value == 0 ? 0.0 : HUGE_VAL;
-        const double ulp = std::ldexp(1.0, std::ilogb(double(reference)) - 52);
-        return double(std::fabs(value - reference) / ulp);
-    };
-    std::vector<double> angles{0.0, -0.0, 1e-300, -1e-20, 1e-8, std::numbers::pi / 4,
-                               std::numbers::pi / 2, -std::numbers::pi / 2, 3 * std::numbers::pi / 4,
-                               std::numbers::pi, -std::numbers::pi, 2 * std::numbers::pi};
-    std::mt19937_64 rng(4);
-    for (int i = 0; i < 200'000; ++i)
-        angles.push_back((double(rng() >> 11) * 0x1.0p-52 - 1) * (i % 2 ? 2 * std::numbers::pi : 1e-3));
-    double worst = 0;
-    for (const double x : angles) {
-        const SineCosine v = sine_cosine(x);
-        const double e = std::max(ulps(v.sin, sinl(x)), ulps(v.cos, cosl(x)));
-        worst = std::max(worst, e);
-        QVERIFY2(e <= 2, qPrintable(QString::asprintf("%.17g: %.17g %.17g, %.3f units", x, v.sin, v.cos, e)));
-    }
-    QCOMPARE(sine_cosine(0.0).sin, 0.0);
-    QCOMPARE(sine_cosine(0.0).cos, 1.0);
-    QCOMPARE(sine_cosine(1e-300).sin, 1e-300);
-    qInfo("largest error %.3f units in the last place", worst);
-}
-
-// The arc tangent under the beam, for y >= 0: within three units in the
-// last place of atan2l over every ratio and both signs of x, the exact
-// values exact.
-void TestGeodesy::arcTangent()
-{
-    QCOMPARE(arc_tangent(0.0, 0.0), 0.0);
-    QCOMPARE(arc_tangent(0.0, -0.0), std::numbers::pi);
-    QCOMPARE(arc_tangent(0.0, -1.0), std::numbers::pi);
-    QCOMPARE(arc_tangent(0.0, 2.0), 0.0);
-    QCOMPARE(arc_tangent(1.0, 0.0), std::numbers::pi / 2);
-    QCOMPARE(arc_tangent(3.0, 3.0), std::numbers::pi / 4);
-    QCOMPARE(arc_tangent(1e-300, 1.0), 1e-300);
-    // Not a number in, not a number out, as atan2 gives: never a table
-    // entry picked by an undefined index.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    QVERIFY(std::isnan(arc_tangent(nan, 1.0)));
-    QVERIFY(std::isnan(arc_tangent(1.0, nan)));
-    QVERIFY(std::isnan(arc_tangent(inf, inf)));
-    std::mt19937_64 rng(5);
-    auto uniform = [&] { return double(rng() >> 11) * 0x1.0p-53; };
-    double worst = 0;
-    for (int i = 0; i < 300'000; ++i) {
-        const double y = std::ldexp(uniform(), -int(rng() % 40));
-        double x = std::ldexp(2 * uniform() - 1, -int(rng() % 40));
-        if (i % 5 == 0)
-            x = std::copysign(y * (1 + 1e-6 * (uniform() - 0.5)), x);  // near 45 and 135 degrees
-        const double value = arc_tangent(y, x);
-        const long double reference = atan2l(y, x);
-        const double e = reference == 0 ? (value == 0 ? 0 : HUGE_VAL)
-                                        : double(std::fabs(value - reference))
-                                              / std::ldexp(1.0, std::ilogb(double(reference)) - 52);
-        worst = std::max(worst, e);
-        QVERIFY2(e <= 3, qPrintable(QString::asprintf("atan2(%.17g, %.17g) = %.17g, %.3f units", y, x, value, e)));
-    }
-    qInfo("largest error %.3f units in the last place", worst);
-}
 
 void TestGeodesy::beamBetweenLocators_data()
 {
