@@ -2,6 +2,7 @@
 // The entity of a callsign from the country file, and the beam to it.
 
 #include "qrb/modes.h"
+#include "qrb/qt_text.h"
 
 #include "directory/builtin_directory.h"
 #include "formats/cty.h"
@@ -30,14 +31,14 @@ long double as_in_row(double value)
 int run_call(const Options &o, Output &out)
 {
     const char usage[] = " (usage: qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM)";
-    const QString call = *o.value("--call");
-    if (o.operands.isEmpty())
+    const QString call = *value_of(o, "--call");
+    if (o.operands.empty())
         throw BadInput{"missing FROM" + QLatin1String(usage)};
     if (o.operands.size() > 1)
-        throw BadInput{"unexpected argument " + quoted(o.operands[1]) + QLatin1String(usage)};
-    const Station from = read_station(QStringLiteral("FROM"), o.operands[0]);
+        throw BadInput{"unexpected argument " + qt_text(quoted(o.operands[1])) + QLatin1String(usage)};
+    const Station from = read_station("FROM", o.operands[0]);
 
-    const std::optional<QString> given = o.value("--cty");
+    const std::optional<QString> given = value_of(o, "--cty");
     CountryFileChoice choice;
     if (given) {
         choice.path = *given;
@@ -68,7 +69,7 @@ int run_call(const Options &o, Output &out)
     Station to;
     to.position = Coordinates{as_in_row(place.latitude), place.latitude >= 0,
                               as_in_row(place.longitude), place.longitude >= 0};
-    to.locator = position_to_locator(to.position);
+    to.locator = locator_text(to.position);
 
     const BeamStyle style{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
     std::string beam;
