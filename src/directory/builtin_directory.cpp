@@ -16,4 +16,28 @@ QStringList builtin_directory_rows()
     return rows;
 }
 
+QStringList builtin_directory_rows_beginning(QStringView text)
+{
+    QFile file(QStringLiteral(":/dxcc.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = file.readAll();
+    QStringList rows;
+    for (qsizetype from = 0; from < all.size();) {
+        qsizetype end = all.indexOf('\n', from);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line = QByteArrayView(all).sliced(from, end - from);
+        const qsizetype tab = line.indexOf('\t');
+        // A prefix is ASCII, so it begins the text byte for character.
+        bool begins = tab > 0 && tab <= text.size();
+        for (qsizetype i = 0; begins && i < tab; ++i)
+            begins = static_cast<unsigned char>(line[i]) < 0x80 && text[i] == QLatin1Char(line[i]);
+        if (begins)
+            rows.append(QString::fromUtf8(line));
+        from = end + 1;
+    }
+    return rows;
+}
+
 } // namespace quarbel

@@ -10,6 +10,7 @@
 #include "qrb/text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,7 +101,9 @@ from true north.
              Prints nothing (--json: one object with the instant, the
              subsolar point and the station's sunrise and sunset in UTC
              and local time, null where the sun does not rise or set);
-             exit status 1 when the file cannot be written.
+             exit status 1 when the file cannot be written. The drawing
+             comes with the package quarbel (its module qrb-map.so);
+             without it, exit status 1 and a line saying so.
   --batch    read pairs from standard input, one "FROM TO" a line (blanks
              or tabs between them, CR LF or LF line ends), and write one
              line for each: the beam line, or with --json the object.
@@ -266,7 +269,12 @@ int main(int argc, char **argv)
     }
     if (!out.finish()) {
         qrb::warn(std::string("cannot write the output: ") + std::strerror(out.errno_value()));
-        return qrb::kExitFailed;
+        status = qrb::kExitFailed;
     }
+    // After a module's run, Qt's and the module's objects are not taken
+    // down one by one: everything is written (standard error is unbuffered),
+    // and that took a tenth of the run of --call.
+    if (qrb::module_loaded())
+        std::_Exit(status);
     return status;
 }

@@ -26,6 +26,23 @@ long double as_in_row(double value)
     return parse_decimal(QString::number(std::fabs(value), 'g', 15), u'.').value_or(0);
 }
 
+// The call looked up with the built-in directory's call areas, as the
+// window looks it up. Reading every row of the directory was most of the
+// run; only a row whose prefix begins the call as searched can name its
+// area (the call's own prefix, VK6 of VK6ABC, is such a beginning), so the
+// others are left unread: the answer is the one all the rows give.
+CtyLookup lookup_with_call_areas(CountryFile &file, const QString &call)
+{
+    const CtyLookup plain = file.lookup(call);
+    if (plain.status != CtyStatus::Found || plain.searched.isEmpty())
+        return plain;
+    const QStringList rows = builtin_directory_rows_beginning(plain.searched);
+    if (rows.isEmpty())
+        return plain;
+    file.use_call_areas(rows);
+    return file.lookup(call);
+}
+
 } // namespace
 
 int run_call(const Options &o, Output &out)
@@ -55,9 +72,7 @@ int run_call(const Options &o, Output &out)
     }
     // The window's rule: a call area with its own row in the built-in
     // directory gives that row's place.
-    choice.file->use_call_areas(builtin_directory_rows());
-
-    const CtyLookup found = choice.file->lookup(call);
+    const CtyLookup found = lookup_with_call_areas(*choice.file, call);
     // What is no call can be anything at all: quoted and cut as any
     // argument. A call found in no entity is at most a call's length.
     if (found.status == CtyStatus::NotACall)

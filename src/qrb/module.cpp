@@ -41,7 +41,14 @@ bool is_file(const std::string &path)
     return ::stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+bool g_loaded = false;
+
 } // namespace
+
+bool module_loaded()
+{
+    return g_loaded;
+}
 
 std::vector<std::string> module_folders()
 {
@@ -85,10 +92,12 @@ int run_in_module(const Mode &mode, const Options &options, Output &out)
         const char *why = ::dlerror();
         throw Failure{what + ", which cannot be loaded (" + (why ? why : path) + "): " + install};
     }
+    g_loaded = true;
     const auto entry = reinterpret_cast<ModuleEntry>(::dlsym(library, kModuleEntry));
     if (!entry)
         throw Failure{what + ": " + path + " is not qrb's module: " + install};
     ModuleCall call;
+    call.program = QUARBEL_VERSION;
     call.mode = mode.option.name;
     call.options = &options;
     call.out = &out;

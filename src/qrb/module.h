@@ -23,6 +23,9 @@ inline constexpr int kModuleVersion = 1;
 // boundary.
 struct ModuleCall {
     int version = kModuleVersion;
+    // The program's version: a module of another build of qrb is refused
+    // (version set to 0), whatever its ABI.
+    const char *program = nullptr;
     const char *mode = nullptr;  // the mode's option, "--call"
     const Options *options = nullptr;
     Output *out = nullptr;
@@ -40,6 +43,9 @@ using ModuleEntry = void (*)(ModuleCall *call);
 // folders looked in and the package to install when the module cannot be
 // loaded.
 int run_in_module(const Mode &mode, const Options &options, Output &out);
+
+// Whether a module was loaded in this run.
+bool module_loaded();
 
 // The folders a module is looked for in: the program's own folder, then
 // the installed library folder relative to it.

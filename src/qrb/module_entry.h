@@ -16,8 +16,8 @@ using ModeFunction = int (*)(const Options &, Output &);
 
 inline void run_module_call(ModuleCall *call, std::initializer_list<std::pair<const char *, ModeFunction>> modes)
 {
-    if (call->version != kModuleVersion) {
-        call->version = kModuleVersion;  // the caller refuses it
+    if (call->version != kModuleVersion || !call->program || std::strcmp(call->program, QUARBEL_VERSION) != 0) {
+        call->version = 0;  // the caller refuses it
         return;
     }
     try {

@@ -5,6 +5,8 @@
 // the Qt modes always have (UTF-8 with Qt's replacement rule, Unicode
 // digits).
 
+#include "directory/builtin_directory.h"
+#include "formats/cty.h"
 #include "qrb/cli.h"
 #include "qrb/text.h"
 #include "run_qrb.h"
@@ -12,6 +14,8 @@
 #include <QChar>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -176,6 +180,48 @@ private slots:
                      .arg(args.first(), module, QFileInfo(bin).canonicalFilePath(), lib, package));
     }
 
+    // A module in its place that is not one qrb can run.
+    void unusable_module_refused_data()
+    {
+        QTest::addColumn<QString>("module");  // what is put in qrb-qt.so's place; empty: a text file
+        QTest::addColumn<QString>("why");     // what the message says after the module's path
+        QTest::newRow("another build of qrb") << QStringLiteral(OTHER_VERSION_MODULE)
+                                              << QStringLiteral(" is of another version of qrb");
+        QTest::newRow("no entry point") << QStringLiteral(PRINT_MODULE) << QStringLiteral(" is not qrb's module");
+        QTest::newRow("not a library") << QString() << QString();
+    }
+
+    void unusable_module_refused()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, why);
+        const QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString copy = dir.filePath(QStringLiteral("qrb"));
+        QVERIFY(QFile::copy(QStringLiteral(QRB_PATH), copy));
+        const QString placed = QFileInfo(dir.path()).canonicalFilePath() + QStringLiteral("/qrb-qt.so");
+        if (module.isEmpty()) {
+            QFile text(placed);
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray("not a library\n").repeated(8));  // longer than an ELF header
+        } else {
+            QVERIFY(QFile::copy(module, placed));
+        }
+        QProcess process;
+        process.start(copy, {"--adif", "-"});
+        QVERIFY(process.waitForStarted());
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (why.isEmpty())
+            QCOMPARE(err, QStringLiteral("qrb: --adif needs qrb-qt.so, which cannot be loaded (%1: invalid ELF header): "
+                                         "install the package qrb\n").arg(placed));
+        else
+            QCOMPARE(err, QStringLiteral("qrb: --adif needs qrb-qt.so: %1%2: install the package qrb\n").arg(placed, why));
+    }
+
     // The plain reading of an argument's bytes is Qt's: every byte
     // sequence of one and two bytes, the edges of the longer ones (a byte
     // order mark among them), and random mixtures of ASCII and high bytes.
@@ -216,6 +262,40 @@ private slots:
             QVERIFY2(same(bytes), QByteArray(bytes.data(), qsizetype(bytes.size())).toHex(' ').constData());
         }
         QVERIFY(compared > 500000);
+    }
+
+    // --call reads only the directory rows that can name the call's area;
+    // its place is the one the window gives with all of them.
+    void call_areas_as_with_every_row_data()
+    {
+        QTest::addColumn<QString>("call");
+        for (const char *call : {"VK6ABC", "VK1ABC/6", "VK9XX", "VE9XYZ", "VE3/W1AW", "W1AW/VE3", "W1AW/4", "KH6/W1AW",
+                                 "3D2AG", "G4ABC", "VO1AA", "VY2ZZ", "JA1XYZ", "ZL4AB", "VK0EK", "W6XYZ"})
+            QTest::newRow(call) << QString::fromLatin1(call);
+    }
+
+    void call_areas_as_with_every_row()
+    {
+        QFETCH(QString, call);
+        const QString path = QStringLiteral("/usr/share/hamradio-files/cty.dat");
+        if (!QFileInfo(path).isFile())
+            QSKIP("no /usr/share/hamradio-files/cty.dat (Debian package hamradio-files)");
+        QString error;
+        std::optional<CountryFile> file = CountryFile::load(path, &error);
+        QVERIFY2(file, qPrintable(error));
+        file->use_call_areas(builtin_directory_rows());
+        const CtyLookup expected = file->lookup(call);
+        QCOMPARE(expected.status, CtyStatus::Found);
+
+        const QrbRun run = run_qrb({"--json", "--cty", path, "--call", call, "JN18EU"});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        const QJsonObject got = QJsonDocument::fromJson(run.out).object();
+        QCOMPARE(got.value("latitude").toDouble(), expected.place.latitude);
+        QCOMPARE(got.value("longitude").toDouble(), expected.place.longitude);
+        QCOMPARE(got.value("area").toString(), expected.area);
+        QCOMPARE(got.value("area_place").toString(), expected.area_place);
+        QCOMPARE(got.value("utc").toString(), utc_text(expected));
     }
 
     // A minus sign before a digit of any script makes an operand, not an
