@@ -298,6 +298,19 @@ private slots:
         QCOMPARE(got.value("utc").toString(), utc_text(expected));
     }
 
+    // A byte that is no UTF-8, given on the command line, is shown as
+    // U+FFFD and counted as one character.
+    void byte_that_is_no_utf8()
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+                      {"-c", "exec \"$0\" \"$(printf 'JN1\\377')\" JN18", QStringLiteral(QRB_PATH)});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 2);
+        QCOMPARE(process.readAllStandardError(),
+                 QByteArray("qrb: FROM \"JN1\xef\xbf\xbd\" is not a locator: \"\xef\xbf\xbd\" at position 4 must be 0-9\n"));
+    }
+
     // A minus sign before a digit of any script makes an operand, not an
     // option, as QChar::isDigit decides it.
     void digits_of_every_script()
@@ -326,8 +339,6 @@ private slots:
         QTest::newRow("non-ASCII character, counted as one")
             << QStringList{"JN1\u00e9", "JN18"}
             << QByteArray("qrb: FROM \"JN1\xc3\xa9\" is not a locator: \"\xc3\xa9\" at position 4 must be 0-9\n");
-        QTest::newRow("a byte that is no UTF-8")
-            << QStringList{QString::fromUtf8("JN18\xff\xfe")} << QByteArray();
     }
 
     void message_keeps_percent_signs()
@@ -337,8 +348,7 @@ private slots:
         const QrbRun run = run_qrb(args);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.out, QByteArray());
-        if (!err.isEmpty())
-            QCOMPARE(run.err, err);
+        QCOMPARE(run.err, err);
     }
 };
 
