@@ -2,6 +2,7 @@
 #include "directory/builtin_directory.h"
 
 #include <QFile>
+#include <QResource>
 
 namespace quarbel {
 
@@ -18,10 +19,18 @@ QStringList builtin_directory_rows()
 
 QStringList builtin_directory_rows_beginning(QStringView text)
 {
-    QFile file(QStringLiteral(":/dxcc.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = file.readAll();
+    // The stored bytes themselves when they are stored as they are (see
+    // CMakeLists.txt), without a file's machinery.
+    const QResource resource(QStringLiteral(":/dxcc.tsv"));
+    QByteArray all;
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+        all = QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    } else {
+        QFile file(QStringLiteral(":/dxcc.tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        all = file.readAll();
+    }
     QStringList rows;
     for (qsizetype from = 0; from < all.size();) {
         qsizetype end = all.indexOf('\n', from);
