@@ -20,6 +20,10 @@ install(TARGETS Quarbel qrb Pivotrak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
 # the program looks for it here relative to its own bin/ folder
 # (src/desktop/CMakeLists.txt).
 install(TARGETS quarbel-print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarbel)
+# qrb's modules, loaded for the modes that need Qt (src/qrb/module.h), from
+# the same folder: qrb-qt.so goes with qrb, qrb-map.so (Qt's drawing
+# libraries) with Quarbel.
+install(TARGETS qrb-qt qrb-map LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarbel)
 
 # The help pages and their pictures, opened from the program's folder.
 file(GLOB quarbel_installed_help CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/help/*)

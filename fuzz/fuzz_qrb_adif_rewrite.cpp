@@ -357,8 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     unsigned sum = 0;
     for (size_t i = 0; i < size; ++i)
         sum += data[i];
-    const Station from = read_locator(QStringLiteral("--from"),
-                                      QString::fromLatin1(kFrom[sum % (sizeof kFrom / sizeof *kFrom)]));
+    const Station from = read_locator("--from", kFrom[sum % (sizeof kFrom / sizeof *kFrom)]);
 
     AdifRewrite plain, withFrom, overwrite;
     withFrom.from = from;

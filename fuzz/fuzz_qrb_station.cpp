@@ -15,12 +15,12 @@ using namespace quarbel::qrb;
 
 namespace {
 
-std::optional<Station> from_command_line(const QString &text)
+std::optional<Station> from_command_line(const std::string &text)
 {
     try {
-        return read_station(QStringLiteral("FROM"), text);
+        return read_station("FROM", text);
     } catch (const BadInput &bad) {
-        fuzz::require(!bad.message.isEmpty() && !bad.message.contains(u'\n'), "message not one line");
+        fuzz::require(!bad.message.empty() && bad.message.find('\n') == std::string::npos, "message not one line");
         return std::nullopt;
     }
 }
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (char c : first)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) {
-        const std::optional<Station> slow = from_command_line(QString::fromLatin1(first));
+        const std::optional<Station> slow = from_command_line(first.toStdString());
         fuzz::require(fast.has_value() == slow.has_value(), "batch and command line disagree");
         if (fast)
             fuzz::require(fast->position == slow->position, "batch and command line give other places");

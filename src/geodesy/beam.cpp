@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geodesy/beam.h"
+#include "geodesy/beam_core.h"
 
 #include <cmath>
 
@@ -207,10 +207,10 @@ BeamResult great_circle_beam(const Coordinates &local, const Coordinates &dx)
     return result;
 }
 
-BeamResult station_beam(const Coordinates &local, QStringView localLocator, const Coordinates &dx,
-                        QStringView dxLocator)
+BeamResult station_beam(const Coordinates &local, std::string_view localLocator, const Coordinates &dx,
+                        std::string_view dxLocator)
 {
-    if (!localLocator.isEmpty() && localLocator == dxLocator)
+    if (!localLocator.empty() && localLocator == dxLocator)
         return {};
     return great_circle_beam(local, dx);
 }

@@ -1,70 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geodesy/locator.h"
+#include "geodesy/locator_core.h"
 
 #include <cmath>
 
 namespace quarbel {
-
-namespace {
-
-// Characters allowed at 1-based position pos of a locator.
-bool allowed_at(int pos, QChar c)
-{
-    switch (pos) {
-    case 1:
-    case 2:
-        return c >= u'A' && c <= u'R';
-    case 3:
-    case 4:
-        return c >= u'0' && c <= u'9';
-    default:
-        return c >= u'A' && c <= u'X';
-    }
-}
-
-} // namespace
-
-LocatorEdit filter_locator_keystroke(const QString &text, int caret)
-{
-    LocatorEdit out;
-    out.text.reserve(text.size());
-    // Character by character, so that the length (and the caret) stay put.
-    for (const QChar c : text)
-        out.text.append(c.toUpper());
-    out.caret = caret;
-    const int n = int(out.text.size());
-    if (n == 0)
-        return out;
-    if (n == 7 && caret == 7) {
-        out.text.remove(6, 1);
-        out.caret = 6;
-        return out;
-    }
-    if (caret >= 1 && caret <= 6 && caret <= n) {
-        if (!allowed_at(caret, out.text[caret - 1])) {
-            out.text.remove(caret - 1, 1);
-            out.caret = caret - 1;
-        } else if (n == 7) {
-            out.text.remove(caret, 1);  // the typed character takes the place of the next
-        }
-    }
-    return out;
-}
-
-Coordinates locator_to_position(QStringView L)
-{
-    auto letter = [&](int i) { return static_cast<long double>(L[i].unicode() - u'A'); };
-    auto digit = [&](int i) { return static_cast<long double>(L[i].unicode() - u'0'); };
-    // The 1/24 and 1/48 terms put the point at the centre of the subsquare.
-    const long double lon = 20 * letter(0) + 2 * digit(2) + letter(4) / 12 + 1.0L / 24 - 180;
-    const long double lat = 10 * letter(1) + digit(3) + letter(5) / 24 + 1.0L / 48 - 90;
-    Coordinates c;
-    c.east = lon >= 0;
-    c.longitude = std::fabs(lon);
-    c.north = lat >= 0;
-    c.latitude = std::fabs(lat);
-    return c;
-}
 
 bool locator_range_ok(const Coordinates &c)
 {
@@ -75,7 +14,7 @@ bool locator_range_ok(const Coordinates &c)
     return c.longitude >= 0 && c.longitude <= 180;
 }
 
-std::optional<QString> position_to_locator(const Coordinates &c)
+std::optional<std::string> locator_text(const Coordinates &c)
 {
     if (!locator_range_ok(c))
         return std::nullopt;
@@ -91,13 +30,13 @@ std::optional<QString> position_to_locator(const Coordinates &c)
     const long double d = std::trunc(y / 10);
     const long double e = std::trunc(y - 10 * d);
     const long double t = std::trunc((y - 10 * d - e) * 24);
-    QString locator(6, u' ');
-    locator[0] = QChar(u'A' + int(a));
-    locator[1] = QChar(u'A' + int(d));
-    locator[2] = QChar(u'0' + int(b));
-    locator[3] = QChar(u'0' + int(e));
-    locator[4] = QChar(u'A' + int(s));
-    locator[5] = QChar(u'A' + int(t));
+    std::string locator(6, ' ');
+    locator[0] = char('A' + int(a));
+    locator[1] = char('A' + int(d));
+    locator[2] = char('0' + int(b));
+    locator[3] = char('0' + int(e));
+    locator[4] = char('A' + int(s));
+    locator[5] = char('A' + int(t));
     return locator;
 }
 
@@ -151,9 +90,9 @@ std::optional<Coordinates> centre_of(const Char *L, size_t n)
 
 } // namespace
 
-std::optional<Coordinates> square_centre(QStringView locator)
+std::optional<Coordinates> square_centre_utf16(std::u16string_view locator)
 {
-    return centre_of(locator.utf16(), size_t(locator.size()));
+    return centre_of(locator.data(), locator.size());
 }
 
 std::optional<Coordinates> square_centre(std::string_view locator)

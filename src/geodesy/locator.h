@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "geodesy/coordinates.h"
+// Locators for the widgets: the typing rule, and the Qt forms of
+// locator_core.h.
+
+#include "geodesy/locator_core.h"
 
 #include <QString>
 #include <QStringView>
 #include <optional>
-#include <string_view>
 
 namespace quarbel {
 
@@ -28,25 +30,10 @@ LocatorEdit filter_locator_keystroke(const QString &text, int caret);
 // taken by their codes and not validated (start-up relies on that).
 Coordinates locator_to_position(QStringView locator);
 
-// Whether a position lies where a locator can be formed: latitude magnitude
-// 0 to 89.99 in either hemisphere, longitude 0 to 180 west, 0 to below 180
-// east. Negative magnitudes are outside.
-bool locator_range_ok(const Coordinates &c);
-
-// Six-character locator of a position, or nothing outside that range.
+// locator_text as a QString.
 std::optional<QString> position_to_locator(const Coordinates &c);
 
-// Whether c may stand at 1-based position pos (1 to 8) of a locator of 4, 6
-// or 8 characters: A-R, A-R, 0-9, 0-9, A-X, A-X, 0-9, 0-9, letters in either
-// case, ASCII only (no case mapping is applied, so no other script's letter
-// can turn into one of these).
-bool square_character_ok(int pos, char16_t c);
-
-// Centre of the square a locator of 4, 6 or 8 characters names, in either
-// case: the square (2 x 1 degrees), the subsquare (5 x 2.5 minutes, the same
-// value as locator_to_position) or the extended square (30 x 15 seconds).
-// Nothing for any other length or a character out of place.
+// square_centre over the text's UTF-16 code units.
 std::optional<Coordinates> square_centre(QStringView locator);
-std::optional<Coordinates> square_centre(std::string_view locator);  // ASCII bytes
 
 } // namespace quarbel

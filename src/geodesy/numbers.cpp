@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "geodesy/numbers.h"
+#include "geodesy/numbers_core.h"
 
 #include <algorithm>
 #include <array>
@@ -13,18 +13,6 @@
 namespace quarbel {
 
 namespace {
-
-bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// Replaces the '.' that std::to_chars writes by the separator asked for.
-QString with_separator(const char *begin, const char *end, QChar separator)
-{
-    QString out = QString::fromLatin1(begin, int(end - begin));
-    const int dot = out.indexOf(u'.');
-    if (dot >= 0)
-        out[dot] = separator;
-    return out;
-}
 
 // Whether a number text that checked well ("digits.digits" with an optional
 // "e[sign]digits") lies below 1 in magnitude, told from its decimal exponent
@@ -70,7 +58,7 @@ bool below_one(const std::string &ascii)
 
 namespace {
 
-char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char16_t c) { return c; }
 char16_t unit(char c) { return static_cast<unsigned char>(c); }
 
 // Powers of ten that the extended type holds exactly (5^27 < 2^64).
@@ -161,38 +149,14 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
 
 } // namespace
 
-std::optional<long double> parse_decimal(QStringView text, QChar separator)
-{
-    return read_decimal(text, separator.unicode());
-}
-
 std::optional<long double> parse_decimal(std::string_view text, char separator)
 {
     return read_decimal(text, unit(separator));
 }
 
-std::optional<int> parse_integer(QStringView text)
+std::optional<long double> parse_decimal_utf16(std::u16string_view text, char16_t separator)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (!is_digit(text[i]))
-            return std::nullopt;
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return int(value);
+    return read_decimal(text, separator);
 }
 
 namespace {
@@ -289,13 +253,6 @@ void append_fixed(std::string &out, long double value, int decimals, char separa
         out += *p == '.' ? separator : *p;
 }
 
-QString format_fixed(long double value, int decimals, QChar separator)
-{
-    std::string text;
-    append_fixed(text, value, decimals, '.');
-    return with_separator(text.data(), text.data() + text.size(), separator);
-}
-
 void append_computed(std::string &out, long double value, int decimals, char separator)
 {
     decimals = std::clamp(decimals, 0, 9);
@@ -312,32 +269,19 @@ void append_computed(std::string &out, long double value, int decimals, char sep
     append_fixed(out, value, decimals, separator);
 }
 
-QString format_computed(long double value, int decimals, QChar separator)
-{
-    std::string text;
-    append_computed(text, value, decimals, '.');
-    return with_separator(text.data(), text.data() + text.size(), separator);
-}
-
-QString format_general(long double value, QChar separator)
+void append_general(std::string &out, long double value)
 {
     char buffer[128];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
                                       std::chars_format::general, 15);
-    return with_separator(buffer, result.ptr, separator).toUpper();
+    for (const char *p = buffer; p < result.ptr; ++p)
+        out += *p >= 'a' && *p <= 'z' ? char(*p - ('a' - 'A')) : *p;
 }
 
 long double round_half_even(long double value)
 {
     // The default floating-point environment rounds to nearest, ties to even.
     return std::nearbyint(value);
-}
-
-QString rounded_integer_text(long double value)
-{
-    // Through the fixed formatter, not a 64-bit integer: any finite value
-    // gives its text, and -0 none of its sign.
-    return format_fixed(round_half_even(value), 0, u'.');
 }
 
 } // namespace quarbel

@@ -4,7 +4,7 @@
 #include "qrb/adif.h"
 
 #include "geodesy/beam.h"
-#include "geodesy/locator.h"
+#include "geodesy/locator_core.h"
 #include "geodesy/numbers.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ public:
           m_maxRecord(std::max<std::size_t>(how.maxRecord, 1024)), m_maxField(m_maxRecord / 8)
     {
         if (m_from && m_from->locator)
-            m_fromText = m_from->locator->toStdString();
+            m_fromText = *m_from->locator;
     }
 
     AdifCounts run(std::string_view log)

@@ -1,68 +1,73 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qrb/cli.h"
 
-#include "geodesy/beam.h"
-#include "geodesy/locator.h"
-#include "geodesy/numbers.h"
+#include "geodesy/beam_core.h"
+#include "geodesy/locator_core.h"
+#include "geodesy/numbers_core.h"
+#include "qrb/text.h"
 
-#include <QList>
-
-#include <charconv>
-#include <variant>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <variant>
 
 namespace quarbel::qrb {
 
 namespace {
 
-// Scripts get the point whatever the user's locale says.
-constexpr QChar kPoint = u'.';
-
 // The most of an argument a message shows.
-constexpr qsizetype kShownCharacters = 60;
+constexpr std::size_t kShownCharacters = 60;
 
 bool hides_a_line(char32_t c)
 {
     return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
 }
 
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // The text with every character that could end or hide a line written as
 // an escape, at most kShownCharacters characters as shown: a long argument
 // would otherwise fill the terminal. Only whole characters and whole
 // escapes are kept; `cut` says whether anything was left out.
-QString escaped(QStringView text, bool *cut)
+std::string escaped(std::u16string_view text, bool *cut)
 {
-    QString out;
-    qsizetype shown = 0;  // a character beyond 16 bits, two code units, is one
+    std::string out;
+    std::size_t shown = 0;  // a character beyond 16 bits, two code units, is one
     *cut = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        char32_t c = text[i].unicode();
-        qsizetype units = 1;
-        if (text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        char32_t c = text[i];
+        std::size_t units = 1;
+        if (c >= 0xd800 && c <= 0xdbff && i + 1 < n && text[i + 1] >= 0xdc00 && text[i + 1] <= 0xdfff) {
+            c = 0x10000 + ((c - 0xd800) << 10) + (text[i + 1] - 0xdc00);
             units = 2;
         }
-        QString escape;
+        std::string escape;
         switch (c) {
-        case u'\n': escape = QStringLiteral("\\n"); break;
-        case u'\r': escape = QStringLiteral("\\r"); break;
-        case u'\t': escape = QStringLiteral("\\t"); break;
-        case u'\\': escape = QStringLiteral("\\\\"); break;
-        case u'"': escape = QStringLiteral("\\\""); break;
+        case u'\n': escape = "\\n"; break;
+        case u'\r': escape = "\\r"; break;
+        case u'\t': escape = "\\t"; break;
+        case u'\\': escape = "\\\\"; break;
+        case u'"': escape = "\\\""; break;
         default:
-            if (hides_a_line(c))
-                escape = QStringLiteral("\\u{%1}").arg(uint(c), 4, 16, QChar(u'0'));
+            if (hides_a_line(c)) {
+                char buffer[16];
+                std::snprintf(buffer, sizeof buffer, "\\u{%04x}", unsigned(c));
+                escape = buffer;
+            }
             break;
         }
-        const qsizetype width = escape.isEmpty() ? 1 : escape.size();
+        const std::size_t width = escape.empty() ? 1 : escape.size();
         if (shown + width > kShownCharacters) {
             *cut = true;
             break;
         }
-        if (escape.isEmpty())
-            out += text.mid(i, units);
+        if (escape.empty())
+            append_utf8(out, text.substr(i, units));
         else
             out += escape;
         shown += width;
@@ -101,35 +106,44 @@ void append_json_string(std::string &out, std::string_view text)
 // degrees of latitude or at +180).
 void append_json_locator(std::string &out, const Station &station)
 {
-    const std::optional<QString> locator =
-        station.locator ? station.locator : position_to_locator(station.position);
+    const std::optional<std::string> locator = station.locator ? station.locator : locator_text(station.position);
     if (locator)
-        append_json_string(out, locator->toStdString());
+        append_json_string(out, *locator);
     else
         out += "null";
 }
 
 } // namespace
 
-QString quoted(QStringView text)
+std::string quoted(std::u16string_view text)
 {
     bool cut = false;
-    const QString shown = escaped(text, &cut);
-    return u'"' + shown + u'"' + (cut ? QLatin1String("...") : QLatin1String());
+    std::string out = "\"" + escaped(text, &cut) + "\"";
+    if (cut)
+        out += "...";
+    return out;
 }
 
-QString shortened(QStringView text)
+std::string quoted(std::string_view text)
+{
+    return quoted(std::u16string_view(utf16_of(text)));
+}
+
+std::string shortened(std::string_view text)
 {
     bool cut = false;
-    QString shown = escaped(text, &cut);
+    std::string shown = escaped(utf16_of(text), &cut);
     if (cut)
-        shown += QLatin1String("...");
+        shown += "...";
     return shown;
 }
 
-void warn(const QString &message)
+void warn(std::string_view message)
 {
-    std::fputs(("qrb: " + message + u'\n').toUtf8().constData(), stderr);
+    std::string line = "qrb: ";
+    line += message;
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
 }
 
 Output::Output(std::FILE *file) : m_file(file)
@@ -175,52 +189,44 @@ namespace {
 // Why a text is no station, for the message read_station gives.
 struct Refusal {
     enum Kind { LocatorSize, LocatorCharacter, NotPosition, NotANumber, OutOfRange } kind;
-    int character = 0;             // LocatorCharacter: its position, 1 the first
-    bool longitude = false;        // NotANumber, OutOfRange: which number
-    qsizetype from = 0, size = 0;  // the character or number named
+    int character = 0;                // LocatorCharacter: its position, 1 the first
+    bool longitude = false;           // NotANumber, OutOfRange: which number
+    std::size_t from = 0, size = 0;  // the character or number named, in code units
 };
 
-// The few operations the reader needs, alike for text and for bytes (a
-// batch line is read as bytes).
-char16_t unit(QChar c) { return c.unicode(); }
+// The reader below runs over bytes (ASCII, and the lines of a batch) or,
+// for an argument with other characters, over its UTF-16 code units, so
+// that positions count characters as the user sees them.
 char16_t unit(char c) { return static_cast<unsigned char>(c); }
-qsizetype comma_at(QStringView text, qsizetype from) { return text.indexOf(u',', from); }
-qsizetype comma_at(std::string_view text, qsizetype from)
-{
-    const std::size_t at = text.find(',', std::size_t(from));
-    return at == std::string_view::npos ? -1 : qsizetype(at);
-}
-QStringView part(QStringView text, qsizetype from, qsizetype size) { return text.sliced(from, size); }
-std::string_view part(std::string_view text, qsizetype from, qsizetype size)
-{
-    return text.substr(std::size_t(from), std::size_t(size));
-}
-QChar point_of(QStringView) { return kPoint; }
-char point_of(std::string_view) { return '.'; }
+char16_t unit(char16_t c) { return c; }
+std::optional<Coordinates> centre(std::string_view text) { return square_centre(text); }
+std::optional<Coordinates> centre(std::u16string_view text) { return square_centre_utf16(text); }
+std::optional<long double> number_in(std::string_view text) { return parse_decimal(text, '.'); }
+std::optional<long double> number_in(std::u16string_view text) { return parse_decimal_utf16(text, u'.'); }
 
-// The one reader of the station forms, for text and bytes alike. A locator
-// of 4, 6 or 8 characters in either case:
+// The one reader of the station forms. A locator of 4, 6 or 8 characters in
+// either case:
 template <typename View>
 std::variant<Station, Refusal> locator_from(View text)
 {
-    const qsizetype size = qsizetype(text.size());
-    if (const std::optional<Coordinates> centre = square_centre(text)) {
+    const std::size_t size = text.size();
+    if (const std::optional<Coordinates> found = centre(text)) {
         Station station;
-        station.position = *centre;
+        station.position = *found;
         // Only ASCII letters are left, so this is the plain A-Z mapping.
-        QString upper(size, Qt::Uninitialized);
-        for (qsizetype i = 0; i < size; ++i) {
+        std::string upper(size, ' ');
+        for (std::size_t i = 0; i < size; ++i) {
             const char16_t c = unit(text[i]);
-            upper[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+            upper[i] = char(c >= u'a' && c <= u'z' ? c - (u'a' - u'A') : c);
         }
         station.locator = std::move(upper);
         station.givenAsLocator = true;
         return station;
     }
     if (size == 4 || size == 6 || size == 8)
-        for (int pos = 1; pos <= size; ++pos)
-            if (!square_character_ok(pos, unit(text[pos - 1])))
-                return Refusal{Refusal::LocatorCharacter, pos, false, pos - 1, 1};
+        for (int pos = 1; pos <= int(size); ++pos)
+            if (!square_character_ok(pos, unit(text[std::size_t(pos - 1)])))
+                return Refusal{Refusal::LocatorCharacter, pos, false, std::size_t(pos - 1), 1};
     return Refusal{Refusal::LocatorSize};
 }
 
@@ -228,15 +234,15 @@ std::variant<Station, Refusal> locator_from(View text)
 template <typename View>
 std::variant<Station, Refusal> position_from(View text)
 {
-    const qsizetype comma = comma_at(text, 0);
-    if (comma < 0 || comma_at(text, comma + 1) >= 0)
+    const std::size_t comma = text.find(typename View::value_type(','));
+    if (comma == View::npos || text.find(typename View::value_type(','), comma + 1) != View::npos)
         return Refusal{Refusal::NotPosition};
-    const qsizetype from[2] = {0, comma + 1};
-    const qsizetype length[2] = {comma, qsizetype(text.size()) - comma - 1};
+    const std::size_t from[2] = {0, comma + 1};
+    const std::size_t length[2] = {comma, text.size() - comma - 1};
     constexpr long double limit[2] = {90, 180};
     long double value[2];
     for (int i = 0; i < 2; ++i) {
-        const std::optional<long double> number = parse_decimal(part(text, from[i], length[i]), point_of(text));
+        const std::optional<long double> number = number_in(text.substr(from[i], length[i]));
         if (!number)
             return Refusal{Refusal::NotANumber, 0, i == 1, from[i], length[i]};
         if (!(std::fabs(*number) <= limit[i]))
@@ -252,56 +258,64 @@ std::variant<Station, Refusal> position_from(View text)
 template <typename View>
 std::variant<Station, Refusal> station_from(View text)
 {
-    return comma_at(text, 0) < 0 ? locator_from(text) : position_from(text);
+    return text.find(typename View::value_type(',')) == View::npos ? locator_from(text) : position_from(text);
 }
 
-Station station_or_throw(const QString &what, QStringView text, std::variant<Station, Refusal> read)
+template <typename View>
+Station station_or_throw(std::string_view what, View text, std::variant<Station, Refusal> read)
 {
     if (Station *station = std::get_if<Station>(&read))
         return std::move(*station);
     const Refusal &r = std::get<Refusal>(read);
-    const QString named = quoted(text.sliced(r.from, r.size));
-    const QLatin1String number(r.longitude ? "longitude" : "latitude");
+    const std::string named = quoted(text.substr(r.from, r.size));
+    const std::string number = r.longitude ? "longitude" : "latitude";
     static const char *const allowed[8] = {"A-R", "A-R", "0-9", "0-9", "A-X", "A-X", "0-9", "0-9"};
+    const std::string head = std::string(what) + ' ' + quoted(text);
     switch (r.kind) {
     case Refusal::LocatorSize:
-        throw BadInput{what + u' ' + quoted(text)
-                       + " is neither a locator of 4, 6 or 8 characters (like JN18, JN18EU, "
-                         "JN18EU75) nor LAT,LON"};
+        throw BadInput{head + " is neither a locator of 4, 6 or 8 characters (like JN18, JN18EU, JN18EU75) nor LAT,LON"};
     case Refusal::LocatorCharacter:
-        throw BadInput{QStringLiteral("%1 %2 is not a locator: %3 at position %4 must be %5")
-                           .arg(what, quoted(text), named)
-                           .arg(r.character)
-                           .arg(QLatin1String(allowed[r.character - 1]))};
+        throw BadInput{head + " is not a locator: " + named + " at position " + std::to_string(r.character)
+                       + " must be " + allowed[r.character - 1]};
     case Refusal::NotPosition:
-        throw BadInput{what + u' ' + quoted(text)
-                       + " is not LAT,LON (two signed decimal numbers like 48.854,2.375)"};
+        throw BadInput{head + " is not LAT,LON (two signed decimal numbers like 48.854,2.375)"};
     case Refusal::NotANumber:
-        throw BadInput{QStringLiteral("%1 %2: %3 %4 is not a decimal number (point as mark)")
-                           .arg(what, quoted(text), number, named)};
-    case Refusal::OutOfRange:
-        throw BadInput{QStringLiteral("%1 %2: %3 %4 is out of range (-%5 to %5)")
-                           .arg(what, quoted(text), number, named)
-                           .arg(r.longitude ? 180 : 90)};
+        throw BadInput{head + ": " + number + ' ' + named + " is not a decimal number (point as mark)"};
+    case Refusal::OutOfRange: {
+        const std::string limit = r.longitude ? "180" : "90";
+        throw BadInput{head + ": " + number + ' ' + named + " is out of range (-" + limit + " to " + limit + ")"};
     }
-    throw BadInput{what + u' ' + quoted(text)};
+    }
+    throw BadInput{head};
+}
+
+// A reader run over the argument's bytes when they are ASCII, else over its
+// UTF-16 code units.
+template <typename Read>
+Station read_text(std::string_view what, std::string_view text, Read read)
+{
+    if (is_ascii(text))
+        return station_or_throw(what, text, read(text));
+    const std::u16string units = utf16_of(text);
+    const std::u16string_view view(units);
+    return station_or_throw(what, view, read(view));
 }
 
 } // namespace
 
-Station read_locator(const QString &what, QStringView text)
+Station read_locator(std::string_view what, std::string_view text)
 {
-    return station_or_throw(what, text, locator_from(text));
+    return read_text(what, text, [](auto view) { return locator_from(view); });
 }
 
-Coordinates read_position(const QString &what, QStringView text)
+Coordinates read_position(std::string_view what, std::string_view text)
 {
-    return station_or_throw(what, text, position_from(text)).position;
+    return read_text(what, text, [](auto view) { return position_from(view); }).position;
 }
 
-Station read_station(const QString &what, QStringView text)
+Station read_station(std::string_view what, std::string_view text)
 {
-    return station_or_throw(what, text, station_from(text));
+    return read_text(what, text, [](auto view) { return station_from(view); });
 }
 
 std::optional<Station> read_station_bytes(std::string_view text)
@@ -315,7 +329,7 @@ std::optional<Station> read_station_bytes(std::string_view text)
 void append_beam(std::string &out, const BeamStyle &style, const Station &from, const Station &to)
 {
     auto named = [](const Station &station) {
-        return station.givenAsLocator ? QStringView(*station.locator) : QStringView();
+        return station.givenAsLocator ? std::string_view(*station.locator) : std::string_view();
     };
     BeamResult beam = station_beam(from.position, named(from), to.position, named(to));
     if (style.longPath)

@@ -2,13 +2,13 @@
 #pragma once
 
 // What every mode of qrb shares: how a bad argument is reported, the checked
-// standard output, and the readers of the station forms.
+// standard output, and the readers of the station forms. Plain C++ (texts
+// are UTF-8 bytes), so that the modes that need no Qt start without it; the
+// modes on Qt add qrb/qt_text.h.
 
 #include "geodesy/coordinates.h"
 
-#include <QString>
-#include <QStringView>
-
+#include <concepts>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,29 +19,47 @@ namespace quarbel::qrb {
 constexpr int kExitFailed = 1;    // a result could not be given (bad lines, unwritable output)
 constexpr int kExitBadInput = 2;  // the command line itself is wrong
 
+// A text type of the modes on Qt (QString), told by its UTF-8 conversion.
+template <typename Text>
+concept HasStdString = requires(const Text &t) {
+    { t.toStdString() } -> std::same_as<std::string>;
+};
+
 // A wrong command line: main prints "qrb: " and the message and exits 2.
 struct BadInput {
-    QString message;
+    std::string message;  // UTF-8
+    BadInput(std::string text) : message(std::move(text)) {}
+    BadInput(const char *text) : message(text) {}
+    template <HasStdString Text>
+    BadInput(const Text &text) : message(text.toStdString()) {}
 };
 
 // A run that could not finish (a file that cannot be read or written):
 // main prints "qrb: " and the message and exits 1.
 struct Failure {
-    QString message;
+    std::string message;  // UTF-8
+    Failure(std::string text) : message(std::move(text)) {}
+    Failure(const char *text) : message(text) {}
+    template <HasStdString Text>
+    Failure(const Text &text) : message(text.toStdString()) {}
 };
 
-// The text in double quotes, with every character that could end or hide a
-// line (controls, line and paragraph separators), a backslash and a double
-// quote written as an escape, so that a message naming it stays one line.
-// Past 60 characters as shown it is cut, between whole characters, and
-// "..." follows the closing quote.
-QString quoted(QStringView text);
+// The text (UTF-8) in double quotes, with every character that could end or
+// hide a line (controls, line and paragraph separators), a backslash and a
+// double quote written as an escape, so that a message naming it stays one
+// line. Past 60 characters as shown it is cut, between whole characters,
+// and "..." follows the closing quote.
+std::string quoted(std::string_view text);
+std::string quoted(std::u16string_view text);
+// (For a std::string, which argument-dependent lookup would otherwise hand
+// to std::quoted.)
+inline std::string quoted(const std::string &text) { return quoted(std::string_view(text)); }
 // The same without the quotes, "..." at its end when cut, for a text a
 // message names bare (a file name before its reason).
-QString shortened(QStringView text);
+std::string shortened(std::string_view text);
 
 // "qrb: " and the message as one line on standard error.
-void warn(const QString &message);
+void warn(std::string_view message);
 
 // Standard output, buffered, with its first failure kept: a full disk or a
 // closed pipe is reported by main instead of passing as success.
@@ -64,17 +82,18 @@ private:
 // A station as a command line or a batch line gives it.
 struct Station {
     Coordinates position;
-    std::optional<QString> locator;  // upper-cased as given; for LAT,LON computed when needed
+    std::optional<std::string> locator;  // upper-cased as given; for LAT,LON computed when needed
     bool givenAsLocator = false;
 };
 
 // A locator of 4, 6 or 8 characters in either case, upper-cased, with the
 // centre of its square; what names the argument in a message ("FROM", "TO").
-Station read_locator(const QString &what, QStringView text);
+// The text is UTF-8.
+Station read_locator(std::string_view what, std::string_view text);
 // LAT,LON in signed decimal degrees with the point.
-Coordinates read_position(const QString &what, QStringView text);
+Coordinates read_position(std::string_view what, std::string_view text);
 // Either form: a text with a comma is a position.
-Station read_station(const QString &what, QStringView text);
+Station read_station(std::string_view what, std::string_view text);
 // The same from bytes, for the many lines of a batch: the station, or
 // nothing where read_station would refuse the text (which then says why).
 std::optional<Station> read_station_bytes(std::string_view text);

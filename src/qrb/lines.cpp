@@ -28,8 +28,7 @@ bool LineReader::fill()
             return false;
         }
         if (errno != EINTR)
-            throw Failure{QStringLiteral("cannot read %1: %2")
-                              .arg(QString::fromStdString(m_what), QString::fromLocal8Bit(std::strerror(errno)))};
+            throw Failure{"cannot read " + m_what + ": " + std::strerror(errno)};
     }
 }
 

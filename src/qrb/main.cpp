@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qrb: the beam from one station to another, for scripts. The arithmetic is
 // all the geodesy library's; these files read the arguments and write the
-// results, so that the command and the beam panel can never disagree.
+// results, so that the command and the beam panel can never disagree. The
+// program itself links no Qt: the modes that need it run in modules loaded
+// when chosen (qrb/module.h).
 
+#include "qrb/module.h"
 #include "qrb/modes.h"
-
-#include <QString>
-#include <QStringList>
+#include "qrb/text.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace quarbel;
 
@@ -97,7 +101,9 @@ from true north.
              Prints nothing (--json: one object with the instant, the
              subsolar point and the station's sunrise and sunset in UTC
              and local time, null where the sun does not rise or set);
-             exit status 1 when the file cannot be written.
+             exit status 1 when the file cannot be written. The drawing
+             comes with the package quarbel (its module qrb-map.so);
+             without it, exit status 1 and a line saying so.
   --batch    read pairs from standard input, one "FROM TO" a line (blanks
              or tabs between them, CR LF or LF line ends), and write one
              line for each: the beam line, or with --json the object.
@@ -212,21 +218,21 @@ constexpr qrb::OptionForm kCommonOptions[] = {
     {"--time", "a date and time"},
 };
 
+constexpr const char kQtModule[] = "qrb-qt.so";
+constexpr const char kMapModule[] = "qrb-map.so";
+
 constexpr qrb::Mode kModes[] = {
     {{nullptr}, kBeamAccepts, qrb::run_beam},
     {{"--locator", "a position LAT,LON"}, kConversionAccepts, qrb::run_locator},
     {{"--position", "a locator"}, kConversionAccepts, qrb::run_position},
-    {{"--call", "a callsign"}, kCallAccepts, qrb::run_call},
-    {{"--map", "a file name"}, kMapAccepts, qrb::run_map},
+    {{"--call", "a callsign"}, kCallAccepts, nullptr, kQtModule, "qrb"},
+    // The map drawing comes with the window program, which has Qt's
+    // drawing libraries already; qrb alone needs none of them.
+    {{"--map", "a file name"}, kMapAccepts, nullptr, kMapModule, "quarbel"},
     {{"--batch"}, kBeamAccepts, qrb::run_batch},
-    {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, qrb::run_adif},
-    {{"--follow", "wsjtx or n1mm"}, kFollowAccepts, qrb::run_follow},
+    {{"--adif", "an ADIF file, or - for standard input"}, kAdifAccepts, nullptr, kQtModule, "qrb"},
+    {{"--follow", "wsjtx or n1mm"}, kFollowAccepts, nullptr, kQtModule, "qrb"},
 };
-
-void say(const QString &message)
-{
-    std::fputs(("qrb: " + message + u'\n').toUtf8().constData(), stderr);
-}
 
 } // namespace
 
@@ -235,9 +241,12 @@ std::span<const qrb::OptionForm> qrb::common_options() { return kCommonOptions; 
 
 int main(int argc, char **argv)
 {
-    QStringList args;
+    // Read as UTF-8 once, so that every mode, on Qt or not, sees the same
+    // text.
+    std::vector<std::string> args;
+    args.reserve(std::size_t(argc));
     for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+        args.push_back(qrb::valid_utf8(argv[i]));
     qrb::Output out(stdout);
     int status = 0;
     try {
@@ -247,19 +256,25 @@ int main(int argc, char **argv)
             out.write(kVersion);
         else if (!mode)
             out.write(kHelp);
-        else
+        else if (mode->run)
             status = mode->run(options, out);
+        else
+            status = qrb::run_in_module(*mode, options, out);
     } catch (const qrb::BadInput &bad) {
-        say(bad.message);
+        qrb::warn(bad.message);
         return qrb::kExitBadInput;
     } catch (const qrb::Failure &failure) {
-        say(failure.message);
+        qrb::warn(failure.message);
         status = qrb::kExitFailed;
     }
     if (!out.finish()) {
-        say(QStringLiteral("cannot write the output: %1")
-                .arg(QString::fromLocal8Bit(std::strerror(out.errno_value()))));
-        return qrb::kExitFailed;
+        qrb::warn(std::string("cannot write the output: ") + std::strerror(out.errno_value()));
+        status = qrb::kExitFailed;
     }
+    // After a module's run, Qt's and the module's objects are not taken
+    // down one by one: everything is written (standard error is unbuffered),
+    // and that took a tenth of the run of --call.
+    if (qrb::module_loaded())
+        std::_Exit(status);
     return status;
 }

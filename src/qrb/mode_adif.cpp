@@ -6,6 +6,9 @@
 
 #include "qrb/adif_rewrite.h"
 #include "qrb/modes.h"
+#include "qrb/qt_text.h"
+
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -245,12 +248,12 @@ int run_adif(const Options &o, Output &out)
 {
     o.expect_no_operands("--adif");
     AdifRewrite how;
-    if (const std::optional<QString> text = o.value("--from"))
+    if (const std::optional<QString> text = value_of(o, "--from"))
         how.from = read_locator(QStringLiteral("--from"), *text);
     how.overwrite = o.flag("--overwrite");
     how.fault = report_fault;
-    const std::optional<QString> outputPath = o.value("--output");
-    LogInput log(*o.value("--adif"), !outputPath);
+    const std::optional<QString> outputPath = value_of(o, "--output");
+    LogInput log(*value_of(o, "--adif"), !outputPath);
     std::optional<OutputFile> file;
     if (outputPath)
         file.emplace(*outputPath);

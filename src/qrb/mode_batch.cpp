@@ -4,6 +4,7 @@
 
 #include "qrb/lines.h"
 #include "qrb/modes.h"
+#include "qrb/text.h"
 
 #include <unistd.h>
 
@@ -27,11 +28,6 @@ std::string_view next_word(std::string_view &rest)
     return word;
 }
 
-QString text_of(std::string_view bytes)
-{
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-}
-
 // The output line of one input line, or throws BadInput with the reason.
 void beam_line(std::string &out, const BeamStyle &style, std::string_view line)
 {
@@ -39,17 +35,17 @@ void beam_line(std::string &out, const BeamStyle &style, std::string_view line)
     const std::string_view from = next_word(rest);
     const std::string_view to = next_word(rest);
     if (from.empty())
-        throw BadInput{QStringLiteral("no FROM and TO")};
+        throw BadInput{"no FROM and TO"};
     if (to.empty())
-        throw BadInput{"missing TO after " + quoted(text_of(from))};
+        throw BadInput{"missing TO after " + quoted(without_bom(from))};
     if (const std::string_view more = next_word(rest); !more.empty())
-        throw BadInput{"unexpected " + quoted(text_of(more)) + " after FROM TO"};
+        throw BadInput{"unexpected " + quoted(without_bom(more)) + " after FROM TO"};
     std::optional<Station> a = read_station_bytes(from);
     if (!a)
-        a = read_station(QStringLiteral("FROM"), text_of(from));
+        a = read_station("FROM", without_bom(from));
     std::optional<Station> b = read_station_bytes(to);
     if (!b)
-        b = read_station(QStringLiteral("TO"), text_of(to));
+        b = read_station("TO", without_bom(to));
     append_beam(out, style, *a, *b);
 }
 
@@ -68,10 +64,10 @@ int run_batch(const Options &o, Output &out)
         result.clear();
         try {
             if (tooLong)
-                throw BadInput{QStringLiteral("longer than %1 bytes").arg(LineReader::kMaxLine)};
+                throw BadInput{"longer than " + std::to_string(LineReader::kMaxLine) + " bytes"};
             beam_line(result, style, line);
         } catch (const BadInput &bad) {
-            warn(QStringLiteral("line %1: %2").arg(number).arg(bad.message));
+            warn("line " + std::to_string(number) + ": " + bad.message);
             result.clear();
             anyBad = true;
         }

@@ -4,8 +4,10 @@
 
 #include "qrb/modes.h"
 
-#include "geodesy/locator.h"
-#include "geodesy/numbers.h"
+#include "geodesy/locator_core.h"
+#include "geodesy/numbers_core.h"
+
+#include <cstdio>
 
 namespace quarbel::qrb {
 
@@ -16,26 +18,30 @@ BeamStyle style_of(const Options &o)
     return BeamStyle{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
 }
 
+// The shortest text that reads back as the same double, as JSON wants it:
+// 17 significant digits at most, no trailing zeros.
 void append_number(std::string &out, double value)
 {
-    out += QString::number(value, 'g', 17).toStdString();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    out += buffer;
 }
 
-void print_conversion(const Options &o, Output &out, const QString &locator, const Coordinates &position)
+void print_conversion(const Options &o, Output &out, const std::string &locator, const Coordinates &position)
 {
     std::string line;
     if (o.flag("--json")) {
-        line = "{\"locator\":\"" + locator.toStdString() + "\",\"latitude\":";
+        line = "{\"locator\":\"" + locator + "\",\"latitude\":";
         append_number(line, double(position.signed_latitude()));
         line += ",\"longitude\":";
         append_number(line, double(position.signed_longitude()));
         line += '}';
     } else if (o.value("--locator")) {
-        line = locator.toStdString();
+        line = locator;
     } else {
-        line = (format_fixed(position.signed_latitude(), 6, u'.') + u','
-                + format_fixed(position.signed_longitude(), 6, u'.'))
-                   .toStdString();
+        append_fixed(line, position.signed_latitude(), 6, '.');
+        line += ',';
+        append_fixed(line, position.signed_longitude(), 6, '.');
     }
     out.line(line);
 }
@@ -46,12 +52,11 @@ int run_beam(const Options &o, Output &out)
 {
     const char usage[] = " (usage: qrb [--long] [--miles] [--json] FROM TO)";
     if (o.operands.size() < 2)
-        throw BadInput{QLatin1String(o.operands.isEmpty() ? "missing FROM and TO" : "missing TO")
-                       + QLatin1String(usage)};
+        throw BadInput{std::string(o.operands.empty() ? "missing FROM and TO" : "missing TO") + usage};
     if (o.operands.size() > 2)
-        throw BadInput{"unexpected argument " + quoted(o.operands[2]) + QLatin1String(usage)};
-    const Station from = read_station(QStringLiteral("FROM"), o.operands[0]);
-    const Station to = read_station(QStringLiteral("TO"), o.operands[1]);
+        throw BadInput{"unexpected argument " + quoted(o.operands[2]) + usage};
+    const Station from = read_station("FROM", o.operands[0]);
+    const Station to = read_station("TO", o.operands[1]);
     std::string line;
     append_beam(line, style_of(o), from, to);
     out.line(line);
@@ -61,9 +66,9 @@ int run_beam(const Options &o, Output &out)
 int run_locator(const Options &o, Output &out)
 {
     o.expect_no_operands("--locator");
-    const QString text = *o.value("--locator");
-    const Coordinates position = read_position(QStringLiteral("--locator"), text);
-    const std::optional<QString> locator = position_to_locator(position);
+    const std::string text = *o.value("--locator");
+    const Coordinates position = read_position("--locator", text);
+    const std::optional<std::string> locator = locator_text(position);
     if (!locator)
         throw BadInput{"--locator " + quoted(text)
                        + ": no locator there (latitude -89.99 to 89.99, longitude -180 to below +180)"};
@@ -74,7 +79,7 @@ int run_locator(const Options &o, Output &out)
 int run_position(const Options &o, Output &out)
 {
     o.expect_no_operands("--position");
-    const Station station = read_locator(QStringLiteral("--position"), *o.value("--position"));
+    const Station station = read_locator("--position", *o.value("--position"));
     print_conversion(o, out, *station.locator, station.position);
     return 0;
 }

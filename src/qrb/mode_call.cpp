@@ -2,6 +2,7 @@
 // The entity of a callsign from the country file, and the beam to it.
 
 #include "qrb/modes.h"
+#include "qrb/qt_text.h"
 
 #include "directory/builtin_directory.h"
 #include "formats/cty.h"
@@ -25,19 +26,36 @@ long double as_in_row(double value)
     return parse_decimal(QString::number(std::fabs(value), 'g', 15), u'.').value_or(0);
 }
 
+// The call looked up with the built-in directory's call areas, as the
+// window looks it up. Reading every row of the directory was most of the
+// run; only a row whose prefix begins the call as searched can name its
+// area (the call's own prefix, VK6 of VK6ABC, is such a beginning), so the
+// others are left unread: the answer is the one all the rows give.
+CtyLookup lookup_with_call_areas(CountryFile &file, const QString &call)
+{
+    const CtyLookup plain = file.lookup(call);
+    if (plain.status != CtyStatus::Found || plain.searched.isEmpty())
+        return plain;
+    const QStringList rows = builtin_directory_rows_beginning(plain.searched);
+    if (rows.isEmpty())
+        return plain;
+    file.use_call_areas(rows);
+    return file.lookup(call);
+}
+
 } // namespace
 
 int run_call(const Options &o, Output &out)
 {
     const char usage[] = " (usage: qrb [--long] [--miles] [--json] [--cty FILE] --call CALLSIGN FROM)";
-    const QString call = *o.value("--call");
-    if (o.operands.isEmpty())
+    const QString call = *value_of(o, "--call");
+    if (o.operands.empty())
         throw BadInput{"missing FROM" + QLatin1String(usage)};
     if (o.operands.size() > 1)
-        throw BadInput{"unexpected argument " + quoted(o.operands[1]) + QLatin1String(usage)};
-    const Station from = read_station(QStringLiteral("FROM"), o.operands[0]);
+        throw BadInput{"unexpected argument " + qt_text(quoted(o.operands[1])) + QLatin1String(usage)};
+    const Station from = read_station("FROM", o.operands[0]);
 
-    const std::optional<QString> given = o.value("--cty");
+    const std::optional<QString> given = value_of(o, "--cty");
     CountryFileChoice choice;
     if (given) {
         choice.path = *given;
@@ -54,9 +72,7 @@ int run_call(const Options &o, Output &out)
     }
     // The window's rule: a call area with its own row in the built-in
     // directory gives that row's place.
-    choice.file->use_call_areas(builtin_directory_rows());
-
-    const CtyLookup found = choice.file->lookup(call);
+    const CtyLookup found = lookup_with_call_areas(*choice.file, call);
     // What is no call can be anything at all: quoted and cut as any
     // argument. A call found in no entity is at most a call's length.
     if (found.status == CtyStatus::NotACall)
@@ -68,7 +84,7 @@ int run_call(const Options &o, Output &out)
     Station to;
     to.position = Coordinates{as_in_row(place.latitude), place.latitude >= 0,
                               as_in_row(place.longitude), place.longitude >= 0};
-    to.locator = position_to_locator(to.position);
+    to.locator = locator_text(to.position);
 
     const BeamStyle style{o.flag("--long"), o.flag("--miles"), o.flag("--json")};
     std::string beam;

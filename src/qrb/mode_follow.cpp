@@ -4,6 +4,7 @@
 // as the window's, so that scripts and tests see what the window does.
 
 #include "qrb/modes.h"
+#include "qrb/qt_text.h"
 
 #include "directory/builtin_directory.h"
 #include "formats/cty.h"
@@ -77,7 +78,7 @@ private:
         {
             if (const std::optional<Coordinates> centre = square_centre(grid)) {
                 placed.station.position = *centre;
-                placed.station.locator = grid;
+                placed.station.locator = grid.toStdString();
                 placed.station.givenAsLocator = true;
                 placed.where = grid;
                 return placed;
@@ -97,7 +98,7 @@ private:
         const CtyPlace &p = found.place;
         placed.station.position = Coordinates{as_in_row(p.latitude), p.latitude >= 0, as_in_row(p.longitude),
                                               p.longitude >= 0};
-        placed.station.locator = position_to_locator(placed.station.position);
+        placed.station.locator = locator_text(placed.station.position);
         placed.where = found.area.isEmpty() ? QStringLiteral("%1 %2").arg(p.prefix, p.name)
                                             : QStringLiteral("%1 %2 (%3, %4)").arg(p.prefix, p.name, found.area,
                                                                                   found.area_place);
@@ -132,7 +133,7 @@ quint16 read_port(const QString &text)
 int run_follow(const Options &o, Output &out)
 {
     o.expect_no_operands("--follow");
-    const QString source = o.value("--follow")->toLower();
+    const QString source = value_of(o, "--follow")->toLower();
     FollowEndpoint endpoint;
     if (source == u"wsjtx") {
         endpoint.format = FollowEndpoint::Wsjtx;
@@ -141,26 +142,26 @@ int run_follow(const Options &o, Output &out)
         endpoint.format = FollowEndpoint::N1mm;
         endpoint.port = FollowEndpoint::n1mm_port;
     } else {
-        throw BadInput{"--follow " + quoted(*o.value("--follow")) + ": wsjtx or n1mm" + QLatin1String(kUsage)};
+        throw BadInput{"--follow " + quoted(*value_of(o, "--follow")) + ": wsjtx or n1mm" + QLatin1String(kUsage)};
     }
-    const std::optional<QString> from_text = o.value("--from");
+    const std::optional<QString> from_text = value_of(o, "--from");
     if (!from_text)
         throw BadInput{"missing --from" + QLatin1String(kUsage)};
     const Station from = read_station(QStringLiteral("--from"), *from_text);
-    if (const std::optional<QString> port = o.value("--port"))
+    if (const std::optional<QString> port = value_of(o, "--port"))
         endpoint.port = read_port(*port);
-    if (const std::optional<QString> group = o.value("--group")) {
+    if (const std::optional<QString> group = value_of(o, "--group")) {
         endpoint.group = *group;
         endpoint.address = QStringLiteral("lo");
     }
-    if (const std::optional<QString> on = o.value("--interface")) {
+    if (const std::optional<QString> on = value_of(o, "--interface")) {
         if (endpoint.group.isEmpty())
             throw BadInput{"--interface goes with --group" + QLatin1String(kUsage)};
         endpoint.address = *on;
     }
 
     // The country file places a call sent without its grid.
-    const std::optional<QString> given = o.value("--cty");
+    const std::optional<QString> given = value_of(o, "--cty");
     CountryFileChoice choice;
     if (given) {
         choice.path = *given;

@@ -2,6 +2,7 @@
 // The great-circle map of a station written to a file, without a display.
 
 #include "qrb/modes.h"
+#include "qrb/qt_text.h"
 
 #include "geodesy/locator.h"
 #include "map/map_svg.h"
@@ -81,23 +82,23 @@ int run_map(const Options &o, Output &out)
 {
     const char usage[] =
         " (usage: qrb --map FILE.png|svg|pdf --from LOCATOR [--size PIXELS] [--miles] [--time ISO8601] [--json])";
-    const QString file = *o.value("--map");
+    const QString file = *value_of(o, "--map");
     if (o.operands.size() > 0)
-        throw BadInput{"unexpected argument " + quoted(o.operands[0]) + QLatin1String(usage)};
-    const std::optional<QString> fromText = o.value("--from");
+        throw BadInput{"unexpected argument " + qt_text(quoted(o.operands[0])) + QLatin1String(usage)};
+    const std::optional<QString> fromText = value_of(o, "--from");
     if (!fromText)
         throw BadInput{"--map needs --from LOCATOR" + QLatin1String(usage)};
     const Station from = read_station(QStringLiteral("--from"), *fromText);
 
     int size = 800;
-    if (const std::optional<QString> sizeText = o.value("--size")) {
+    if (const std::optional<QString> sizeText = value_of(o, "--size")) {
         bool ok = false;
         size = sizeText->toInt(&ok);
         if (!ok || size < 16 || size > 20000)
             throw BadInput{"--size " + quoted(*sizeText) + " must be a whole number of pixels from 16 to 20000"};
     }
     QDateTime when = QDateTime::currentDateTimeUtc();
-    if (const std::optional<QString> timeText = o.value("--time")) {
+    if (const std::optional<QString> timeText = value_of(o, "--time")) {
         const std::optional<QDateTime> instant = parse_instant(*timeText);
         if (!instant)
             throw BadInput{"--time " + quoted(*timeText)
@@ -133,7 +134,7 @@ int run_map(const Options &o, Output &out)
     MapContent content;
     content.centreLatitude = double(from.position.signed_latitude());
     content.centreLongitude = double(from.position.signed_longitude());
-    content.centreLabel = from.locator.value_or(*fromText);
+    content.centreLabel = from.locator ? qt_text(*from.locator) : *fromText;
     content.miles = o.flag("--miles");
     content.sunTime = when;
     content.cornerText = mapCornerText(content.centreLabel, when);

@@ -5,28 +5,27 @@
 // is one option that chooses what qrb does (--batch, --position, ...) or the
 // default beam between FROM and TO; each is one function in its own file.
 // Adding a mode takes a row in kModes (main.cpp), its function, and a
-// paragraph of the help text.
+// paragraph of the help text. The modes that need Qt live in modules that
+// qrb loads only when one of them is chosen (qrb/module.h).
 
 #include "qrb/cli.h"
 
-#include <QHash>
-#include <QSet>
-#include <QString>
-#include <QStringList>
-
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace quarbel::qrb {
 
-// What was given, by option name ("--long", "--from").
+// What was given, by option name ("--long", "--from"); texts in UTF-8.
 struct Options {
-    QSet<QString> flags;             // options without a value
-    QHash<QString, QString> values;  // options with a value
-    QStringList operands;            // FROM TO and the like, in order
+    std::vector<std::string> flags;                            // options without a value
+    std::vector<std::pair<std::string, std::string>> values;  // options with a value
+    std::vector<std::string> operands;                         // FROM TO and the like, in order
 
-    bool flag(const char *name) const { return flags.contains(QLatin1String(name)); }
-    std::optional<QString> value(const char *name) const;
+    bool flag(std::string_view name) const;
+    std::optional<std::string> value(std::string_view name) const;
     // Bad input naming the first operand when there are any.
     void expect_no_operands(const char *mode) const;
 };
@@ -43,15 +42,17 @@ struct Mode {
     // The other options that mean something in this mode; any other given
     // with it is refused.
     std::span<const char *const> accepts;
-    int (*run)(const Options &, Output &);
+    int (*run)(const Options &, Output &);  // nullptr: the mode is in `module`
+    const char *module = nullptr;           // its file, "qrb-qt.so"
+    const char *package = nullptr;          // the package that installs that file
 };
 
 // The modes (main.cpp), and the options every mode may take.
 std::span<const Mode> modes();
 std::span<const OptionForm> common_options();
 
-// Reads the arguments into options and picks the mode; throws BadInput.
-// Nullptr for --help and --version (the flag "--version" then set).
-const Mode *read_command_line(const QStringList &args, Options &options);
+// Reads the arguments (UTF-8) into options and picks the mode; throws
+// BadInput. Nullptr for --help and --version (the flag "--version" then set).
+const Mode *read_command_line(const std::vector<std::string> &args, Options &options);
 
 } // namespace quarbel::qrb

@@ -20,6 +20,8 @@ class TestDirectory : public QObject {
 private slots:
     void stored_rows_shape();
     void stored_rows_values();
+    void rows_beginning_a_text_data();
+    void rows_beginning_a_text();
     void telling_rows_data();
     void telling_rows();
     void every_stored_row_reads_in_range();
@@ -47,6 +49,37 @@ QStringList TestDirectory::stored()
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The rows a call's area can come from are those of the whole directory
+// whose prefix begins the call, in their order.
+void TestDirectory::rows_beginning_a_text_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");  // at least this many: the case is not empty
+    QTest::newRow("Australia, call area 6") << QStringLiteral("VK6ABC") << 1;
+    QTest::newRow("Canada, call area 9") << QStringLiteral("VE9XYZ") << 1;
+    QTest::newRow("USA") << QStringLiteral("W1AW") << 1;
+    QTest::newRow("a digit first") << QStringLiteral("3D2AG") << 1;
+    QTest::newRow("no prefix begins it") << QStringLiteral("QQ1") << 0;
+    QTest::newRow("empty") << QString() << 0;
+    QTest::newRow("lower case is not upper") << QStringLiteral("vk6abc") << 0;
+}
+
+void TestDirectory::rows_beginning_a_text()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QStringList expected;
+    for (const QString &row : builtin_directory_rows()) {
+        const qsizetype tab = row.indexOf(u'\t');
+        if (tab > 0 && text.startsWith(QStringView(row).first(tab)))
+            expected.append(row);
+    }
+    QVERIFY(expected.size() >= count);
+    if (count == 0)
+        QCOMPARE(expected.size(), 0);
+    QCOMPARE(builtin_directory_rows_beginning(text), expected);
 }
 
 void TestDirectory::stored_rows_shape()

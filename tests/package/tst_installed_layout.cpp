@@ -3,7 +3,7 @@
 // in a working folder with no help page, Quarbel finds its pages in the data
 // folder beside its own bin/ folder, wherever the tree was installed; and it
 // finds its printing module in the library folder there, which prints and
-// writes SVG.
+// writes SVG; and qrb finds its modules there.
 
 #include "controls/help_pages.h"
 #include "desktop/print_output.h"
@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -89,6 +90,39 @@ private slots:
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(5), QByteArray("%PDF-"));
+    }
+
+    // qrb finds its modules in the same library folder: qrb-qt.so for
+    // --adif, qrb-map.so for --map; none of them lies beside it.
+    void qrb_modules_found_from_the_program_folder()
+    {
+        const QString qrb = m_prefix + "/bin/qrb";
+        const QStringList folders = print_module_folders(m_prefix + "/bin");
+        for (const char *module : {"qrb-qt.so", "qrb-map.so"}) {
+            QVERIFY(!QFileInfo::exists(m_prefix + "/bin/" + module));
+            QVERIFY2(QFileInfo(folders[1] + '/' + module).isFile(), module);
+        }
+        QProcess adif;
+        adif.start(qrb, {"--adif", "-", "--from", "JN18EU"});
+        QVERIFY(adif.waitForStarted());
+        adif.write("<EOH>\n<GRIDSQUARE:6>FN42AA<EOR>\n");
+        adif.closeWriteChannel();
+        QVERIFY(adif.waitForFinished(30000));
+        QCOMPARE(adif.readAllStandardError(), QByteArray());
+        QCOMPARE(adif.readAllStandardOutput(),
+                 QByteArray("<EOH>\n<GRIDSQUARE:6>FN42AA<DISTANCE:6>5611.5 <ANT_AZ:5>292.0 <EOR>\n"));
+        QCOMPARE(adif.exitCode(), 0);
+
+        const QTemporaryDir dir;
+        const QString svg = dir.filePath(QStringLiteral("map.svg"));
+        QProcess map;
+        map.start(qrb, {"--map", svg, "--from", "JN18EU", "--size", "64"});
+        QVERIFY(map.waitForFinished(30000));
+        QCOMPARE(map.readAllStandardError(), QByteArray());
+        QCOMPARE(map.exitCode(), 0);
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<svg"));
     }
 };
 

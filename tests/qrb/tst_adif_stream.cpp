@@ -156,7 +156,7 @@ void TestAdifStream::blocksChangeNothing()
     QFETCH(QByteArray, log);
     const std::string text = log.toStdString();
     AdifRewrite plain, from, overwrite;
-    from.from = read_locator(QStringLiteral("--from"), u"JN18EU");
+    from.from = read_locator("--from", "JN18EU");
     overwrite.from = from.from;
     overwrite.overwrite = true;
     for (const AdifRewrite *how : {&plain, &from, &overwrite}) {
