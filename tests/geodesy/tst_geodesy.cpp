@@ -537,8 +537,14 @@ void TestGeodesy::roundHalfEven_data()
     QTest::newRow("just above a half goes up") << 2.5000001L << "3";
     QTest::newRow("just below a half goes down") << 1.4999999L << "1";
     QTest::newRow("minus a third rounds to 0, no sign") << -0.3L << "0";
-    // Beyond a 64-bit integer the text is still the number, not undefined.
-    QTest::newRow("1e30 in full") << 1e30L << "1000000000000000000024696061952";
+    // Beyond a 64-bit integer the text is still the number, not undefined:
+    // the value 1e30 rounds to in the layout of long double.
+    const int digits = std::numeric_limits<long double>::digits;
+    QTest::newRow("1e30 in full") << 1e30L
+                                  << (digits == 64    ? "1000000000000000000024696061952"
+                                      : digits == 53  ? "1000000000000000019884624838656"
+                                      : digits >= 100 ? "1000000000000000000000000000000"
+                                                      : "unknown layout");
     QTest::newRow("-1e20 in full") << -1e20L << "-100000000000000000000";
 }
 
