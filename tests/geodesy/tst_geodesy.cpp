@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -476,6 +477,17 @@ void TestGeodesy::parseDecimal_data()
     yes("comma: too small, negative", "-2,5e-4950", comma, -0.0L);
     yes("point: too small, long exponent", "7e-99999999999999999999999", point, 0.0L);
     yes("point: small but normal stays", "1e-4900", point, 1e-4900L);
+    // The range is the layout's: 1e400 and 1e-310 lie beyond a double's
+    // normal range (long double on armhf) and within x87's and binary128's.
+    if (std::numeric_limits<long double>::max_exponent10 > 400) {
+        // (The C library's reading as the reference: no literal of that size
+        // compiles everywhere.)
+        yes("point: 1e400 within the type", "1e400", point, std::strtold("1e400", nullptr));
+        yes("point: 1e-310 within the type", "1e-310", point, std::strtold("1e-310", nullptr));
+    } else {
+        no("point: 1e400 too large for a double", "1e400", point);
+        yes("point: 1e-310 a subnormal double, read as 0", "1e-310", point, 0.0L);
+    }
 }
 
 void TestGeodesy::parseDecimal()
