@@ -25,7 +25,10 @@ namespace quarbel {
 // every layout carries more digits than they show, and each text is the
 // correctly rounded one of the value held. What differs is only the range:
 // where long double is a double or a double-double, a number above 1.8e308
-// reads as nothing and one below 2.2e-308 as 0.
+// reads as nothing and one below 2.2e-308 as 0. (The beam's degenerate cases,
+// which it works out in long double, are another matter: with a double a
+// station within millimetres of the antipode, or one at 180 degrees of
+// longitude a hair off due north, can get the opposite bearing.)
 
 // The one reader of decimal numbers: surrounding blanks, an optional sign,
 // digits with at most one decimal separator (the one given, no other), and an
