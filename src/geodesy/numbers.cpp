@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -61,8 +61,9 @@ namespace {
 char16_t unit(char16_t c) { return c; }
 char16_t unit(char c) { return static_cast<unsigned char>(c); }
 
-// Powers of ten that the extended type holds exactly (5^27 < 2^64).
-constexpr int kExactPowers = 28;
+// Powers of ten up to 10^19, which every layout of long double holds exactly
+// (5^19 < 2^53).
+constexpr int kExactPowers = 20;
 constexpr auto kPowersOfTen = [] {
     std::array<long double, kExactPowers> p{};
     long double v = 1;
@@ -133,9 +134,15 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
         return std::nullopt;
 
     long double value = 0;
-    if (!exponent && mantissaDigits <= 19 && fractionDigits < kExactPowers) {
+    using Limits = std::numeric_limits<long double>;
+    // Whole numbers below this are held exactly (all 19-digit ones with a
+    // significand of 64 bits or more, fewer with the 53 bits of a double).
+    constexpr std::uint64_t kExactWholes =
+        Limits::digits >= 64 ? std::numeric_limits<std::uint64_t>::max() : std::uint64_t(1) << Limits::digits;
+    if (Limits::is_iec559 && !exponent && mantissaDigits <= 19 && whole < kExactWholes) {
         // Both operands exact, so the one division is correctly rounded:
-        // the same value the general conversion gives.
+        // the same value the general conversion gives. (Only where the
+        // arithmetic rounds correctly: not with a double-double.)
         value = static_cast<long double>(whole) / kPowersOfTen[size_t(fractionDigits)];
         return negative ? -value : value;
     }
@@ -144,6 +151,8 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
         value = 0;  // smaller than the smallest extended value: as good as 0
     else if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
+    if (std::fpclassify(value) == FP_SUBNORMAL)
+        value = 0;  // not every conversion reports these as out of range
     return negative ? -value : value;
 }
 
@@ -161,41 +170,67 @@ std::optional<long double> parse_decimal_utf16(std::u16string_view text, char16_
 
 namespace {
 
-// The usual magnitudes (below 2^63, at most nine decimals) straight from
-// the binary value: value = mantissa * 2^exponent exactly, so
-// value * 10^decimals is a 128-bit integer shifted right, rounded half to
-// even on the bits shifted out; the same text as the general conversion,
-// without its cost. False when the value is outside these bounds.
+// The usual magnitudes (below 2^63 once scaled, at most nine decimals)
+// straight from the binary value: |value| = M * 2^(exponent - 128) exactly,
+// M a 128-bit whole number read off the fraction 32 bits at a time, so
+// |value| * 10^decimals is M * 10^decimals (under 2^158) shifted right,
+// rounded half to even on the bits shifted out; the same text as the general
+// conversion, without its cost. Every significand of 128 bits or fewer gives
+// M exactly (53, 64 and 113 bits); a value that leaves bits over (a
+// double-double whose halves lie far apart) is not handled here. False when
+// the value is outside these bounds.
 bool append_fixed_exactly(std::string &out, long double value, int decimals, char separator)
 {
-    static_assert(std::numeric_limits<long double>::digits == 64, "x87 extended layout");
-    if (decimals > 9)
+    if (decimals > 9 || !std::isfinite(value))
         return false;
-    struct Extended {
-        std::uint64_t mantissa;
-        std::uint16_t signAndExponent;
-    } x;
-    std::memcpy(&x, &value, sizeof x);
-    const int biased = x.signAndExponent & 0x7fff;
-    const bool negative = x.signAndExponent >> 15;
-    if (biased == 0x7fff || (biased == 0 && x.mantissa != 0))
-        return false;  // not finite, or subnormal
+    const bool negative = std::signbit(value);
+    int exponent = 0;
+    long double fraction = std::frexp(std::fabs(value), &exponent);  // 0.5 .. 1, or 0
+    // n holds M * 10^decimals in 32-bit limbs, the least significant first.
+    constexpr int kLimbs = 5;
+    std::uint32_t m[kLimbs - 1];
+    for (int i = kLimbs - 2; i >= 0; --i) {
+        fraction *= 0x1p32L;  // exact: a power of two
+        m[i] = static_cast<std::uint32_t>(fraction);
+        fraction -= m[i];     // exact: the bits below the ones taken
+    }
+    if (fraction != 0)
+        return false;
     static constexpr std::uint32_t kTens[10] = {1,      10,      100,      1000,      10000,
                                                 100000, 1000000, 10000000, 100000000, 1000000000};
+    std::uint32_t n[kLimbs];
+    std::uint64_t carry = 0;
+    for (int i = 0; i < kLimbs - 1; ++i) {
+        const std::uint64_t p = std::uint64_t(m[i]) * kTens[decimals] + carry;
+        n[i] = static_cast<std::uint32_t>(p);
+        carry = p >> 32;
+    }
+    n[kLimbs - 1] = static_cast<std::uint32_t>(carry);
+    int bits = 0;  // bit length of n
+    for (int i = kLimbs - 1; i >= 0 && bits == 0; --i)
+        if (n[i] != 0)
+            bits = 32 * i + int(std::bit_width(n[i]));
+    const int shift = 128 - exponent;  // |value| * 10^decimals = n / 2^shift
+    auto bit = [&](int k) { return k >= 0 && k < 32 * kLimbs && ((n[k / 32] >> (k % 32)) & 1u); };
     std::uint64_t q = 0;
-    if (x.mantissa != 0) {
-        const int shift = 16383 + 63 - biased;  // value = mantissa / 2^shift
-        if (shift <= 0 || shift > 120)
+    if (bits != 0 && shift < bits + 1) {  // else n / 2^shift is below one half: 0
+        if (shift < 1 || bits - shift > 63)
             return false;
-        const unsigned __int128 n = static_cast<unsigned __int128>(x.mantissa) * kTens[decimals];
-        const unsigned __int128 whole = n >> shift;
-        if (whole >> 63)
-            return false;
-        const unsigned __int128 rest = n - (whole << shift);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        q = static_cast<std::uint64_t>(whole);
-        if (rest > half || (rest == half && (q & 1)))
-            ++q;
+        for (int j = 0; j < 3; ++j) {  // the 64 bits from the shift on
+            const int limb = shift / 32 + j, at = 32 * j - shift % 32;
+            if (limb < kLimbs && at < 64)
+                q |= at < 0 ? std::uint64_t(n[limb]) >> -at : std::uint64_t(n[limb]) << at;
+        }
+        // Round half to even on the bits below the shift.
+        if (bit(shift - 1)) {
+            bool below = false;
+            for (int i = 0; i < kLimbs && 32 * i < shift - 1 && !below; ++i) {
+                const int top = shift - 1 - 32 * i;  // bits of limb i below the half bit
+                below = (top >= 32 ? n[i] : n[i] & ((std::uint32_t(1) << top) - 1)) != 0;
+            }
+            if (below || (q & 1))
+                ++q;
+        }
     }
     char digits[24];
     char *end = std::to_chars(digits, digits + sizeof digits, q).ptr;

@@ -11,6 +11,24 @@
 
 namespace quarbel {
 
+// Every value is a long double, whose layout depends on the processor:
+//   x87 extended (amd64, i386): 64-bit significand, about 19 significant
+//     digits, magnitudes up to 1.19e4932;
+//   IEEE binary128 (arm64, s390x, riscv64, mips64el): 113 bits, about 34
+//     digits, up to 1.19e4932;
+//   IBM double-double (ppc64el): 106 bits, about 31 digits, up to 1.80e308;
+//   the same as double (armhf, armel): 53 bits, about 15 digits, up to
+//     1.80e308.
+// The texts shown (an azimuth to a tenth, a distance to a kilometre, degrees
+// to three decimals, a general number to 15 digits) are the same on each:
+// every layout carries more digits than they show, and each text is the
+// correctly rounded one of the value held. What differs is only the range:
+// where long double is a double or a double-double, a number above 1.8e308
+// reads as nothing and one below 2.2e-308 as 0. (The beam's degenerate cases,
+// which it works out in long double, are another matter: with a double a
+// station within millimetres of the antipode, or one at 180 degrees of
+// longitude a hair off due north, can get the opposite bearing.)
+
 // The one reader of decimal numbers: surrounding blanks, an optional sign,
 // digits with at most one decimal separator (the one given, no other), and an
 // optional exponent (e or E, optional sign, digits). At least one mantissa
@@ -23,8 +41,9 @@ std::optional<long double> parse_decimal(std::string_view text, char separator);
 std::optional<long double> parse_decimal_utf16(std::u16string_view text, char16_t separator);
 
 // Fixed notation with exactly `decimals` digits after the separator,
-// correctly rounded from the extended value, for every finite value up to the
-// largest (4933 whole digits), appended to `out`. A result that rounds to
+// correctly rounded from the value held, for every finite value up to the
+// largest (4933 whole digits with a 1.19e4932 range, 309 with a double's),
+// appended to `out`. A result that rounds to
 // zero carries no minus sign. Not-a-number reads "nan" and the infinities
 // "inf" and "-inf", texts that parse_decimal refuses. `decimals` is taken
 // between 0 and kMaxFixedDecimals.

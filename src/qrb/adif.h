@@ -8,7 +8,10 @@
 // left where it is, so a writer can copy the input and change only what it
 // means to.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace quarbel::qrb::adif {
@@ -49,8 +52,11 @@ enum class Scan {
 // otherwise), so that a reader that cannot hold the data can pass it.
 Scan next_tag_in(std::string_view window, std::size_t from, bool complete, Tag &tag, std::size_t *length = nullptr);
 
-// Lengths beyond this are read as this: past the end of any input.
-inline constexpr std::size_t kHugeLength = std::size_t(1) << 60;
+// Lengths beyond this are read as this: past the end of any input. 2^60
+// with a 64-bit size_t; with a 32-bit one (armhf) the largest a reader can
+// still count on by tens without overflow.
+inline constexpr std::size_t kHugeLength = std::size_t(
+    std::min<std::uint64_t>(std::uint64_t(1) << 60, (std::numeric_limits<std::size_t>::max() - 9) / 10));
 
 // Whether a name is `upper` (given in upper case) in any case.
 inline bool name_is(std::string_view name, std::string_view upper)

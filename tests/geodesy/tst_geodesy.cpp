@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -473,6 +474,17 @@ void TestGeodesy::parseDecimal_data()
     yes("comma: too small, negative", "-2,5e-4950", comma, -0.0L);
     yes("point: too small, long exponent", "7e-99999999999999999999999", point, 0.0L);
     yes("point: small but normal stays", "1e-4900", point, 1e-4900L);
+    // The range is the layout's: 1e400 and 1e-310 lie beyond a double's
+    // normal range (long double on armhf) and within x87's and binary128's.
+    if (std::numeric_limits<long double>::max_exponent10 > 400) {
+        // (The C library's reading as the reference: no literal of that size
+        // compiles everywhere.)
+        yes("point: 1e400 within the type", "1e400", point, std::strtold("1e400", nullptr));
+        yes("point: 1e-310 within the type", "1e-310", point, std::strtold("1e-310", nullptr));
+    } else {
+        no("point: 1e400 too large for a double", "1e400", point);
+        yes("point: 1e-310 a subnormal double, read as 0", "1e-310", point, 0.0L);
+    }
 }
 
 void TestGeodesy::parseDecimal()
@@ -534,8 +546,14 @@ void TestGeodesy::roundHalfEven_data()
     QTest::newRow("just above a half goes up") << 2.5000001L << "3";
     QTest::newRow("just below a half goes down") << 1.4999999L << "1";
     QTest::newRow("minus a third rounds to 0, no sign") << -0.3L << "0";
-    // Beyond a 64-bit integer the text is still the number, not undefined.
-    QTest::newRow("1e30 in full") << 1e30L << "1000000000000000000024696061952";
+    // Beyond a 64-bit integer the text is still the number, not undefined:
+    // the value 1e30 rounds to in the layout of long double.
+    const int digits = std::numeric_limits<long double>::digits;
+    QTest::newRow("1e30 in full") << 1e30L
+                                  << (digits == 64    ? "1000000000000000000024696061952"
+                                      : digits == 53  ? "1000000000000000019884624838656"
+                                      : digits >= 100 ? "1000000000000000000000000000000"
+                                                      : "unknown layout");
     QTest::newRow("-1e20 in full") << -1e20L << "-100000000000000000000";
 }
 

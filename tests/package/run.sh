@@ -249,6 +249,9 @@ page=$(in_root env MANWIDTH=80 man qrb 2>&1) || true
 grep -q '^       qrb - azimuth and great-circle distance between two radio stations$' <<<"$page" \
   && echo "man qrb renders" || check "man qrb gave: $(head -n 5 <<<"$page")"
 
+# The command line's libraries and their tests built for arm64 (long double: binary128) and run under qemu.
+bash scripts/cross_test.sh arm64 || { [ $? -eq 77 ] || check "the arm64 cross build or its tests failed"; }
+
 echo "package test took $((SECONDS - started)) s"
 [ "$failures" -eq 0 ] || fail "$failures check(s) failed"
 echo "package test passed"

@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <cmath>
 #include <csignal>
+#include <limits>
 
 using namespace quarbel::follow_fixtures;
 
@@ -67,6 +69,34 @@ private:
 };
 
 const QByteArray kVk6 = n1mm_lookup("VK6ABC", "");
+
+// The lines as expected. Their --json numbers carry every digit of a double,
+// the last of which are the rounding of the long double computation: the
+// expected ones are those of the x87 extended type, matched exactly there.
+// With another layout the text around the numbers is the same and each
+// number within 1e-13 of the expected one relatively (the beam is good to
+// about 1e-11 of its unit).
+void compare_lines(const QByteArray &actual, const QByteArray &expected)
+{
+    if (std::numeric_limits<long double>::digits == 64) {
+        QCOMPARE(actual, expected);
+        return;
+    }
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+\\.[0-9]+(e[-+]?[0-9]+)?"));
+    auto numbers = [](const QString &text) {
+        QList<double> found;
+        for (const QRegularExpressionMatch &m : number.globalMatch(text))
+            found.append(m.captured().toDouble());
+        return found;
+    };
+    const QString a = QString::fromUtf8(actual), e = QString::fromUtf8(expected);
+    QCOMPARE(QString(a).replace(number, QStringLiteral("#")), QString(e).replace(number, QStringLiteral("#")));
+    const QList<double> got = numbers(a), want = numbers(e);
+    QCOMPARE(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i)
+        QVERIFY2(std::fabs(got[i] - want[i]) <= 1e-13 * std::fabs(want[i]),
+                 qPrintable(QStringLiteral("%1, expected %2").arg(got[i], 0, 'g', 17).arg(want[i], 0, 'g', 17)));
+}
 
 } // namespace
 
@@ -134,7 +164,9 @@ void TestQrbFollow::lines()
     QVERIFY2(follow.started(), follow.err().constData());
     for (const QByteArray &d : datagrams)
         follow.send(d);
-    QCOMPARE(follow.out(expected.count('\n')), expected);
+    compare_lines(follow.out(expected.count('\n')), expected);
+    if (QTest::currentTestFailed())
+        return;
     const QByteArray err = follow.err();
     QCOMPARE(err.mid(err.indexOf('\n') + 1), expected_err);
 }
