@@ -46,10 +46,11 @@ public:
     {
         QCOMPARE(m_socket.writeDatagram(datagram, QHostAddress::LocalHost, m_port), datagram.size());
     }
-    // Standard output once `lines` lines have come.
+    // Standard output once `lines` lines have come, or what came within ten
+    // seconds: the caller's comparison then says what is missing.
     QByteArray out(int lines)
     {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             m_out += m_process.readAllStandardOutput();
             return m_out.count('\n') >= lines;
         }, 10000);
