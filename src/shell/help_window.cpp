@@ -4,6 +4,7 @@
 #include "controls/window_placement.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -13,12 +14,23 @@ namespace quarbel {
 
 namespace {
 
-// Qt's rich text knows no HTML5 sections: the page's title band (white on
-// dark blue in a browser) would lose its background and its white title
-// would not show. The band becomes a table of that colour.
+// Qt's rich text knows no HTML5 sections and reads only part of a style
+// sheet. The page's title band (white on dark blue in a browser) would lose
+// its background and its white title would not show: the band becomes a
+// table of that colour. A figure and its caption would run on in one line
+// beside the picture: they become blocks.
 class HelpBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit HelpBrowser(QWidget *parent) : QTextBrowser(parent)
+    {
+        document()->setDefaultStyleSheet(QStringLiteral(
+            "td.band { color: #ffffff; background-color: #26266e; border: none; }"
+            " td.band a { color: #ffe680; }"
+            // The page's line height would make a line of a picture's
+            // height half as high again, below the picture.
+            " div.figure { line-height: 100%; }"
+            " p.caption { color: #444444; line-height: 130%; margin-top: 4px; margin-bottom: 12px; }"));
+    }
 
     QVariant loadResource(int type, const QUrl &name) override
     {
@@ -27,9 +39,14 @@ public:
             return resource;
         QString html = QString::fromUtf8(resource.toByteArray());
         html.replace(QStringLiteral("<header>"),
-                     QStringLiteral("<table width=\"100%\" bgcolor=\"#26266e\" cellpadding=\"10\" "
-                                    "cellspacing=\"0\"><tr><td>"));
+                     QStringLiteral("<table width=\"100%\" bgcolor=\"#26266e\" border=\"0\" cellpadding=\"10\" "
+                                    "cellspacing=\"0\" style=\"border: none\"><tr><td class=\"band\">"));
         html.replace(QStringLiteral("</header>"), QStringLiteral("</td></tr></table>"));
+        static const QRegularExpression figure(QStringLiteral("<figure( class=\"[^\"]*\")?>"));
+        html.replace(figure, QStringLiteral("<div class=\"figure\">"));
+        html.replace(QStringLiteral("</figure>"), QStringLiteral("</div>"));
+        html.replace(QStringLiteral("<figcaption>"), QStringLiteral("<p class=\"caption\">"));
+        html.replace(QStringLiteral("</figcaption>"), QStringLiteral("</p>"));
         return html;
     }
 };

@@ -12,6 +12,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -27,6 +33,8 @@ private slots:
     void help_opens_the_page_of_the_language();
     void own_help_window_when_the_desktop_cannot_open_the_page_data();
     void own_help_window_when_the_desktop_cannot_open_the_page();
+    void help_pages_fit_the_own_window_data();
+    void help_pages_fit_the_own_window();
     void about_shows_comes_forward_and_hides();
     void about_tells_version_and_settings_data();
     void about_tells_version_and_settings();
@@ -156,6 +164,69 @@ void TestHelpAbout::own_help_window_when_the_desktop_cannot_open_the_page()
     QTest::keyClick(help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
     QCOMPARE(h.window->help_window(), help);
+}
+
+void TestHelpAbout::help_pages_fit_the_own_window_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English, 700 px") << false << 700;
+    QTest::newRow("French, 700 px") << true << 700;
+    QTest::newRow("English, as it opens") << false << 0;
+    QTest::newRow("French, as it opens") << true << 0;
+}
+
+// The shipped pages in the program's own help window, which reads only part
+// of their style sheet: the text wraps to the window, no line needs
+// scrolling sideways, and the pictures are found.
+void TestHelpAbout::help_pages_fit_the_own_window()
+{
+    QFETCH(bool, french);
+    QFETCH(int, width);
+    const QString page = QDir(QStringLiteral(QUARBEL_HELP_FOLDER))
+                             .filePath(french ? QStringLiteral("Quarbel_FR.htm") : QStringLiteral("Quarbel_EN.htm"));
+    QVERIFY(QFileInfo(page).isFile());
+    TFormHelp help;
+    if (width)
+        help.resize(width, 600);
+    help.show_page(page, language_texts(french ? Language::French : Language::English));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextBrowser *browser = help.TextBrowserHelp;
+    QCOMPARE(browser->toPlainText().trimmed().section(u'\n', 0, 0), french ? QStringLiteral("Aide de Quarbel")
+                                                                  : QStringLiteral("Quarbel help"));
+    QTextDocument *document = browser->document();
+    const int viewport = browser->viewport()->width();
+    QVERIFY(viewport <= (width ? width : 760));
+    // Nothing wider than the window (a long command line of the examples).
+    QVERIFY2(document->size().width() <= viewport,
+             qPrintable(QStringLiteral("document %1 px wide in %2 px").arg(document->size().width()).arg(viewport)));
+    // Each picture found, alone on its line, its caption in the block below.
+    QStringList pictures, captions;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            pictures << name;
+            const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(name));
+            QVERIFY2(image.isValid(), qPrintable(name));
+            QCOMPARE(block.text().trimmed(), QString(QChar::ObjectReplacementCharacter));
+            captions << block.next().text().section(u' ', 0, 2);
+        }
+    }
+    QCOMPARE(pictures, (QStringList{french ? QStringLiteral("Quarbel_FR.png") : QStringLiteral("Quarbel_EN.png"),
+                                    QStringLiteral("Quarbel_map.png")}));
+    QCOMPARE(captions, french ? (QStringList{QString::fromUtf8("La fenêtre avec"), QStringLiteral("Le monde vu")})
+                              : (QStringList{QStringLiteral("The window with"), QStringLiteral("The world seen")}));
+    // The title, white on the title band's dark blue.
+    const QTextBlock title = document->findBlock(
+        browser->toPlainText().indexOf(french ? QStringLiteral("Aide de Quarbel") : QStringLiteral("Quarbel help")));
+    QCOMPARE(title.charFormat().foreground().color(), QColor(Qt::white));
+    QTextTable *band = QTextCursor(title).currentTable();
+    QVERIFY(band);
+    QCOMPARE(band->cellAt(QTextCursor(title)).format().background().color(), QColor(0x26, 0x26, 0x6e));
 }
 
 void TestHelpAbout::about_shows_comes_forward_and_hides()
