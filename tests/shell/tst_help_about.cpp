@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/label_url.h"
-#include "shell/help_window.h"
+#include "controls/help_window.h"
 #include "shell/info_dialog.h"
 #include <QLineEdit>  // before the harness, which uses it
 
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
@@ -40,6 +41,8 @@ private slots:
     void about_tells_version_and_settings();
     void author_link_points_at_the_page_section();
     void rotator_link_follows_the_language();
+    void links_the_desktop_cannot_open_data();
+    void links_the_desktop_cannot_open();
 
 private:
     QString m_startFolder;
@@ -360,6 +363,86 @@ void TestHelpAbout::rotator_link_follows_the_language()
     QCOMPARE(link->text(), address("Quarbel_FR.htm"));
     h.window->MenuEnglish->trigger();
     QCOMPARE(link->text(), address("Quarbel_EN.htm"));
+}
+
+void TestHelpAbout::links_the_desktop_cannot_open_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QString>("link");     // the label clicked
+    QTest::addColumn<QString>("section");  // where the help window opens
+    QTest::newRow("About's link, English") << false << QStringLiteral("LabelUrl3") << QStringLiteral("about");
+    QTest::newRow("About's link, French") << true << QStringLiteral("LabelUrl3") << QStringLiteral("about");
+    QTest::newRow("rotator program's link, English") << false << QStringLiteral("LabelUrlNorvo")
+                                                     << QStringLiteral("pivotrak");
+    QTest::newRow("rotator program's link, French") << true << QStringLiteral("LabelUrlNorvo")
+                                                    << QStringLiteral("pivotrak");
+}
+
+// The links of About and of the rotator panel lead to sections of the help
+// page: where the desktop cannot open it, the program's own help window
+// shows that section, in the language shown. Any other address the desktop
+// refuses is given in a box, to be copied.
+void TestHelpAbout::links_the_desktop_cannot_open()
+{
+    QFETCH(bool, french);
+    QFETCH(QString, link);
+    QFETCH(QString, section);
+    QTemporaryDir work;  // no pages here: the program folder's are found
+    QVERIFY(QDir::setCurrent(work.path()));
+    Harness h;
+    for (const QString &name : QDir(QStringLiteral(QUARBEL_HELP_FOLDER)).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(QStringLiteral(QUARBEL_HELP_FOLDER)).filePath(name), h.path(name)));
+    h.start(&kStation);
+    if (french)
+        h.window->MenuFrancais->trigger();
+    TLabelUrl *label = nullptr;
+    if (link == QLatin1String("LabelUrl3")) {
+        h.window->MenuAPropos->trigger();
+        label = about_window(h)->LabelUrl3;
+    } else {
+        h.window->MenuPivotrak->trigger();  // no program path yet: the panel with the link
+        label = h.find<TLabelUrl>("LabelUrlNorvo");
+    }
+    QVERIFY(label->isVisible());
+    const QString page = h.path(french ? QStringLiteral("Quarbel_FR.htm") : QStringLiteral("Quarbel_EN.htm"));
+    const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + u'#' + section;
+    QCOMPARE(label->Url(), address);
+
+    h.platform.shell_open_result = false;
+    h.platform.opened.clear();
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(h.platform.opened, QStringList{address});
+    QVERIFY(h.platform.messages.isEmpty());
+    TFormHelp *help = h.window->help_window();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), french ? QStringLiteral("Quarbel - Aide") : QStringLiteral("Quarbel - Help"));
+    QCOMPARE(help->page(), page);
+    QCOMPARE(help->section(), section);
+    // Scrolled to the section's heading: at the top of the window.
+    QTextBrowser *browser = help->TextBrowserHelp;
+    const QString heading = section == QLatin1String("about")
+        ? (french ? QStringLiteral("À propos de Quarbel") : QStringLiteral("About Quarbel"))
+        : (french ? QStringLiteral("Pivotrak, le programme de rotor") : QStringLiteral("Pivotrak, the rotator program"));
+    // The section's heading, not its line in the contents.
+    QTextCursor found = browser->document()->find(heading);
+    while (!found.isNull() && found.blockFormat().headingLevel() != 2)
+        found = browser->document()->find(heading, found);
+    QVERIFY2(!found.isNull(), qPrintable(heading));
+    QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+    const int top = browser->cursorRect(found).top();
+    QVERIFY2(top >= 0 && top < browser->viewport()->height() / 4, qPrintable(QString::number(top)));
+
+    // An address that is no help page: said in a box, whole, to be copied.
+    label->SetUrl(QStringLiteral("https://example.org/rotators?a=1&b=2"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(h.platform.messages.size(), 1);
+    QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Information);
+    QCOMPARE(h.platform.messages[0].text,
+             french ? QString::fromUtf8("Le bureau n'a pas pu ouvrir cette adresse\u00a0:\n"
+                                        "https://example.org/rotators?a=1&b=2\nCopiez-la dans un navigateur web.")
+                    : QStringLiteral("The desktop could not open this address:\n"
+                                     "https://example.org/rotators?a=1&b=2\nCopy it into a web browser."));
 }
 
 QTEST_MAIN(TestHelpAbout)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/help_window.h"
+#include "controls/help_window.h"
 
 #include "controls/window_placement.h"
 
@@ -74,15 +74,25 @@ TFormHelp::TFormHelp(QWidget *parent) : QWidget(parent, Qt::Window)
     close_on_escape(this);
 }
 
-void TFormHelp::show_page(const QString &path, const LanguageTexts &texts)
+void TFormHelp::show_page(const QString &path, const LanguageTexts &texts, const QString &section)
 {
-    setWindowTitle(texts.help_window_caption);
+    show_page(path, section, texts.help_window_caption, texts.help_page_missing);
+}
+
+void TFormHelp::show_page(const QString &path, const QString &section, const QString &caption,
+                          const QString &missing)
+{
+    setWindowTitle(caption);
     m_page = path;
+    m_section = section;
     const QFileInfo file(path);
     if (file.isFile() && file.isReadable()) {
-        TextBrowserHelp->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+        QUrl url = QUrl::fromLocalFile(file.absoluteFilePath());
+        if (!section.isEmpty())
+            url.setFragment(section);
+        TextBrowserHelp->setSource(url);
     } else {
-        TextBrowserHelp->setPlainText(texts.help_page_missing.arg(path));
+        TextBrowserHelp->setPlainText(missing.arg(path));
     }
 }
 
