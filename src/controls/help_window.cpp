@@ -4,7 +4,10 @@
 #include "controls/window_placement.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QResizeEvent>
+#include <QTextFrame>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
@@ -29,6 +32,9 @@ public:
             // The page's line height would make a line of a picture's
             // height half as high again, below the picture.
             " div.figure { line-height: 100%; }"
+            // Each line of an example is a block of its own here: spaced
+            // as the text, the example would fall apart into stripes.
+            " pre { line-height: 115%; }"
             " p.caption { color: #444444; line-height: 130%; margin-top: 4px; margin-bottom: 12px; }"));
     }
 
@@ -48,6 +54,39 @@ public:
         html.replace(QStringLiteral("<figcaption>"), QStringLiteral("<p class=\"caption\">"));
         html.replace(QStringLiteral("</figcaption>"), QStringLiteral("</p>"));
         return html;
+    }
+
+protected:
+    // A wide window keeps lines of a readable length, as the page's own
+    // style sheet asks of a browser (72 figures of its 15 px text): the
+    // page becomes a column in the middle, the sides left empty.
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTextBrowser::resizeEvent(event);
+        keep_measure();
+    }
+
+    void doSetSource(const QUrl &name, QTextDocument::ResourceType type) override
+    {
+        QTextBrowser::doSetSource(name, type);
+        keep_measure();
+    }
+
+private:
+    void keep_measure()
+    {
+        QFont text = document()->defaultFont();
+        text.setPixelSize(15);
+        const qreal measure = 72 * QFontMetricsF(text).horizontalAdvance(u'0');
+        const qreal spare = viewport()->width() - 2 * document()->documentMargin() - measure;
+        const qreal side = spare > 0 ? spare / 2 : 0;
+        QTextFrame *root = document()->rootFrame();
+        QTextFrameFormat format = root->frameFormat();
+        if (qFuzzyCompare(format.leftMargin() + 1, side + 1) && qFuzzyCompare(format.rightMargin() + 1, side + 1))
+            return;
+        format.setLeftMargin(side);
+        format.setRightMargin(side);
+        root->setFrameFormat(format);
     }
 };
 

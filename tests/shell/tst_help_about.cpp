@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QFontMetricsF>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextTable>
 #include <QTextDocument>
@@ -177,6 +179,8 @@ void TestHelpAbout::help_pages_fit_the_own_window_data()
     QTest::newRow("French, 700 px") << true << 700;
     QTest::newRow("English, as it opens") << false << 0;
     QTest::newRow("French, as it opens") << true << 0;
+    QTest::newRow("English, 1400 px") << false << 1400;
+    QTest::newRow("French, 1400 px") << true << 1400;
 }
 
 // The shipped pages in the program's own help window, which reads only part
@@ -201,9 +205,21 @@ void TestHelpAbout::help_pages_fit_the_own_window()
     QTextDocument *document = browser->document();
     const int viewport = browser->viewport()->width();
     QVERIFY(viewport <= (width ? width : 760));
+    QVERIFY(width < 1400 || viewport > 1300);  // the screen has room for it
     // Nothing wider than the window (a long command line of the examples).
     QVERIFY2(document->size().width() <= viewport,
              qPrintable(QStringLiteral("document %1 px wide in %2 px").arg(document->size().width()).arg(viewport)));
+    // The first paragraph as wide as the window allows, up to a readable
+    // measure: 72 figures of the page's 15 px text, and its margins.
+    QFont text = document->defaultFont();
+    text.setPixelSize(15);
+    const qreal measure = 72 * QFontMetricsF(text).horizontalAdvance(u'0');
+    const QTextBlock first = document->findBlock(browser->toPlainText().indexOf(
+        french ? QStringLiteral("Quarbel calcule l'") : QStringLiteral("Quarbel computes the")));
+    QVERIFY(first.isValid());
+    const qreal line = first.layout()->lineAt(0).naturalTextWidth();
+    QVERIFY2(line <= measure + 1 && line >= std::min<qreal>(measure, viewport - 2 * document->documentMargin()) - 60,
+             qPrintable(QStringLiteral("first line %1 px, measure %2 px, window %3 px").arg(line).arg(measure).arg(viewport)));
     // Each picture found, alone on its line, its caption in the block below.
     QStringList pictures, captions;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
