@@ -22,7 +22,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-
           librsvg2-bin desktop-file-utils appstream man-db dpkg-dev lintian debootstrap diffoscope-minimal
           qt6-svg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n poppler-utils gmt gmt-gshhg-low
           wine wine64 wine64-tools libwine-dev gcc-mingw-w64-x86-64-win32
-          wsjtx iproute2 python3-ephem wwl)
+          wsjtx iproute2 python3-ephem wwl chromium faketime)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -232,6 +232,14 @@ Il n&apos;y a AUCUNE GARANTIE, dans la mesure permise par la loi.
         <source>Licence: GNU GPL, version 3 or later</source>
         <translation>Licence : GNU GPL, version 3 ou ultérieure</translation>
     </message>
+    <message>
+        <source>Pivotrak - Help</source>
+        <translation>Pivotrak - Aide</translation>
+    </message>
+    <message>
+        <source>The help page %1 was not found.</source>
+        <translation>La page d&apos;aide %1 est introuvable.</translation>
+    </message>
 </context>
 <context>
     <name>quarbel::RotatorLink</name>

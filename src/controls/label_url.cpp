@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QUrl>
 
 namespace quarbel {
 
@@ -50,8 +51,14 @@ void TLabelUrl::mouseReleaseEvent(QMouseEvent *event)
 void TLabelUrl::click()
 {
     emit OnClick(this);
-    // What the desktop makes of the address is not reported.
-    m_platform.shell_open(m_url);
+    const QString address = m_url;
+    const QUrl url(address);
+    if (url.isLocalFile()) {
+        m_platform.open_page(url.toLocalFile(), url.fragment(QUrl::FullyDecoded), this,
+                             [this, address] { emit OpenFailed(address); });
+    } else if (!m_platform.shell_open(address)) {
+        emit OpenFailed(address);
+    }
 }
 
 void TLabelUrl::paintEvent(QPaintEvent *event)

@@ -12,7 +12,9 @@ class Platform;
 // clicked: blue, underlined, with the hand pointer. The caption is always the
 // address a click opens once SetUrl has run; before that it reads "Http://".
 // A caption too wide for the label is drawn shortened in the middle, with the
-// whole address in the tool tip.
+// whole address in the tool tip. A page on this computer (a file:// address)
+// is opened as a page, so that the desktop can say it could not show it;
+// OpenFailed then tells the owner, who shows it another way.
 class TLabelUrl : public QLabel {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ signals:
     void OnClick(QObject *sender);
     // Kept for users that bind it; nothing raises it.
     void OnUrlClick(QObject *sender);
+    // The desktop could not open `address` (the Url clicked); for a page on
+    // this computer this may come after the click has returned.
+    void OpenFailed(const QString &address);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

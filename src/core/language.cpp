@@ -104,6 +104,8 @@ LanguageTexts make_english()
     t.about_author = QStringLiteral("Author: Norvo");
     t.help_window_caption = QStringLiteral("Quarbel - Help");
     t.help_page_missing = QStringLiteral("The help page %1 was not found.");
+    t.link_not_opened = QStringLiteral("The desktop could not open this address:\n%1\n"
+                                       "Copy it into a web browser.");
     t.about_version = QStringLiteral("Version %1 on Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Settings file, in the program folder:");
     t.about_settings_in_user_folder = QStringLiteral("Settings file, in your configuration folder:");
@@ -233,6 +235,8 @@ LanguageTexts make_french()
     t.about_author = QStringLiteral("Auteur : Norvo");
     t.help_window_caption = QStringLiteral("Quarbel - Aide");
     t.help_page_missing = QString::fromUtf8("La page d'aide %1 est introuvable.");
+    t.link_not_opened = QString::fromUtf8("Le bureau n'a pas pu ouvrir cette adresse :\n%1\n"
+                                          "Copiez-la dans un navigateur web.");
     t.about_version = QStringLiteral("Version %1 sur Qt %2");
     t.about_settings_in_program_folder = QStringLiteral("Fichier de réglages, dans le dossier du programme :");
     t.about_settings_in_user_folder = QStringLiteral("Fichier de réglages, dans votre dossier de configuration :");

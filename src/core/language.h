@@ -85,6 +85,9 @@ struct LanguageTexts {
     // The program's own help window, shown when the desktop cannot open
     // the help page: its title, and its line when the page is missing (%1).
     QString help_window_caption, help_page_missing;
+    // A link the desktop could not open, other than a help page (%1 the
+    // address, to be copied into a browser).
+    QString link_not_opened;
     // The licence: its line in the About window, and the lines --version
     // prints after the program's name and version (each line ends in \n).
     QString about_licence, version_licence;

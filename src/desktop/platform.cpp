@@ -150,6 +150,8 @@ Platform::Answer QtPlatform::message(QWidget *parent, MessageKind kind, const QS
     QMessageBox box(parent);
     box.setWindowTitle(title);
     box.setText(text);
+    // A path or an address in the text can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (kind) {
     case MessageKind::Error:
         box.setIcon(QMessageBox::Critical);
@@ -230,23 +232,38 @@ bool QtPlatform::shell_open(const QString &target)
     return QDesktopServices::openUrl(url);
 }
 
-void Platform::open_page(const QString &path, QObject *, std::function<void()> failed)
+namespace {
+
+QString page_address(const QString &path, const QString &section)
 {
-    if (!shell_open(path) && failed)
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (section.isEmpty())
+        return url.toString();
+    url.setFragment(section);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+void Platform::open_page(const QString &path, const QString &section, QObject *,
+                         std::function<void()> failed)
+{
+    if (!shell_open(section.isEmpty() ? path : page_address(path, section)) && failed)
         failed();
 }
 
-void QtPlatform::open_page(const QString &path, QObject *context, std::function<void()> failed)
+void QtPlatform::open_page(const QString &path, const QString &section, QObject *context,
+                           std::function<void()> failed)
 {
     // xdg-open tells by its exit status whether the page could be shown;
     // without it Qt looks for a browser of its own and says only whether
     // it found one.
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        Platform::open_page(path, context, std::move(failed));
+        Platform::open_page(path, section, context, std::move(failed));
         return;
     }
-    const QString url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    const QString url = page_address(path, section);
     auto fail = [context = QPointer<QObject>(context), failed] {
         if (context && failed)
             failed();

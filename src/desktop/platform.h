@@ -41,10 +41,17 @@ public:
     virtual bool choose_printer(QWidget *parent, QPrinter &printer) = 0;
     // The desktop's default action on a file or an address.
     virtual bool shell_open(const QString &target) = 0;
-    // A page opened in the desktop's browser; `failed` runs (while `context`
-    // lives) once the desktop reports that it could not open it, which may
-    // be after this returns. By default: when shell_open says so.
-    virtual void open_page(const QString &path, QObject *context, std::function<void()> failed);
+    // A page opened in the desktop's browser, at the element whose id is
+    // `section` when one is given; `failed` runs (while `context` lives)
+    // once the desktop reports that it could not open it, which may be
+    // after this returns. By default: when shell_open says so, given the
+    // path alone, or the page's file:// address with the section.
+    virtual void open_page(const QString &path, const QString &section, QObject *context,
+                           std::function<void()> failed);
+    void open_page(const QString &path, QObject *context, std::function<void()> failed)
+    {
+        open_page(path, QString(), context, std::move(failed));
+    }
     // Starts a program by its path, with no shell and no arguments.
     virtual bool start_program(const QString &path) = 0;
     // Whether a top-level window with exactly this title exists.
@@ -71,7 +78,9 @@ public:
     QString save_file(QWidget *parent, const QString &filter, const QString &suggested) override;
     bool choose_printer(QWidget *parent, QPrinter &printer) override;
     bool shell_open(const QString &target) override;
-    void open_page(const QString &path, QObject *context, std::function<void()> failed) override;
+    using Platform::open_page;
+    void open_page(const QString &path, const QString &section, QObject *context,
+                   std::function<void()> failed) override;
     bool start_program(const QString &path) override;
     bool window_exists(const QString &title) override;
     QDateTime now_local() override;

@@ -2,6 +2,7 @@
 #include "pivotrak/main_window.h"
 
 #include "controls/help_pages.h"
+#include "controls/help_window.h"
 #include "controls/window_placement.h"
 #include "formats/settings_file.h"
 
@@ -277,9 +278,21 @@ void PivotrakWindow::open_settings()
 void PivotrakWindow::open_help()
 {
     // The page in the working folder, else beside the program, else the
-    // installed one, as Quarbel looks for it.
-    m_platform->shell_open(help_section_url(window_language(), QString::fromUtf16(kRotatorSection), QDir::currentPath(),
-                                            QCoreApplication::applicationDirPath()));
+    // installed one, as Quarbel looks for it; where the desktop cannot show
+    // it, in a window of our own at the same section.
+    const QString page = find_help_page(help_page_name(window_language()), QDir::currentPath(),
+                                        QCoreApplication::applicationDirPath());
+    const QString section = QString::fromUtf16(kRotatorSection);
+    m_platform->open_page(page, section, this, [this, page, section] {
+        if (!m_help) {
+            m_help = new TFormHelp(this);
+            // Kept over this window and tied to it by the desktop, as Quarbel's.
+            m_help->setWindowFlags((m_help->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+            new DialogPlacement(m_help, this);
+        }
+        m_help->show_page(page, section, tr("Pivotrak - Help"), tr("The help page %1 was not found."));
+        bring_to_front(m_help);
+    });
 }
 
 void PivotrakWindow::open_about()

@@ -23,6 +23,7 @@ namespace quarbel {
 
 class HeadingDial;
 class RotatorLink;
+class TFormHelp;
 
 // Pivotrak's window: follows the azimuth of one server and turns the rotator
 // to it through the link of the settings.
@@ -52,6 +53,9 @@ public:
     // What the window asks of the desktop (the help page): the desktop itself
     // unless a test sets another.
     void set_platform(Platform *platform) { m_platform = platform; }
+    // The help page in a window of the program's own, made the first time
+    // the desktop could not open it; null before.
+    TFormHelp *help_window() const { return m_help; }
 
 public slots:
     // Once a second: the rotator's position asked for.
@@ -123,6 +127,7 @@ private:
     Hold m_hold = Hold::Following;
     QtPlatform m_desktop;
     Platform *m_platform = &m_desktop;
+    TFormHelp *m_help = nullptr;
     // Between the targets and the rotator.
     TargetGate m_gate;
     QElapsedTimer m_clock;

@@ -16,7 +16,7 @@
 #include "shell/follow_control.h"
 #include "shell/map_window.h"
 #include "shell/info_dialog.h"
-#include "shell/help_window.h"
+#include "controls/help_window.h"
 #include "controls/edit.h"
 #include "controls/focus_button.h"
 #include "controls/help_pages.h"
@@ -317,6 +317,7 @@ TFormInfo *TForm1::info_dialog()
         m_info->set_texts(shown_texts());
         if (!m_aboutUrl.isEmpty())
             m_info->LabelUrl3->SetUrl(m_aboutUrl);
+        connect(m_info->LabelUrl3, &TLabelUrl::OpenFailed, this, &TForm1::link_not_opened);
     }
     return m_info;
 }
@@ -541,6 +542,7 @@ void TForm1::build_layout()
             m_beam->publish(m_state.beam.azimuth);
     };
     m_launcher->conversation_open = [this] { return conversation_open(); };
+    connect(m_launcher->LabelUrlNorvo, &TLabelUrl::OpenFailed, this, &TForm1::link_not_opened);
     m_launcher->watch_start_button(BitBtnPivotrak);
     connect(BitBtnPivotrak, &QPushButton::clicked, m_launcher,
             &RotatorLauncher::BitBtnPivotrakClick);
@@ -895,7 +897,7 @@ void TForm1::MenuAideClick()
                          this, [this, language] { show_help_window(language); });
 }
 
-void TForm1::show_help_window(Language language)
+void TForm1::show_help_window(Language language, const QString &section)
 {
     if (!m_help) {
         m_help = new TFormHelp(this);
@@ -904,8 +906,23 @@ void TForm1::show_help_window(Language language)
     }
     m_help->show_page(find_help_page(help_page_name(language), QDir::currentPath(),
                                      m_state.files.program_directory),
-                      language_texts(language));
+                      language_texts(language), section);
     bring_to_front(m_help);
+}
+
+void TForm1::link_not_opened(const QString &address)
+{
+    // The links lead to sections of the help page, in the language shown
+    // when they were set, which is the one shown now.
+    const QUrl url(address);
+    const QString name = QFileInfo(url.toLocalFile()).fileName();
+    if (url.isLocalFile()
+        && (name == help_page_name(Language::English) || name == help_page_name(Language::French))) {
+        show_help_window(name == help_page_name(Language::French) ? Language::French : Language::English,
+                         url.fragment(QUrl::FullyDecoded));
+        return;
+    }
+    m_platform.message(this, Platform::MessageKind::Information, shown_texts().link_not_opened.arg(address));
 }
 
 void TForm1::MenuAProposClick()

@@ -134,8 +134,12 @@ private:
     static void make_dialog_window(QWidget *dialog);
     void set_clock_colour(const QColor &colour);
     void apply_language(Language language);
-    // The help page of `language` in the program's own window.
-    void show_help_window(Language language);
+    // The help page of `language` in the program's own window, at the
+    // heading whose id is `section` when one is given.
+    void show_help_window(Language language, const QString &section = QString());
+    // A link the desktop could not open: a help page in the program's own
+    // window, any other address in a box that gives it to copy.
+    void link_not_opened(const QString &address);
     // Qt's own texts (standard buttons, file and print dialogs) in `language`,
     // from Qt's installed translations; English where they are missing.
     void apply_qt_language(Language language);

@@ -20,6 +20,8 @@ private slots:
     void set_url_sets_the_caption_data();
     void set_url_sets_the_caption();
     void click_calls_the_handler_then_opens();
+    void a_refused_address_is_told_data();
+    void a_refused_address_is_told();
     void only_a_left_click_on_the_label_opens_data();
     void only_a_left_click_on_the_label_opens();
     void wide_address_shortened_whole_in_the_tool_tip();
@@ -72,7 +74,6 @@ void TestLabelUrl::set_url_sets_the_caption()
 void TestLabelUrl::click_calls_the_handler_then_opens()
 {
     RecordingPlatform platform;
-    platform.shell_open_result = false;  // a failing address reports nothing
     TLabelUrl label(platform);
     label.resize(300, 20);
     label.SetUrl(QStringLiteral("file:///nowhere/Quarbel_EN.htm#about"));
@@ -92,6 +93,44 @@ void TestLabelUrl::click_calls_the_handler_then_opens()
     QCOMPARE(sender, &label);
     QCOMPARE(platform.opened, QStringList{QStringLiteral("file:///nowhere/Quarbel_EN.htm#about")});
     QCOMPARE(urlClicks.count(), 0);
+    QVERIFY(platform.messages.isEmpty());
+}
+
+void TestLabelUrl::a_refused_address_is_told_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("desktopOpensIt");
+    QTest::addColumn<QString>("opened");  // what the desktop is handed
+    const QString section = QStringLiteral("file:///nowhere/Quarbel_EN.htm#about");
+    const QString web = QStringLiteral("https://example.org/a?b=1");
+    QTest::newRow("page with a section, refused") << section << false << section;
+    QTest::newRow("page, refused") << QStringLiteral("file:///nowhere/Quarbel_FR.htm") << false
+                                   << QStringLiteral("/nowhere/Quarbel_FR.htm");
+    QTest::newRow("web address, refused") << web << false << web;
+    QTest::newRow("page with a section, opened") << section << true << section;
+    QTest::newRow("web address, opened") << web << true << web;
+}
+
+// What the desktop could not open is told to the owner, once, with the
+// address clicked; what it opened, not at all. The label itself shows no box.
+void TestLabelUrl::a_refused_address_is_told()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, desktopOpensIt);
+    QFETCH(QString, opened);
+    RecordingPlatform platform;
+    platform.shell_open_result = desktopOpensIt;
+    TLabelUrl label(platform);
+    label.resize(300, 20);
+    label.SetUrl(address);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+    QSignalSpy failures(&label, &TLabelUrl::OpenFailed);
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(platform.opened, QStringList{opened});
+    QCOMPARE(failures.count(), desktopOpensIt ? 0 : 1);
+    if (!desktopOpensIt)
+        QCOMPARE(failures[0][0].toString(), address);
     QVERIFY(platform.messages.isEmpty());
 }
 

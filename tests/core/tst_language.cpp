@@ -50,6 +50,7 @@ const std::pair<const char *, Text> texts[] = {
     {"about_settings_in_user_folder", [](const LanguageTexts &t) { return t.about_settings_in_user_folder; }},
     {"help_window_caption", [](const LanguageTexts &t) { return t.help_window_caption; }},
     {"help_page_missing", [](const LanguageTexts &t) { return t.help_page_missing; }},
+    {"link_not_opened", [](const LanguageTexts &t) { return t.link_not_opened; }},
     {"about_licence", [](const LanguageTexts &t) { return t.about_licence; }},
     {"version_licence", [](const LanguageTexts &t) { return t.version_licence; }},
     {"call_label", [](const LanguageTexts &t) { return t.call_label; }},

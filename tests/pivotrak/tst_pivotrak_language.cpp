@@ -3,6 +3,7 @@
 // French translation, and the command line's help in the language the
 // environment names. ctest starts this test with a French desktop.
 
+#include "controls/help_window.h"
 #include "pivotrak/hamlib_link.h"
 #include "pivotrak/main_window.h"
 #include "pivotrak/program.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -78,6 +80,18 @@ private slots:
                  QStringList{QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Quarbel_FR.htm")
                                  .toString(QUrl::FullyEncoded)
                              + "#pivotrak"});
+        // Where the desktop cannot show it, the window of our own, in French.
+        platform.shell_open_result = false;
+        window->findChild<QAction *>("MenuHelpContents")->trigger();
+        QVERIFY(window->help_window());
+        QCOMPARE(window->help_window()->windowTitle(), QString("Pivotrak - Aide"));
+        QCOMPARE(window->help_window()->page(), QCoreApplication::applicationDirPath() + "/Quarbel_FR.htm");
+        QVERIFY(window->help_window()->TextBrowserHelp->toPlainText().contains("Pivotrak, le programme de rotor"));
+        window->help_window()->show_page("/nowhere/Quarbel_FR.htm", QString(), window->help_window()->windowTitle(),
+                                         QCoreApplication::translate("quarbel::PivotrakWindow",
+                                                                     "The help page %1 was not found."));
+        QCOMPARE(window->help_window()->TextBrowserHelp->toPlainText(),
+                 QString("La page d'aide /nowhere/Quarbel_FR.htm est introuvable."));
         window->findChild<QAction *>("MenuAbout")->trigger();
         auto *about = window->findChild<QMessageBox *>("AboutBox");
         QVERIFY(about);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "link/azimuth_client.h"
 #include "link/link_server.h"
+#include "controls/help_window.h"
 #include "pivotrak/heading_dial.h"
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings_dialog.h"
@@ -26,6 +27,11 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -312,6 +318,34 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::current().filePath("Quarbel_EN.htm")));
         help->trigger();
         QCOMPARE(platform.opened, QStringList{QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + "#pivotrak"});
+        QCOMPARE(p.window->help_window(), nullptr);  // the desktop showed it
+
+        // A desktop that cannot show it: the program's own window, at the
+        // program's section, over the main window.
+        platform.shell_open_result = false;
+        QTest::keyClick(p.window.get(), Qt::Key_F1);
+        QCOMPARE(platform.opened.size(), 2);
+        QCOMPARE(platform.opened.last(), platform.opened.first());
+        TFormHelp *own = p.window->help_window();
+        QVERIFY(own);
+        QCOMPARE(own->objectName(), QString("TFormHelp"));
+        QVERIFY(own->isVisible());
+        QCOMPARE(own->windowTitle(), QString("Pivotrak - Help"));
+        QCOMPARE(own->page(), page);
+        QCOMPARE(own->section(), QString("pivotrak"));
+        QTRY_VERIFY(own->TextBrowserHelp->verticalScrollBar()->value() > 0);
+        // The section's heading, not its line in the contents.
+        QTextCursor heading = own->TextBrowserHelp->document()->find("Pivotrak, the rotator program");
+        while (!heading.isNull() && heading.blockFormat().headingLevel() != 2)
+            heading = own->TextBrowserHelp->document()->find("Pivotrak, the rotator program", heading);
+        QVERIFY(!heading.isNull());
+        const int top = own->TextBrowserHelp->cursorRect(heading).top();
+        QVERIFY2(top >= 0 && top < own->TextBrowserHelp->viewport()->height() / 4, qPrintable(QString::number(top)));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(own));
+        QVERIFY(own->screen()->availableGeometry().contains(own->frameGeometry()));
+        QTest::keyClick(own, Qt::Key_Escape);
+        QVERIFY(!own->isVisible());
+        QVERIFY(p.window->isVisible());
 
         QAction *about = p.window->findChild<QAction *>("MenuAbout");
         QVERIFY(about);

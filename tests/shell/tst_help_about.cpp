@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/label_url.h"
-#include "shell/help_window.h"
+#include "controls/help_window.h"
 #include "shell/info_dialog.h"
 #include <QLineEdit>  // before the harness, which uses it
 
@@ -12,6 +12,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTextCursor>
+#include <QTextTable>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -27,11 +36,15 @@ private slots:
     void help_opens_the_page_of_the_language();
     void own_help_window_when_the_desktop_cannot_open_the_page_data();
     void own_help_window_when_the_desktop_cannot_open_the_page();
+    void help_pages_fit_the_own_window_data();
+    void help_pages_fit_the_own_window();
     void about_shows_comes_forward_and_hides();
     void about_tells_version_and_settings_data();
     void about_tells_version_and_settings();
     void author_link_points_at_the_page_section();
     void rotator_link_follows_the_language();
+    void links_the_desktop_cannot_open_data();
+    void links_the_desktop_cannot_open();
 
 private:
     QString m_startFolder;
@@ -156,6 +169,83 @@ void TestHelpAbout::own_help_window_when_the_desktop_cannot_open_the_page()
     QTest::keyClick(help, Qt::Key_Escape);
     QVERIFY(!help->isVisible());
     QCOMPARE(h.window->help_window(), help);
+}
+
+void TestHelpAbout::help_pages_fit_the_own_window_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<int>("width");
+    QTest::newRow("English, 700 px") << false << 700;
+    QTest::newRow("French, 700 px") << true << 700;
+    QTest::newRow("English, as it opens") << false << 0;
+    QTest::newRow("French, as it opens") << true << 0;
+    QTest::newRow("English, 1400 px") << false << 1400;
+    QTest::newRow("French, 1400 px") << true << 1400;
+}
+
+// The shipped pages in the program's own help window, which reads only part
+// of their style sheet: the text wraps to the window, no line needs
+// scrolling sideways, and the pictures are found.
+void TestHelpAbout::help_pages_fit_the_own_window()
+{
+    QFETCH(bool, french);
+    QFETCH(int, width);
+    const QString page = QDir(QStringLiteral(QUARBEL_HELP_FOLDER))
+                             .filePath(french ? QStringLiteral("Quarbel_FR.htm") : QStringLiteral("Quarbel_EN.htm"));
+    QVERIFY(QFileInfo(page).isFile());
+    TFormHelp help;
+    if (width)
+        help.resize(width, 600);
+    help.show_page(page, language_texts(french ? Language::French : Language::English));
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QTextBrowser *browser = help.TextBrowserHelp;
+    QCOMPARE(browser->toPlainText().trimmed().section(u'\n', 0, 0), french ? QStringLiteral("Aide de Quarbel")
+                                                                  : QStringLiteral("Quarbel help"));
+    QTextDocument *document = browser->document();
+    const int viewport = browser->viewport()->width();
+    QVERIFY(viewport <= (width ? width : 760));
+    QVERIFY(width < 1400 || viewport > 1300);  // the screen has room for it
+    // Nothing wider than the window (a long command line of the examples).
+    QVERIFY2(document->size().width() <= viewport,
+             qPrintable(QStringLiteral("document %1 px wide in %2 px").arg(document->size().width()).arg(viewport)));
+    // The first paragraph as wide as the window allows, up to a readable
+    // measure: 72 figures of the page's 15 px text, and its margins.
+    QFont text = document->defaultFont();
+    text.setPixelSize(15);
+    const qreal measure = 72 * QFontMetricsF(text).horizontalAdvance(u'0');
+    const QTextBlock first = document->findBlock(browser->toPlainText().indexOf(
+        french ? QStringLiteral("Quarbel calcule l'") : QStringLiteral("Quarbel computes the")));
+    QVERIFY(first.isValid());
+    const qreal line = first.layout()->lineAt(0).naturalTextWidth();
+    QVERIFY2(line <= measure + 1 && line >= std::min<qreal>(measure, viewport - 2 * document->documentMargin()) - 60,
+             qPrintable(QStringLiteral("first line %1 px, measure %2 px, window %3 px").arg(line).arg(measure).arg(viewport)));
+    // Each picture found, alone on its line, its caption in the block below.
+    QStringList pictures, captions;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            pictures << name;
+            const QVariant image = document->resource(QTextDocument::ImageResource, QUrl(name));
+            QVERIFY2(image.isValid(), qPrintable(name));
+            QCOMPARE(block.text().trimmed(), QString(QChar::ObjectReplacementCharacter));
+            captions << block.next().text().section(u' ', 0, 2);
+        }
+    }
+    QCOMPARE(pictures, (QStringList{french ? QStringLiteral("Quarbel_FR.png") : QStringLiteral("Quarbel_EN.png"),
+                                    QStringLiteral("Quarbel_map.png")}));
+    QCOMPARE(captions, french ? (QStringList{QString::fromUtf8("La fenêtre avec"), QStringLiteral("Le monde vu")})
+                              : (QStringList{QStringLiteral("The window with"), QStringLiteral("The world seen")}));
+    // The title, white on the title band's dark blue.
+    const QTextBlock title = document->findBlock(
+        browser->toPlainText().indexOf(french ? QStringLiteral("Aide de Quarbel") : QStringLiteral("Quarbel help")));
+    QCOMPARE(title.charFormat().foreground().color(), QColor(Qt::white));
+    QTextTable *band = QTextCursor(title).currentTable();
+    QVERIFY(band);
+    QCOMPARE(band->cellAt(QTextCursor(title)).format().background().color(), QColor(0x26, 0x26, 0x6e));
 }
 
 void TestHelpAbout::about_shows_comes_forward_and_hides()
@@ -289,6 +379,86 @@ void TestHelpAbout::rotator_link_follows_the_language()
     QCOMPARE(link->text(), address("Quarbel_FR.htm"));
     h.window->MenuEnglish->trigger();
     QCOMPARE(link->text(), address("Quarbel_EN.htm"));
+}
+
+void TestHelpAbout::links_the_desktop_cannot_open_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<QString>("link");     // the label clicked
+    QTest::addColumn<QString>("section");  // where the help window opens
+    QTest::newRow("About's link, English") << false << QStringLiteral("LabelUrl3") << QStringLiteral("about");
+    QTest::newRow("About's link, French") << true << QStringLiteral("LabelUrl3") << QStringLiteral("about");
+    QTest::newRow("rotator program's link, English") << false << QStringLiteral("LabelUrlNorvo")
+                                                     << QStringLiteral("pivotrak");
+    QTest::newRow("rotator program's link, French") << true << QStringLiteral("LabelUrlNorvo")
+                                                    << QStringLiteral("pivotrak");
+}
+
+// The links of About and of the rotator panel lead to sections of the help
+// page: where the desktop cannot open it, the program's own help window
+// shows that section, in the language shown. Any other address the desktop
+// refuses is given in a box, to be copied.
+void TestHelpAbout::links_the_desktop_cannot_open()
+{
+    QFETCH(bool, french);
+    QFETCH(QString, link);
+    QFETCH(QString, section);
+    QTemporaryDir work;  // no pages here: the program folder's are found
+    QVERIFY(QDir::setCurrent(work.path()));
+    Harness h;
+    for (const QString &name : QDir(QStringLiteral(QUARBEL_HELP_FOLDER)).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(QStringLiteral(QUARBEL_HELP_FOLDER)).filePath(name), h.path(name)));
+    h.start(&kStation);
+    if (french)
+        h.window->MenuFrancais->trigger();
+    TLabelUrl *label = nullptr;
+    if (link == QLatin1String("LabelUrl3")) {
+        h.window->MenuAPropos->trigger();
+        label = about_window(h)->LabelUrl3;
+    } else {
+        h.window->MenuPivotrak->trigger();  // no program path yet: the panel with the link
+        label = h.find<TLabelUrl>("LabelUrlNorvo");
+    }
+    QVERIFY(label->isVisible());
+    const QString page = h.path(french ? QStringLiteral("Quarbel_FR.htm") : QStringLiteral("Quarbel_EN.htm"));
+    const QString address = QUrl::fromLocalFile(page).toString(QUrl::FullyEncoded) + u'#' + section;
+    QCOMPARE(label->Url(), address);
+
+    h.platform.shell_open_result = false;
+    h.platform.opened.clear();
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(h.platform.opened, QStringList{address});
+    QVERIFY(h.platform.messages.isEmpty());
+    TFormHelp *help = h.window->help_window();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), french ? QStringLiteral("Quarbel - Aide") : QStringLiteral("Quarbel - Help"));
+    QCOMPARE(help->page(), page);
+    QCOMPARE(help->section(), section);
+    // Scrolled to the section's heading: at the top of the window.
+    QTextBrowser *browser = help->TextBrowserHelp;
+    const QString heading = section == QLatin1String("about")
+        ? (french ? QStringLiteral("À propos de Quarbel") : QStringLiteral("About Quarbel"))
+        : (french ? QStringLiteral("Pivotrak, le programme de rotor") : QStringLiteral("Pivotrak, the rotator program"));
+    // The section's heading, not its line in the contents.
+    QTextCursor found = browser->document()->find(heading);
+    while (!found.isNull() && found.blockFormat().headingLevel() != 2)
+        found = browser->document()->find(heading, found);
+    QVERIFY2(!found.isNull(), qPrintable(heading));
+    QTRY_VERIFY(browser->verticalScrollBar()->value() > 0);
+    const int top = browser->cursorRect(found).top();
+    QVERIFY2(top >= 0 && top < browser->viewport()->height() / 4, qPrintable(QString::number(top)));
+
+    // An address that is no help page: said in a box, whole, to be copied.
+    label->SetUrl(QStringLiteral("https://example.org/rotators?a=1&b=2"));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(h.platform.messages.size(), 1);
+    QCOMPARE(h.platform.messages[0].kind, Platform::MessageKind::Information);
+    QCOMPARE(h.platform.messages[0].text,
+             french ? QString::fromUtf8("Le bureau n'a pas pu ouvrir cette adresse\u00a0:\n"
+                                        "https://example.org/rotators?a=1&b=2\nCopiez-la dans un navigateur web.")
+                    : QStringLiteral("The desktop could not open this address:\n"
+                                     "https://example.org/rotators?a=1&b=2\nCopy it into a web browser."));
 }
 
 QTEST_MAIN(TestHelpAbout)
