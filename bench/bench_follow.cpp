@@ -53,56 +53,6 @@ constexpr int kClients = 200;
 constexpr int kChanges = 400;
 constexpr int kTurns = 60;
 
-struct Client {
-    int fd = -1;
-    QByteArray input;
-
-    bool open(const QString &path)
-    {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(path);
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        while (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-            if (errno != EAGAIN)
-                return false;
-            QCoreApplication::processEvents();
-        }
-        const char hello[] = "CONNECT Data\r\nADVISE Azimuth\r\n";
-        return ::send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL) == ssize_t(sizeof hello - 1);
-    }
-    void read()
-    {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-            input.append(buffer, n);
-    }
-    int lines() const { return int(input.count('\n')); }
-    ~Client()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
-quint16 free_udp_port()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    quint16 port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
-
 // A WSJT-X Status (schema 2) with this DX call and grid.
 QByteArray status(const QByteArray &call, const QByteArray &grid)
 {
@@ -115,15 +65,15 @@ QByteArray status(const QByteArray &call, const QByteArray &grid)
     return bytes;
 }
 
-void wait_for_all(std::vector<Client> &clients, const QByteArray &expected)
+void wait_for_all(std::vector<LinkClient> &clients, const QByteArray &expected)
 {
-    for (Client &c : clients) {
+    for (LinkClient &c : clients) {
         while (c.lines() < 1) {
             QCoreApplication::processEvents();
             c.read();
         }
     }
-    for (Client &c : clients) {
+    for (LinkClient &c : clients) {
         if (c.input != expected)
             qFatal("a client received %s, not %s", c.input.constData(), expected.constData());
         c.input.clear();
@@ -147,7 +97,7 @@ int main(int argc, char **argv)
         // A port free a moment ago, not WSJT-X's own, which a real one may hold.
         f.write("[QUARBEL V1.5.7 DX]\r\nLANGUAGE=ENGLISH\r\nQRA_LOCATOR=JN18EU\r\n"
                 "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\nFOLLOW=WSJTX\r\nFOLLOW_WSJTX_PORT="
-                + QByteArray::number(free_udp_port()) + "\r\n");
+                + QByteArray::number(free_local_port(SOCK_DGRAM)) + "\r\n");
     }
     RecordingPlatform platform;
     platform.directory = dir.path();
@@ -164,11 +114,11 @@ int main(int argc, char **argv)
     if (!follower || !follower->listening())
         qFatal("the window does not follow WSJT-X: %s", follower ? qPrintable(follower->problem()) : "off");
 
-    std::vector<Client> clients(kClients);
-    for (Client &c : clients)
+    std::vector<LinkClient> clients(kClients);
+    for (LinkClient &c : clients)
         if (!c.open(runtime.path() + QStringLiteral("/dde/Quarbel")))
             qFatal("a client could not connect");
-    for (Client &c : clients) {
+    for (LinkClient &c : clients) {
         while (c.lines() < 2) {
             QCoreApplication::processEvents();
             c.read();
@@ -209,7 +159,7 @@ int main(int argc, char **argv)
     locator->selectAll();
     QTest::keyClicks(locator, QStringLiteral("FN31M"));
     QCoreApplication::processEvents();
-    for (Client &c : clients)
+    for (LinkClient &c : clients)
         c.read(), c.input.clear();
     for (int i = 0; i < kChanges; ++i) {
         published = &published_key;
@@ -220,7 +170,7 @@ int main(int argc, char **argv)
         published = nullptr;
         QTest::keyClick(locator, Qt::Key_Backspace);
         QCoreApplication::processEvents();
-        for (Client &c : clients)
+        for (LinkClient &c : clients)
             c.read(), c.input.clear();
     }
     published = nullptr;
@@ -252,7 +202,7 @@ int main(int argc, char **argv)
         QTest::qWait(200);
         rotctld.forget_log();
         auto drain = [&] {
-            for (Client &c : clients)
+            for (LinkClient &c : clients)
                 c.read(), c.input.clear();
         };
 

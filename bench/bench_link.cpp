@@ -46,41 +46,6 @@ void write_settings(const QTemporaryDir &dir)
             "LATTITUDE=N48.854\r\nLONGITUDE=E2.375\r\nUNIT=KM\r\n");
 }
 
-// An advised client on a bare non-blocking socket.
-struct Client {
-    int fd = -1;
-    QByteArray input;
-
-    bool open(const QString &path)
-    {
-        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_un addr {};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(path);
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        while (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
-            if (errno != EAGAIN)
-                return false;
-            QCoreApplication::processEvents();
-        }
-        const char hello[] = "CONNECT Data\r\nADVISE Azimuth\r\n";
-        return ::send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL) == ssize_t(sizeof hello - 1);
-    }
-    void read()
-    {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
-            input.append(buffer, n);
-    }
-    int lines() const { return int(input.count('\n')); }
-    ~Client()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 struct Timings {
     std::vector<double> keystroke, delivered;
 };
@@ -102,12 +67,12 @@ Timings run(bool with_server)
     if (!QTest::qWaitForWindowActive(&window))
         qFatal("the window did not become active");
 
-    std::vector<Client> clients(with_server ? kClients : 0);
-    for (Client &c : clients)
+    std::vector<LinkClient> clients(with_server ? kClients : 0);
+    for (LinkClient &c : clients)
         if (!c.open(runtime.path() + QStringLiteral("/dde/Quarbel")))
             qFatal("a client could not connect");
     // Every client's conversation and link answered.
-    for (Client &c : clients) {
+    for (LinkClient &c : clients) {
         while (c.lines() < 2) {
             QCoreApplication::processEvents();
             c.read();
@@ -122,7 +87,7 @@ Timings run(bool with_server)
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BitBtnLP")), Qt::LeftButton);
     locator->setFocus();
     QCoreApplication::processEvents();
-    for (Client &c : clients) {   // the long-path button's own publication
+    for (LinkClient &c : clients) {   // the long-path button's own publication
         while (c.lines() < 1) {
             QCoreApplication::processEvents();
             c.read();
@@ -139,7 +104,7 @@ Timings run(bool with_server)
         timer.start();
         QTest::keyClick(locator, b ? 'B' : 'A');
         t.keystroke.push_back(timer.nsecsElapsed() / 1e6);
-        for (Client &c : clients) {
+        for (LinkClient &c : clients) {
             while (c.lines() < 2) {
                 QCoreApplication::processEvents();
                 c.read();
@@ -147,7 +112,7 @@ Timings run(bool with_server)
         }
         t.delivered.push_back(timer.nsecsElapsed() / 1e6);
         // FN42AA: 292 then 112; FN42AB: 292 then 112 as well at whole degrees.
-        for (Client &c : clients) {
+        for (LinkClient &c : clients) {
             if (c.input != "DATA Azimuth 292\r\nDATA Azimuth 112\r\n")
                 qFatal("a client received %s", c.input.constData());
             c.input.clear();

@@ -27,12 +27,6 @@ namespace {
 
 constexpr int kTurns = 200;
 
-quint16 free_udp_port()
-{
-    QUdpSocket probe;
-    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -52,8 +46,8 @@ int main(int argc, char **argv)
         qFatal("no socket for the logger");
     PivotrakSettings s;
     s.hamlib = {hamlib_network_model, QStringLiteral("127.0.0.1:%1").arg(tcp), 9600};
-    s.n1mm_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
-    s.pst_listen = {true, QStringLiteral("127.0.0.1"), free_udp_port(), logger.localPort()};
+    s.n1mm_listen = {true, QStringLiteral("127.0.0.1"), free_local_port(SOCK_DGRAM), logger.localPort()};
+    s.pst_listen = {true, QStringLiteral("127.0.0.1"), free_local_port(SOCK_DGRAM), logger.localPort()};
     s.settle_ms = PivotrakSettings::min_settle_ms;
     if (!save_settings(folder.filePath(QStringLiteral("Pivotrak.ini")), s))
         qFatal("the settings were not saved");

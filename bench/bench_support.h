@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QObject>
 #include <QProcess>
@@ -11,6 +12,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,6 +39,62 @@ public:
     }
 };
 
+// A port of 127.0.0.1 that was free a moment ago, for a socket of `type`
+// (SOCK_STREAM or SOCK_DGRAM); 0 when none could be had.
+inline quint16 free_local_port(int type)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    quint16 port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+// A client of the azimuth server advised of the azimuth, on a bare
+// non-blocking socket: what a rotator program does, without Qt's own costs.
+struct LinkClient {
+    int fd = -1;
+    QByteArray input;
+
+    bool open(const QString &path)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        if (fd < 0 || size_t(p.size()) >= sizeof addr.sun_path)
+            return false;
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        while (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            if (errno != EAGAIN)
+                return false;
+            QCoreApplication::processEvents();
+        }
+        const char hello[] = "CONNECT Data\r\nADVISE Azimuth\r\n";
+        return ::send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL) == ssize_t(sizeof hello - 1);
+    }
+    void read()
+    {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            input.append(buffer, n);
+    }
+    int lines() const { return int(input.count('\n')); }
+    ~LinkClient()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // Hamlib's own rotctld with its dummy rotator (-m 1), logging every call
 // (-vvvv) on a loopback port the system chose a moment before: the rotator
 // the benchmarks time a turn against, by the line its P command logs.
@@ -43,7 +103,7 @@ public:
     // False when rotctld (Debian libhamlib-utils) is missing or does not listen.
     bool start()
     {
-        m_port = free_tcp_port();
+        m_port = free_local_port(SOCK_STREAM);
         if (!m_port)
             return false;
         m_process.start(QStringLiteral("rotctld"), {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-vvvv"),
@@ -90,21 +150,6 @@ public:
     }
 
 private:
-    static quint16 free_tcp_port()
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        quint16 port = 0;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &length) == 0)
-            port = ntohs(a.sin_port);
-        if (fd >= 0)
-            ::close(fd);
-        return port;
-    }
     bool accepts() const
     {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
