@@ -11,6 +11,8 @@
 #include "pivotrak/main_window.h"
 #include "pivotrak/settings.h"
 
+#include "support/svg_drawn.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -44,20 +46,10 @@ int count_colour(const QImage &image, QRgb colour)
     return n;
 }
 
-// The picture the menu entry installs, drawn straight from its file, to be
-// shown at `ratio` pixels a unit.
+// The picture the menu entry installs, drawn straight from its file.
 QImage svg_drawn(int pixels, qreal ratio)
 {
-    QSvgRenderer svg(QStringLiteral(PIVOTRAK_ICON_SVG));
-    if (!svg.isValid())
-        return QImage();
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    svg.render(&p);
-    p.end();
-    image.setDevicePixelRatio(ratio);
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return svg_drawn(QStringLiteral(PIVOTRAK_ICON_SVG), pixels, ratio);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "shell/info_dialog.h"
 #include "support/harness.h"
 
+#include "support/svg_drawn.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -28,20 +30,10 @@ qreal asked_scale()
                                                          : 1.0;
 }
 
-// The picture the menu entry installs, drawn straight from its file, to be
-// shown at `ratio` pixels a unit.
+// The picture the menu entry installs, drawn straight from its file.
 QImage svg_drawn(int pixels, qreal ratio)
 {
-    QSvgRenderer svg(QStringLiteral(QUARBEL_ICON_SVG));
-    if (!svg.isValid())
-        return QImage();
-    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    svg.render(&p);
-    p.end();
-    image.setDevicePixelRatio(ratio);
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return svg_drawn(QStringLiteral(QUARBEL_ICON_SVG), pixels, ratio);
 }
 
 } // namespace
