@@ -72,16 +72,18 @@ bool exactly_antipodal(const Coordinates &local, const Coordinates &dx)
 // with its starting tangent, so a DX station a north and b east of it
 // (b in degrees of longitude, a cos phi in length) lies along azimuth
 // atan2(-b cos phi1, a), to within the offset's size in radians. Returns
-// false when the DX station is farther than that.
+// false when the DX station is farther than that, in latitude or in
+// longitude (near a pole a small distance can be a large b, for which the
+// plane of the offsets no longer holds), or at a pole (due north or south,
+// whatever its longitude).
 bool near_antipode_azimuth(const Coordinates &local, const Coordinates &dx, long double &azimuth)
 {
     const double lat1 = double(local.signed_latitude()), lat2 = double(dx.signed_latitude());
     const double north = lat1 + lat2;  // exact near the antipode (Sterbenz)
-    const double east = offset_from_opposite_meridian(double(dx.signed_longitude()),
-                                                      double(local.signed_longitude()))
-                        * std::cos(lat1 * kRadiansPerDegree);
-    if (!(std::hypot(north, east) < 1e-7))  // degrees: 1.1 cm
+    const double b = offset_from_opposite_meridian(double(dx.signed_longitude()), double(local.signed_longitude()));
+    if (!(std::fabs(lat2) < 90 && std::fabs(north) < 1e-7 && std::fabs(b) < 1e-7))  // degrees: 1.1 cm
         return false;
+    const double east = b * std::cos(lat1 * kRadiansPerDegree);
     double a = std::atan2(-east, north) * kDegreesPerRadian;  // -180..180
     if (a < 0)
         a += 360;
@@ -95,7 +97,9 @@ bool near_antipode_azimuth(const Coordinates &local, const Coordinates &dx, long
 // places where the direction is degenerate: a station at a pole (or beyond,
 // which no field should let through), where every way is south or north, and
 // the DX station within millimetres of the local station's antipode, where
-// every way is as short. What the program has always shown there is kept.
+// every way is as short. What the program has always shown there is kept
+// (where a long double is a double, within a centimetre of the antipode
+// the exact offsets of near_antipode_azimuth give it).
 BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx)
 {
     const long double phi1 = local.signed_latitude() * kPiLong / 180;

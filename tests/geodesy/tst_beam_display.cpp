@@ -127,6 +127,12 @@ void TestBeamDisplay::fixedCases_data()
         "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("a millimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
         at(-48.854166666666656667L, -177.625L), "0.0 20001.6 12431.1 / 180.0 20001.6");
+    // Less than a millimetre east or west of it: the great circle leaves
+    // westward or eastward.
+    row("under a millimetre east of the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
+        at(-48.854166666666666667L, -177.625L + 1e-8L), "270.0 20001.6 12431.1 / 90.0 20001.6");
+    row("under a millimetre west of the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
+        at(-48.854166666666666667L, -177.625L - 1e-8L), "90.0 20001.6 12431.1 / 270.0 20001.6");
     row("a centimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
         at(-48.854166666666566667L, -177.625L), "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("due north", at(10, 20), at(40, 20), "0.0 3333.6 2071.8 / 180.0 36669.6");
