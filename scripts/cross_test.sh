@@ -10,8 +10,8 @@
 #   bash scripts/cross_test.sh [arm64|armhf]     (arm64 when none is named)
 #
 # arm64 holds a long double as IEEE binary128, armhf as a double (where the
-# beam's and the map's tests within metres of the antipode, and the
-# locator tests' 1e-15 tolerances, ask for more digits than it has). Exits 0
+# beam and the map take exact differences of doubles near the antipode, and
+# the tests' tolerances are the type's own). Exits 0
 # when the tests pass, 1 when the build or a test fails, and 77 after a line
 # "SKIPPED: ..." when no root can be made or the packages cannot be had.
 # The packages fetched are kept in $QUARBEL_DEBOOTSTRAP_CACHE/cross-archives.

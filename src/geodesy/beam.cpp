@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geodesy/beam_core.h"
+#include "geodesy/exact_sum.h"
 
 #include <cmath>
 
@@ -46,14 +47,48 @@ Real meridian_bearing(Real longitudeDifference, Real azimuth)
 }
 
 // The antipode as the map sees it: the two positions in double, the
-// latitudes opposite and the longitudes (their difference taken exactly)
-// 180 degrees apart.
+// latitudes opposite and the longitudes 180 degrees apart. With extended
+// digits the longitude difference is taken in long double, which is exact
+// for two longitudes of like size (not for one below about 0.1 degree
+// against one near 180, where what has always been decided is kept); where
+// a long double is a double, by an exact two-sum.
 bool exactly_antipodal(const Coordinates &local, const Coordinates &dx)
 {
     const double lat1 = double(local.signed_latitude()), lat2 = double(dx.signed_latitude());
-    const long double dLambda = static_cast<long double>(double(dx.signed_longitude()))
-                                - static_cast<long double>(double(local.signed_longitude()));
-    return lat2 == -lat1 && std::fabs(std::remainder(dLambda, 360.0L)) == 180;
+    const double lon1 = double(local.signed_longitude()), lon2 = double(dx.signed_longitude());
+    if constexpr (kLongDoubleIsDouble) {
+        return lat2 == -lat1 && offset_from_opposite_meridian(lon2, lon1) == 0;
+    } else {
+        const long double dLambda = static_cast<long double>(lon2) - static_cast<long double>(lon1);
+        return lat2 == -lat1 && std::fabs(std::remainder(dLambda, 360.0L)) == 180;
+    }
+}
+
+// Within a centimetre of the antipode, where a long double is a double:
+// the arc there is pi less about 1e-9, which a double near pi cannot hold,
+// so the half-angle formula has no digits left for the direction. It is
+// taken instead from the offsets from the antipode, formed exactly in
+// degrees: every great circle from the local station reaches the antipode
+// with its starting tangent, so a DX station a north and b east of it
+// (b in degrees of longitude, a cos phi in length) lies along azimuth
+// atan2(-b cos phi1, a), to within the offset's size in radians. Returns
+// false when the DX station is farther than that, in latitude or in
+// longitude (near a pole a small distance can be a large b, for which the
+// plane of the offsets no longer holds), or at a pole (due north or south,
+// whatever its longitude).
+bool near_antipode_azimuth(const Coordinates &local, const Coordinates &dx, long double &azimuth)
+{
+    const double lat1 = double(local.signed_latitude()), lat2 = double(dx.signed_latitude());
+    const double north = lat1 + lat2;  // exact near the antipode (Sterbenz)
+    const double b = offset_from_opposite_meridian(double(dx.signed_longitude()), double(local.signed_longitude()));
+    if (!(std::fabs(lat2) < 90 && std::fabs(north) < 1e-7 && std::fabs(b) < 1e-7))  // degrees: 1.1 cm
+        return false;
+    const double east = b * std::cos(lat1 * kRadiansPerDegree);
+    double a = std::atan2(-east, north) * kDegreesPerRadian;  // -180..180
+    if (a < 0)
+        a += 360;
+    azimuth = below_360(a) + 0.0L;  // no -0
+    return true;
 }
 
 } // namespace
@@ -62,7 +97,9 @@ bool exactly_antipodal(const Coordinates &local, const Coordinates &dx)
 // places where the direction is degenerate: a station at a pole (or beyond,
 // which no field should let through), where every way is south or north, and
 // the DX station within millimetres of the local station's antipode, where
-// every way is as short. What the program has always shown there is kept.
+// every way is as short. What the program has always shown there is kept
+// (where a long double is a double, within a centimetre of the antipode
+// the exact offsets of near_antipode_azimuth give it).
 BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinates &dx)
 {
     const long double phi1 = local.signed_latitude() * kPiLong / 180;
@@ -114,6 +151,10 @@ BeamResult great_circle_beam_extended(const Coordinates &local, const Coordinate
     if (exactly_antipodal(local, dx)) {
         result.azimuth = local.signed_latitude() < 0 ? 180 : 0;
         return result;
+    }
+    if constexpr (kLongDoubleIsDouble) {
+        if (near_antipode_azimuth(local, dx, result.azimuth))
+            return result;
     }
 
     // Half-angle form of cos A = (sin phi2 - sin phi1 cos d) / (cos phi1 sin d),

@@ -24,10 +24,14 @@ namespace quarbel {
 // every layout carries more digits than they show, and each text is the
 // correctly rounded one of the value held. What differs is only the range:
 // where long double is a double or a double-double, a number above 1.8e308
-// reads as nothing and one below 2.2e-308 as 0. (The beam's degenerate cases,
-// which it works out in long double, are another matter: with a double a
-// station within millimetres of the antipode, or one at 180 degrees of
-// longitude a hair off due north, can get the opposite bearing.)
+// reads as nothing and one below 2.2e-308 as 0. (The beam's and the map's
+// degenerate cases count on the extra digits; where long double is a double
+// they take exact differences of doubles instead (exact_sum.h), so that a
+// station within a centimetre of the antipode gets the great circle's
+// bearing there too. Still decided on rounded radians there: the side of a
+// DX station whose longitude difference lies within about 1e-14 degree of
+// 180 but not on it, so that a bearing a hair west of due north can show as
+// 0.0 rather than 360.0.)
 
 // The one reader of decimal numbers: surrounding blanks, an optional sign,
 // digits with at most one decimal separator (the one given, no other), and an

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "geodesy/projection.h"
 
+#include "geodesy/exact_sum.h"
+
 #include <cmath>
 
 namespace quarbel {
@@ -79,8 +81,10 @@ PlanePoint AzimuthalProjection::forward(const UnitPosition &p) const
 PlanePoint AzimuthalProjection::forward(double latitude, double longitude) const
 {
     // Near the antipode the rim position turns on the last digits of the
-    // differences to it, so they are formed exactly (a long double holds the
-    // difference of two doubles of this size without rounding).
+    // differences to it, so they are formed exactly: with extended digits in
+    // long double (exact for a longitude near 180 less one of like size,
+    // which is what the antipode has), where a long double is a double by
+    // an exact two-sum (offset_from_opposite_meridian below).
     const long double dlonExact = std::remainder((long double)longitude - m_lon0, 360.0L);
     const double dlon = dlonExact == -180 ? 180 : double(dlonExact);
     double sinLat, cosLat, sinDlon, cosDlon;
@@ -101,7 +105,11 @@ PlanePoint AzimuthalProjection::forward(double latitude, double longitude) const
         north = sinD + 2 * m_sinLat0 * cosLat * sinHalf * sinHalf;
     } else {
         // dlon = 180 + d: cos(dlon) = -cos d, 1 - cos d = 2 sin^2(d/2).
-        const double d = double(dlonExact > 0 ? dlonExact - 180 : dlonExact + 180);
+        double d;
+        if constexpr (kLongDoubleIsDouble)
+            d = offset_from_opposite_meridian(longitude, m_lon0);
+        else
+            d = double(dlonExact > 0 ? dlonExact - 180 : dlonExact + 180);
         double sinS, cosS, sinHalf, cosHalf;
         sincosDegrees(double((long double)latitude + m_lat0), sinS, cosS);
         sincosDegrees(d / 2, sinHalf, cosHalf);

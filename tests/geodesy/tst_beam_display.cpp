@@ -9,8 +9,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <string_view>
@@ -61,14 +63,21 @@ bool at_a_display_tie(long double value)
     return std::fabs(tenths - std::floor(tenths) - 0.5L) < 1e-9L;
 }
 
+// How far the extended computation may be from due north or south: its
+// half-angle formula takes A = 2 asin(sqrt t) with t near 0 or 1, so A
+// keeps only half the digits of a long double there: 1e-7 degree with x87's
+// 64 bits, 2e-6 degree where a long double is a double (armhf). Never less
+// than the 1e-6 degree allowed before.
+const long double kSeamDegrees =
+    std::max(1e-6L, 4 * std::sqrt(std::numeric_limits<long double>::epsilon()) * 180 / std::numbers::pi_v<long double>);
+
 // An azimuth of exactly north, shown as 360.0 by one computation and 0.0 by
-// the other: the same heading, at the seam where the shown value wraps. The
-// extended computation is off by up to 1e-7 degree for due south, whose long
-// path is due north (the half-angle formula loses digits there).
+// the other: the same heading, at the seam where the shown value wraps (due
+// south's long path is due north).
 bool at_the_north_seam(const QString &a, const QString &b, long double before)
 {
     const bool seam = (a == u"0.0" && b == u"360.0") || (a == u"360.0" && b == u"0.0");
-    return seam && (before < 1e-6L || before > 360 - 1e-6L);
+    return seam && (before < kSeamDegrees || before > 360 - kSeamDegrees);
 }
 
 } // namespace
@@ -118,6 +127,12 @@ void TestBeamDisplay::fixedCases_data()
         "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("a millimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
         at(-48.854166666666656667L, -177.625L), "0.0 20001.6 12431.1 / 180.0 20001.6");
+    // Less than a millimetre east or west of it: the great circle leaves
+    // westward or eastward.
+    row("under a millimetre east of the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
+        at(-48.854166666666666667L, -177.625L + 1e-8L), "270.0 20001.6 12431.1 / 90.0 20001.6");
+    row("under a millimetre west of the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
+        at(-48.854166666666666667L, -177.625L - 1e-8L), "90.0 20001.6 12431.1 / 270.0 20001.6");
     row("a centimetre from the antipode of JN18EU", at(48.854166666666666667L, 2.375L),
         at(-48.854166666666566667L, -177.625L), "0.0 20001.6 12431.1 / 180.0 20001.6");
     row("due north", at(10, 20), at(40, 20), "0.0 3333.6 2071.8 / 180.0 36669.6");

@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -43,6 +44,16 @@ Q_DECLARE_METATYPE(Coordinates)
     } while (false)
 
 namespace {
+
+// One unit in the last place of a long double of magnitude 128 to 256: the
+// rounding of a longitude, and of a latitude formed from one (a locator's
+// -90 + ... or -180 + ...). x87 and binary128 round far below the 1e-15
+// degree held here; a long double that is a double (armhf) rounds at
+// 2.8e-14.
+constexpr long double kDegreeUlp = 128 * std::numeric_limits<long double>::epsilon();
+constexpr long double kDegreeTolerance = std::max(1e-15L, 2 * kDegreeUlp);
+// The same for the circumference, which the long path subtracts from.
+constexpr long double kCircumferenceUlp = 32768 * std::numeric_limits<long double>::epsilon();
 
 // A position from signed degrees, held as the fields show it: magnitudes and
 // hemisphere flags.
@@ -644,8 +655,8 @@ void TestGeodesy::locatorToPosition()
     // The fields hold magnitudes and the flags the hemisphere.
     QCOMPARE(c.north, latitude >= 0);
     QCOMPARE(c.east, longitude >= 0);
-    COMPARE_LD_NEAR(c.latitude, std::fabs(latitude), 1e-15L);
-    COMPARE_LD_NEAR(c.longitude, std::fabs(longitude), 1e-15L);
+    COMPARE_LD_NEAR(c.latitude, std::fabs(latitude), kDegreeTolerance);
+    COMPARE_LD_NEAR(c.longitude, std::fabs(longitude), kDegreeTolerance);
     QCOMPARE(format_degrees(c.latitude, u'.'), latitudeText);
     QCOMPARE(format_degrees(c.longitude, u'.'), longitudeText);
 }
@@ -767,8 +778,8 @@ void TestGeodesy::squareCentre()
     QCOMPARE(centre.has_value(), ok);
     if (!ok)
         return;
-    COMPARE_LD_NEAR(centre->signed_latitude(), latitude, 1e-15L);
-    COMPARE_LD_NEAR(centre->signed_longitude(), longitude, 1e-15L);
+    COMPARE_LD_NEAR(centre->signed_latitude(), latitude, kDegreeTolerance);
+    COMPARE_LD_NEAR(centre->signed_longitude(), longitude, kDegreeTolerance);
 }
 
 // ----------------------------------------------------------------------- beam
@@ -954,8 +965,10 @@ void TestGeodesy::longPathTwiceGivesBackTheShortPath()
     const BeamResult back = to_long_path(to_long_path(beam));
     QCOMPARE(shown(back.azimuth), shown(beam.azimuth));
     QCOMPARE(shown(back.distance_km), shown(beam.distance_km));
-    COMPARE_LD_NEAR(back.azimuth, beam.azimuth, 1e-12L);
-    COMPARE_LD_NEAR(back.distance_km, beam.distance_km, 1e-12L);
+    // Each way rounds once against 360 or the circumference (40003.2 km, an
+    // ulp of 7.3e-12 where a long double is a double).
+    COMPARE_LD_NEAR(back.azimuth, beam.azimuth, std::max(1e-12L, kCircumferenceUlp));
+    COMPARE_LD_NEAR(back.distance_km, beam.distance_km, std::max(1e-12L, kCircumferenceUlp));
 }
 
 void TestGeodesy::distanceInMiles_data()

@@ -15,6 +15,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace quarbel;
@@ -58,11 +59,40 @@ QString describe(double lat0, double lon0, double lat, double lon, PlanePoint go
                              lat0, lon0, lat, lon, got.x, got.y, want.x, want.y);
 }
 
+// Where a long double is a double (armhf), the textbook formulas below lose
+// a centimetre on the rim to the rounding of lon - lon0 and of pi. They are
+// written there around the antipode instead, from its offsets in degrees
+// formed exactly (GeographicLib's AngDiff keeps the rounding error of the
+// difference): north a = lat + lat0 (exact so close), east b = lon - lon0
+// less 180. With dl = 180 + b, sin dl = -sin b and
+//   n = sin(f0 + f) - sin f0 cos f (1 + cos dl) = sin a - 2 sin f0 cos f sin^2(b / 2).
+PlanePoint aroundTheAntipodeForward(double lat0, double lon0, double lat, double lon)
+{
+    const double d = kPi / 180;
+    double error = 0;
+    const double difference = GeographicLib::Math::AngDiff(lon0, lon, error);  // -180..180
+    const double b = (difference >= 0 ? difference - 180 : difference + 180) + error;
+    const double a = lat + lat0;
+    const double f0 = lat0 * d, f = lat * d;
+    // Near a pole cos f is small and the two terms of n nearly cancel; it is
+    // taken as the sine of the colatitude, exact in degrees.
+    const double cosF = std::fabs(lat) > 45 ? std::sin((90 - std::fabs(lat)) * d) : std::cos(f);
+    const double e = -std::sin(b * d) * cosF;
+    const double half = std::sin(b * d / 2);
+    const double n = std::sin(a * d) - 2 * std::sin(f0) * cosF * half * half;
+    const double u = std::sin(f0) * std::sin(f) - std::cos(f0) * cosF * std::cos(b * d);
+    const double s = std::hypot(e, n);
+    const double r = kSphereRadiusKm * std::atan2(s, u);
+    return PlanePoint{r * e / s, r * n / s};
+}
+
 // The textbook formulas with a 64-bit mantissa: near the antipode, where the
 // rim position hangs on the last bits of the inputs, they stay within
 // 0.02 mm of a 50-digit evaluation.
 PlanePoint extendedForward(double lat0, double lon0, double lat, double lon)
 {
+    if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits)
+        return aroundTheAntipodeForward(lat0, lon0, lat, lon);
     const long double d = 3.14159265358979323846264338327950288L / 180;
     const long double f0 = lat0 * d, f = lat * d, dl = ((long double)lon - lon0) * d;
     const long double e = std::sin(dl) * std::cos(f);

@@ -8,6 +8,28 @@
 #include <QProcess>
 #include <QStringList>
 
+// The command that starts the qrb program at `program`: the program itself,
+// or, in a cross build whose tests run under an emulator (QRB_EMULATOR, set
+// by tests/cross), the emulator given the program, since without
+// binfmt_misc the kernel cannot start a foreign program. The emulator hands
+// its environment (LD_DEBUG, LD_TRACE_LOADED_OBJECTS) to the program's own
+// dynamic loader.
+inline QStringList qrb_command(const QString &program)
+{
+#ifdef QRB_EMULATOR
+    return {QStringLiteral(QRB_EMULATOR), program};
+#else
+    return {program};
+#endif
+}
+
+inline void start_qrb(QProcess &process, const QString &program, const QStringList &args)
+{
+    QStringList command = qrb_command(program);
+    const QString first = command.takeFirst();
+    process.start(first, command + args);
+}
+
 struct QrbRun {
     int exitCode = -1;  // -1: did not finish, or crashed
     QByteArray out;
@@ -17,7 +39,7 @@ struct QrbRun {
 inline QrbRun run_qrb(const QStringList &args, const QByteArray &input = {}, int timeoutMs = 30000)
 {
     QProcess process;
-    process.start(QStringLiteral(QRB_PATH), args);
+    start_qrb(process, QStringLiteral(QRB_PATH), args);
     QrbRun run;
     if (!process.waitForStarted(timeoutMs))
         return run;

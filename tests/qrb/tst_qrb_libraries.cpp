@@ -39,7 +39,7 @@ Loaded run_traced(const QString &program, const QStringList &args, const QByteAr
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
     process.setProcessEnvironment(env);
-    process.start(program, args);
+    start_qrb(process, program, args);
     Loaded loaded;
     if (!process.waitForStarted(30000))
         return loaded;
@@ -113,7 +113,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
         process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QRB_PATH), {});
+        start_qrb(process, QStringLiteral(QRB_PATH), {});
         QVERIFY(process.waitForFinished(30000));
         const QString listed = QString::fromLocal8Bit(process.readAllStandardOutput());
         QVERIFY2(listed.contains(QStringLiteral("libc.so.6")), qPrintable(listed));
@@ -171,7 +171,7 @@ private slots:
         const QString lib = QDir::cleanPath(bin + u'/' + QStringLiteral(QRB_MODULE_FROM_BIN));
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        process.start(copy, args);
+        start_qrb(process, copy, args);
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 1);
         QCOMPARE(process.readAllStandardOutput(), QByteArray());
@@ -208,7 +208,7 @@ private slots:
             QVERIFY(QFile::copy(module, placed));
         }
         QProcess process;
-        process.start(copy, {"--adif", "-"});
+        start_qrb(process, copy, {"--adif", "-"});
         QVERIFY(process.waitForStarted());
         process.closeWriteChannel();
         QVERIFY(process.waitForFinished(30000));
@@ -303,8 +303,8 @@ private slots:
     void byte_that_is_no_utf8()
     {
         QProcess process;
-        process.start(QStringLiteral("/bin/sh"),
-                      {"-c", "exec \"$0\" \"$(printf 'JN1\\377')\" JN18", QStringLiteral(QRB_PATH)});
+        process.start(QStringLiteral("/bin/sh"), QStringList{"-c", "exec \"$0\" \"$@\" \"$(printf 'JN1\\377')\" JN18"}
+                                                     + qrb_command(QStringLiteral(QRB_PATH)));
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 2);
         QCOMPARE(process.readAllStandardError(),
