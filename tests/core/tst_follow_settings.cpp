@@ -28,6 +28,11 @@ FollowSettings make(FollowSettings::Source source, int wsjtx_port, const QString
     return s;
 }
 
+} // namespace
+
+// What QCOMPARE prints of two settings that differ; found by argument-
+// dependent lookup, so in the type's own namespace.
+namespace quarbel {
 char *toString(const FollowSettings &s)
 {
     return QTest::toString(QStringLiteral("source %1, wsjtx %2 %3, logger %4 %5, interface %6")
@@ -37,6 +42,9 @@ char *toString(const FollowSettings &s)
                                .arg(s.logger_port)
                                .arg(s.logger_group, s.interface_name));
 }
+} // namespace quarbel
+
+namespace {
 
 using Source = FollowSettings::Source;
 
