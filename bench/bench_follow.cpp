@@ -115,16 +115,8 @@ int main(int argc, char **argv)
         qFatal("the window does not follow WSJT-X: %s", follower ? qPrintable(follower->problem()) : "off");
 
     std::vector<LinkClient> clients(kClients);
-    for (LinkClient &c : clients)
-        if (!c.open(runtime.path() + QStringLiteral("/dde/Quarbel")))
-            qFatal("a client could not connect");
-    for (LinkClient &c : clients) {
-        while (c.lines() < 2) {
-            QCoreApplication::processEvents();
-            c.read();
-        }
-        c.input.clear();
-    }
+    if (!connect_clients(clients, runtime.path() + QStringLiteral("/dde/Quarbel")))
+        qFatal("a client could not connect");
 
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in to {};

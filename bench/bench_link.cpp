@@ -68,17 +68,8 @@ Timings run(bool with_server)
         qFatal("the window did not become active");
 
     std::vector<LinkClient> clients(with_server ? kClients : 0);
-    for (LinkClient &c : clients)
-        if (!c.open(runtime.path() + QStringLiteral("/dde/Quarbel")))
-            qFatal("a client could not connect");
-    // Every client's conversation and link answered.
-    for (LinkClient &c : clients) {
-        while (c.lines() < 2) {
-            QCoreApplication::processEvents();
-            c.read();
-        }
-        c.input.clear();
-    }
+    if (!connect_clients(clients, runtime.path() + QStringLiteral("/dde/Quarbel")))
+        qFatal("a client could not connect");
 
     auto *locator = window.findChild<QLineEdit *>(QStringLiteral("EditDXLocator"));
     locator->setFocus();

@@ -95,6 +95,24 @@ struct LinkClient {
     }
 };
 
+// Connects each client to the azimuth server at `path` and waits until
+// its conversation and its link are answered, their lines then dropped.
+// False when one cannot connect.
+inline bool connect_clients(std::vector<LinkClient> &clients, const QString &path)
+{
+    for (LinkClient &c : clients)
+        if (!c.open(path))
+            return false;
+    for (LinkClient &c : clients) {
+        while (c.lines() < 2) {
+            QCoreApplication::processEvents();
+            c.read();
+        }
+        c.input.clear();
+    }
+    return true;
+}
+
 // Hamlib's own rotctld with its dummy rotator (-m 1), logging every call
 // (-vvvv) on a loopback port the system chose a moment before: the rotator
 // the benchmarks time a turn against, by the line its P command logs.
