@@ -8,12 +8,18 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quarbel {
 
@@ -21,21 +27,82 @@ namespace {
 
 constexpr qsizetype kLongestCall = 32;
 
-bool is_call_char(QChar c)
+// What a code unit of a list is to the item reader, looked up rather than
+// compared: the lists hold some 300,000 of them.
+enum : quint8 { kCallChar = 1, kSeparator = 2, kMaybeSpace = 4 };
+constexpr std::array<quint8, 256> kUnitClass = [] {
+    std::array<quint8, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/')
+            table[c] = kCallChar;
+        else if (c == ',' || c == ';')
+            table[c] = kSeparator;
+        else if (c <= ' ' || c >= 0x80)
+            table[c] = kMaybeSpace;  // QChar::isSpace decides
+    }
+    return table;
+}();
+quint8 unit_class(char16_t c) { return c < 0x100 ? kUnitClass[c] : quint8(kMaybeSpace); }
+
+bool is_call_char(QChar c) { return unit_class(c.unicode()) & kCallChar; }
+
+#if defined(__SSE2__)
+// Sixteen bytes at `at`, all readable. A bit for each that may end an
+// item's text: ',' or ';', or one that may be white space (up to ' ', or
+// from 0x80, a negative byte to the signed comparison).
+unsigned item_stops(const char *at)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')),
+                                            _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(separators, _mm_cmplt_epi8(x, _mm_set1_epi8(0x21)))));
 }
+
+// A bit for each of the sixteen bytes that is no white space (ASCII's:
+// tab to carriage return, and the space).
+unsigned non_spaces(const char *at)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    const __m128i controls = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8('\t' - 1)),
+                                           _mm_cmplt_epi8(x, _mm_set1_epi8('\r' + 1)));
+    const __m128i spaces = _mm_or_si128(controls, _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+    return ~unsigned(_mm_movemask_epi8(spaces)) & 0xffffu;
+}
+
+// A bit for each of the sixteen bytes that is no call character.
+unsigned non_call_chars(const char *at)
+{
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+    auto within = [&](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(char(high + 1))));
+    };
+    // '/' comes just before '0'.
+    const __m128i calls = _mm_or_si128(within('/', '9'), within('A', 'Z'));
+    return ~unsigned(_mm_movemask_epi8(calls)) & 0xffffu;
+}
+#endif
 
 bool is_digit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool is_letter(QChar c) { return c >= u'A' && c <= u'Z'; }
 
 // A zone: a few ASCII digits. Read by hand: the file holds some 25,000 of
 // them and the locale-aware reader costs more than the rest of the parse.
+// Zones count from 1, so 0 says "not a zone from 1 to `high`" (a plain int:
+// an optional came back through memory, a stall on every call).
 bool is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 template <typename Text>
-std::optional<int> read_int(Text text, int low, int high)
+int read_zone(Text text, int high)
 {
+    // One or two bare digits, as nearly every zone is written.
+    if (text.size() <= 2 && !text.isEmpty()) {
+        const char16_t first = text[0].unicode(), last = text[text.size() - 1].unicode();
+        if (first >= u'0' && first <= u'9' && last >= u'0' && last <= u'9') {
+            const int value = text.size() == 1 ? first - u'0' : (first - u'0') * 10 + (last - u'0');
+            return value <= high ? value : 0;
+        }
+    }
     qsizetype b = 0, e = text.size();
     while (b < e && is_blank(text[b].unicode()))
         ++b;
@@ -45,17 +112,15 @@ std::optional<int> read_int(Text text, int low, int high)
     if (!text.isEmpty() && (QChar(text.front()).isSpace() || QChar(text.back()).isSpace()))
         text = text.trimmed();  // other white space, trimmed as ever
     if (text.isEmpty() || text.size() > 4)
-        return std::nullopt;
+        return 0;
     int value = 0;
     for (const auto unit : text) {
         const QChar c(unit);
         if (!is_digit(c))
-            return std::nullopt;
+            return 0;
         value = value * 10 + (c.unicode() - '0');
     }
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
+    return value <= high ? value : 0;
 }
 
 // A plain decimal ("-157.48", "5.5", "+1e1"), read by hand for the same
@@ -110,13 +175,39 @@ int continent_index(Text text)
 template <typename Text>
 bool is_continent(Text text) { return continent_index(text) >= 0; }
 
-// FNV-1a: keys are short runs of letters, digits and '/'.
+// Keys are short runs of letters, digits and '/' (at most kLongestCall),
+// mostly two to six: read as two words that overlap where the key is
+// shorter than both, so that every byte counts and none past the key is
+// read, with the size; mixed by multiplications (SplitMix64's constants).
 quint32 key_hash(QByteArrayView key)
 {
-    quint32 hash = 2166136261u;
-    for (char c : key)
-        hash = (hash ^ quint8(c)) * 16777619u;
-    return hash ^ (hash >> 15);
+    const auto *at = reinterpret_cast<const unsigned char *>(key.data());
+    const size_t size = size_t(key.size());
+    auto load = [](const unsigned char *p, size_t n) {
+        quint64 word = 0;
+        std::memcpy(&word, p, n);
+        return word;
+    };
+    quint64 first, second;
+    if (size >= 8) {
+        first = load(at, 8);
+        second = load(at + size - 8, 8);
+        // Longer keys: the middle too.
+        for (size_t k = 8; k + 8 < size; k += 8)
+            first = (first ^ load(at + k, 8)) * 0xbf58476d1ce4e5b9ull;
+    } else if (size >= 4) {
+        first = load(at, 4);
+        second = load(at + size - 4, 4);
+    } else if (size > 0) {
+        first = quint64(at[0]) << 16 | quint64(at[size / 2]) << 8 | at[size - 1];
+        second = 0;
+    } else {
+        first = second = 0;
+    }
+    quint64 hash = (first ^ 0x9e3779b97f4a7c15ull) * 0xbf58476d1ce4e5b9ull;
+    hash = (hash ^ (hash >> 31) ^ second ^ (quint64(size) << 56)) * 0x94d049bb133111ebull;
+    hash ^= hash >> 29;
+    return quint32(hash ^ (hash >> 32));
 }
 
 // The file writes west and "UTC minus local" positive; this program the reverse.
@@ -190,12 +281,15 @@ const CountryFile::Item *CountryFile::find(const Table &table, QByteArrayView ke
 {
     if (table.cells.empty())
         return nullptr;
+    const quint32 hash = key_hash(key);
     const size_t mask = table.cells.size() - 1;
-    for (size_t at = key_hash(key) & mask;; at = (at + 1) & mask) {
-        const quint32 slot = table.cells[at];
-        if (slot == 0)
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const quint64 cell = table.cells[at];
+        if (cell == 0)
             return nullptr;
-        const Item &item = m_items[slot - 1];
+        if (cell_hash(cell) != hash)
+            continue;
+        const Item &item = m_items[cell_item(cell)];
         if (key_of(item) == key)
             return &item;
     }
@@ -215,28 +309,29 @@ const CountryFile::Item *CountryFile::find(const Table &table, QStringView key) 
     return find(table, QByteArrayView(bytes, key.size()));
 }
 
-void CountryFile::add(Table &table, Item item)
+bool CountryFile::add(Table &table, Item item, quint32 hash)
 {
     if (2 * (table.used + 1) > qsizetype(table.cells.size())) {
         // Half full at most, so that a miss ends soon.
-        std::vector<quint32> old = std::move(table.cells);
+        std::vector<quint64> old = std::move(table.cells);
         table.cells.assign(std::max<size_t>(1024, old.size() * 2), 0);
         const size_t mask = table.cells.size() - 1;
-        for (quint32 slot : old) {
-            if (slot == 0)
+        for (quint64 cell : old) {
+            if (cell == 0)
                 continue;
-            size_t at = key_hash(key_of(m_items[slot - 1])) & mask;
+            size_t at = cell_hash(cell) & mask;
             while (table.cells[at] != 0)
                 at = (at + 1) & mask;
-            table.cells[at] = slot;
+            table.cells[at] = cell;
         }
     }
-    const QByteArrayView key = key_of(item);
     const size_t mask = table.cells.size() - 1;
-    size_t at = key_hash(key) & mask;
+    size_t at = hash & mask;
     for (; table.cells[at] != 0; at = (at + 1) & mask) {
-        Item &held = m_items[table.cells[at] - 1];
-        if (key_of(held) != key)
+        if (cell_hash(table.cells[at]) != hash)
+            continue;
+        Item &held = m_items[cell_item(table.cells[at])];
+        if (key_of(held) != key_of(item))
             continue;
         // The file repeats some calls under a '*' place inside their entity
         // (Shetland inside Scotland): the smaller place is the better answer.
@@ -244,13 +339,12 @@ void CountryFile::add(Table &table, Item item)
             item.key = held.key;
             held = item;
         }
-        // The key's second copy is not needed.
-        m_keys.resize(m_keys.size() - size_t(key.size()));
-        return;
+        return false;
     }
     m_items.push_back(item);
-    table.cells[at] = quint32(m_items.size());
+    table.cells[at] = make_cell(hash, m_items.size() - 1);
     ++table.used;
+    return true;
 }
 
 std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QString &name,
@@ -282,6 +376,37 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             separators += u == ',' || u == ';';
             exact_calls += u == '=';
         };
+        const char *at = bytes.data(), *const end = at + bytes.size();
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, the counts kept in byte lanes and summed
+        // before a lane can overflow.
+        const __m128i comma = _mm_set1_epi8(','), semicolon = _mm_set1_epi8(';');
+        const __m128i equals = _mm_set1_epi8('='), tab = _mm_set1_epi8('\t');
+        const __m128i line_feed = _mm_set1_epi8('\n'), space = _mm_set1_epi8(0x20);
+        const __m128i zero = _mm_setzero_si128(), minus_one = _mm_set1_epi8(-1);
+        __m128i highs = zero, control_lanes = zero;
+        while (end - at >= 16) {
+            __m128i separator_lanes = zero, exact_lanes = zero;
+            for (int round = 0; round < 255 && end - at >= 16; ++round, at += 16) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+                highs = _mm_or_si128(highs, x);
+                // Below 0x20 and not negative (a byte from 0x80 up is no control).
+                const __m128i low = _mm_and_si128(_mm_cmplt_epi8(x, space), _mm_cmpgt_epi8(x, minus_one));
+                const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, line_feed));
+                control_lanes = _mm_or_si128(control_lanes, _mm_andnot_si128(allowed, low));
+                // A match is -1 in its lane: subtracting counts it.
+                separator_lanes = _mm_sub_epi8(separator_lanes, _mm_or_si128(_mm_cmpeq_epi8(x, comma),
+                                                                             _mm_cmpeq_epi8(x, semicolon)));
+                exact_lanes = _mm_sub_epi8(exact_lanes, _mm_cmpeq_epi8(x, equals));
+            }
+            const __m128i separator_sums = _mm_sad_epu8(separator_lanes, zero);
+            const __m128i exact_sums = _mm_sad_epu8(exact_lanes, zero);
+            separators += _mm_cvtsi128_si32(separator_sums) + _mm_extract_epi16(separator_sums, 4);
+            exact_calls += _mm_cvtsi128_si32(exact_sums) + _mm_extract_epi16(exact_sums, 4);
+        }
+        ascii = _mm_movemask_epi8(highs) == 0;
+        controls = _mm_movemask_epi8(control_lanes) != 0;
+#else
         // Eight bytes at a time; a word with a byte below 0x20 or above
         // 0x7f (a line feed most often) is looked at byte by byte.
         constexpr quint64 kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
@@ -294,7 +419,6 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
             const quint64 zeros = ~(((x & kLows) + kLows) | x | kLows);
             return qsizetype(((zeros >> 7) * kOnes) >> 56);
         };
-        const char *at = bytes.data(), *const end = at + bytes.size();
         for (; end - at >= 8; at += 8) {
             quint64 word;
             std::memcpy(&word, at, 8);
@@ -306,6 +430,7 @@ std::optional<CountryFile> CountryFile::parse(QByteArrayView bytes, const QStrin
                 exact_calls += count(word, '=');
             }
         }
+#endif
         for (; at < end; ++at)
             check(static_cast<unsigned char>(*at));
     }
@@ -333,7 +458,10 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
     constexpr qsizetype kReserved = 1 << 18;  // the file of 2023 has 27,000 items
     const qsizetype item_count = std::min<qsizetype>(separators, kReserved);
     file.m_items.reserve(size_t(item_count));
-    file.m_keys.reserve(size_t(std::min<qsizetype>(text.size(), kCtyFileLimit)));
+    // The keys are fewer bytes than the text: written into one buffer at
+    // `keys_used`, with room for a store of sixteen bytes past the last.
+    file.m_keys.resize(size_t(std::min<qsizetype>(text.size(), kCtyFileLimit)) + 16);
+    size_t keys_used = 0;
     // Both tables at their final size, half full at most: no growing on the
     // way. An item that is no exact call is a prefix (or empty).
     auto size_table = [](Table &table, qsizetype items) {
@@ -346,14 +474,42 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
     size_table(file.m_exact, exact_count);
     size_table(file.m_prefixes, item_count - exact_count);
 
+    // Where the text is the file's bytes, they are looked at sixteen at a
+    // time while sixteen are left to read.
+    [[maybe_unused]] const char *const text_end = reinterpret_cast<const char *>(units(text) + text.size());
+    constexpr bool kBytes = std::is_same_v<Text, QLatin1StringView>;
+
+    // An item read: its key into m_keys, the item into its table.
+    // `wide`: sixteen bytes from `key` on are the file's, all readable.
+    auto store = [&](Item item, bool exact, const char *key, qsizetype key_size, bool wide) {
+        item.key = quint32(keys_used);
+        item.key_size = quint8(key_size);
+        char *const into = file.m_keys.data() + keys_used;
+#if defined(__SSE2__)
+        if (wide && key_size <= 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(into),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i *>(key)));
+        else
+#endif
+            std::memcpy(into, key, size_t(key_size));
+        // The hash from the key's text: read back from m_keys at once, its
+        // bytes would wait for their own stores. A key already held keeps
+        // its first copy; the second is written over by the next key.
+        if (file.add(exact ? file.m_exact : file.m_prefixes, item, key_hash(QByteArrayView(key, key_size))))
+            keys_used += size_t(key_size);
+        if (!exact)
+            file.m_longest_prefix = std::max(file.m_longest_prefix, key_size);
+    };
+
     bool in_list = false;
     int entity_line = 0;
     int line_number = 0;
     Buffer<Text> item_text;  // an item begun on an earlier line, or holding spaces
     bool spaced = false;
 
-    // One list item: a prefix or "=CALL", then its overrides.
-    auto finish_item = [&](Text raw, int line) -> std::optional<Fault> {
+    // One list item: a prefix or "=CALL", then its overrides. `in_file`:
+    // `raw` lies in the file's text (not in a buffer of its own).
+    auto finish_item = [&](Text raw, int line, bool in_file) -> std::optional<Fault> {
         if (raw.isEmpty())
             return std::nullopt;  // ",," or a line that ends in ',' before ';'
         auto bad = [&](const QString &what) {
@@ -366,6 +522,18 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
         if (exact)
             ++i;
         const qsizetype start = i;
+#if defined(__SSE2__)
+        if constexpr (kBytes) {
+            // The byte after an item in the file is a separator: no call character.
+            for (; in_file && raw.data() + i + 16 <= text_end; i += 16) {
+                if (const unsigned others = non_call_chars(raw.data() + i)) {
+                    i = std::min(raw.size(), i + std::countr_zero(others));
+                    break;
+                }
+            }
+            i = std::min(raw.size(), i);
+        }
+#endif
         while (i < raw.size() && is_call_char(raw[i]))
             ++i;
         const qsizetype key_size = i - start;
@@ -394,14 +562,14 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             i = close + 1;
             switch (kind) {
             case 0:
-                if (const auto cq = read_int(inner, 1, 40))
-                    item.cq = quint8(*cq);
+                if (const int cq = read_zone(inner, 40))
+                    item.cq = quint8(cq);
                 else
                     return bad(QStringLiteral("the CQ zone is not a number from 1 to 40"));
                 break;
             case 1:
-                if (const auto itu = read_int(inner, 1, 90))
-                    item.itu = quint8(*itu);
+                if (const int itu = read_zone(inner, 90))
+                    item.itu = quint8(itu);
                 else
                     return bad(QStringLiteral("the ITU zone is not a number from 1 to 90"));
                 break;
@@ -433,23 +601,80 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             item.position = qint32(file.m_positions.size());
             file.m_positions.push_back(position);
         }
-        item.key = quint32(file.m_keys.size());
-        item.key_size = quint8(key_size);
-        char key[kLongestCall];
-        for (qsizetype k = 0; k < key_size; ++k)
-            key[k] = char(raw[start + k].unicode());
-        file.m_keys.append(key, size_t(key_size));
-        file.add(exact ? file.m_exact : file.m_prefixes, item);
-        if (!exact)
-            file.m_longest_prefix = std::max(file.m_longest_prefix, key_size);
+        if constexpr (kBytes) {
+            store(item, exact, raw.data() + start, key_size,
+                  in_file && raw.data() + start + 16 <= text_end);
+        } else {
+            char key[kLongestCall];
+            for (qsizetype k = 0; k < key_size; ++k)
+                key[k] = char(raw[start + k].unicode());
+            store(item, exact, key, key_size, false);
+        }
         return std::nullopt;
     };
 
+#if defined(__SSE2__)
+    // The item as the file nearly always writes it, read straight from its
+    // bytes: "=CALL" or a prefix of fewer than sixteen characters, then
+    // only zones of one or two digits in range, "(5)" or "[12]", then the
+    // ',' or ';' that ends it, all within the `left` bytes from `at` that
+    // are left on the line. It is stored as finish_item would store it, and
+    // the separator's offset returned; anything else is left to the
+    // general reading (-1). `at` lies in the file.
+    auto quick_item = [&](const char *at, qsizetype left) -> qsizetype {
+        // Read ahead without bounds: the key's sixteen bytes and two zones.
+        if (left <= 0 || at + 32 > text_end)
+            return -1;
+        const bool exact = at[0] == '=';
+        const qsizetype start = exact;
+        const unsigned others = non_call_chars(at + start);
+        if (others == 0)
+            return -1;
+        const qsizetype key_size = std::countr_zero(others);
+        if (key_size == 0)
+            return -1;
+        Item item;
+        item.place = qint32(file.m_places.size()) - 1;
+        // Up to two zones, each read without a branch on its form: which
+        // forms an item has varies from item to item, unforeseeably.
+        // Bytes past the line are white space (it is trimmed), so they
+        // never pass for a zone; only the separator's place is checked.
+        qsizetype i = start + key_size;
+        for (int zone_count = 0; zone_count < 2; ++zone_count) {
+            const char open = at[i];
+            const bool cq = open == '(';
+            if (!cq && open != '[')
+                break;
+            const unsigned first = unsigned(at[i + 1] - '0'), second = unsigned(at[i + 2] - '0');
+            const bool two = second <= 9;
+            const int zone = int(two ? first * 10 + second : first);
+            const char close = two ? at[i + 3] : at[i + 2];
+            if (first > 9 || close != (cq ? ')' : ']') || zone < 1 || zone > (cq ? 40 : 90))
+                return -1;
+            item.cq = cq ? quint8(zone) : item.cq;
+            item.itu = cq ? item.itu : quint8(zone);
+            i += two ? 4 : 3;
+        }
+        if (i >= left || (at[i] != ',' && at[i] != ';'))
+            return -1;
+        store(item, exact, at + start, key_size, true);
+        return i;
+    };
+#endif
+
     qsizetype pos = 0;
     while (pos <= text.size()) {
-        qsizetype end = text.indexOf(u'\n', pos);
-        if (end < 0)
-            end = text.size();
+        qsizetype end;
+        if constexpr (kBytes) {
+            // QLatin1StringView's own search compares as UTF-16, a unit at a time.
+            const void *found = pos < text.size() ? std::memchr(text.data() + pos, '\n', size_t(text.size() - pos))
+                                                  : nullptr;
+            end = found ? static_cast<const char *>(found) - text.data() : text.size();
+        } else {
+            end = text.indexOf(u'\n', pos);
+            if (end < 0)
+                end = text.size();
+        }
         Text line = text.mid(pos, end - pos);
         pos = end + 1;
         ++line_number;
@@ -459,7 +684,20 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             if (line[i].unicode() < 0x20 && line[i].unicode() != u'\t')
                 return fail(line_number, QStringLiteral("a control character: not a country file"));
         }
-        const Text trimmed = line.trimmed();
+        Text trimmed = line;
+#if defined(__SSE2__)
+        // A list line begins with a few spaces: passed in one step. The
+        // text is all ASCII here, where white space is what this sees.
+        if constexpr (kBytes) {
+            if (line.data() + 16 <= text_end) {
+                if (const unsigned others = non_spaces(line.data())) {
+                    const qsizetype leading = std::min<qsizetype>(std::countr_zero(others), line.size());
+                    trimmed = line.mid(leading);
+                }
+            }
+        }
+#endif
+        trimmed = trimmed.trimmed();
         if (!in_list) {
             if (trimmed.isEmpty())
                 continue;
@@ -482,8 +720,8 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             CtyPlace place;
             place.name = fields[0].trimmed().toString();
             place.name.replace(u'\t', u' ');
-            const auto cq = read_int(fields[1], 1, 40);
-            const auto itu = read_int(fields[2], 1, 90);
+            const int cq = read_zone(fields[1], 40);
+            const int itu = read_zone(fields[2], 90);
             const Text continent = fields[3].trimmed();
             const auto lat = read_real(fields[4], -90, 90);
             const auto lon = read_real(fields[5], -180, 180);
@@ -518,8 +756,8 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
                                                  .arg(prefix).arg(c));
             }
             place.prefix = prefix.toString();
-            place.cq_zone = *cq;
-            place.itu_zone = *itu;
+            place.cq_zone = cq;
+            place.itu_zone = itu;
             place.continent = continent.toString();
             place.latitude = *lat;
             place.longitude = flip(*lon);
@@ -534,16 +772,54 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
         qsizetype begin = 0;
         const auto *const chars = units(trimmed);
         for (qsizetype i = 0; i <= trimmed.size(); ++i) {
+#if defined(__SSE2__)
+            // At the start of an item (i == begin), nothing of it held over.
+            if constexpr (kBytes) {
+                if (!spaced && item_text.text.isEmpty()) {
+                    if (const qsizetype end = quick_item(chars + i, trimmed.size() - i); end >= 0) {
+                        i += end;
+                        begin = i + 1;
+                        if (chars[i] == ';') {
+                            if (!trimmed.mid(i + 1).trimmed().isEmpty())
+                                return fail(line_number, QStringLiteral("text after the ';' that ends a list"));
+                            in_list = false;
+                            break;
+                        }
+                        continue;
+                    }
+                }
+            }
+#endif
             // On to the next ',' or ';', noting spaces on the way.
-            for (; i < trimmed.size() && unit(chars[i]) != u',' && unit(chars[i]) != u';'; ++i) {
-                if (unit(chars[i]) <= u' ' || unit(chars[i]) >= 0x80)
+            for (; i < trimmed.size(); ++i) {
+#if defined(__SSE2__)
+                if constexpr (kBytes) {
+                    if (chars + i + 16 <= text_end) {
+                        unsigned stops = item_stops(chars + i);
+                        const qsizetype left = trimmed.size() - i;
+                        if (left < 16)
+                            stops &= (1u << left) - 1;
+                        if (stops == 0) {
+                            i = std::min(i + 16, trimmed.size()) - 1;  // then past them
+                            continue;
+                        }
+                        i += std::countr_zero(stops);
+                    }
+                }
+#endif
+                const quint8 kind = unit_class(unit(chars[i]));
+                if (kind & kSeparator)
+                    break;
+                if (kind & kMaybeSpace)
                     spaced |= QChar(unit(chars[i])).isSpace();
             }
             const bool end_of_line = i == trimmed.size();
             const QChar c = end_of_line ? QChar() : QChar(unit(chars[i]));
             Text piece = trimmed.mid(begin, i - begin);
             begin = i + 1;
+            bool in_file = true;
             if (spaced || !item_text.text.isEmpty()) {
+                in_file = false;
                 for (const auto u : piece)
                     if (const QChar k(u); !k.isSpace())
                         item_text.append(k);
@@ -555,9 +831,10 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
                 item_text.assign(piece);
                 break;
             }
-            if (auto fault = finish_item(piece, line_number))
+            if (auto fault = finish_item(piece, line_number, in_file))
                 return fail(fault->line, fault->what);
-            item_text.text.clear();
+            if (!item_text.text.isEmpty())
+                item_text.text.clear();
             if (c == u';') {
                 if (!trimmed.mid(i + 1).trimmed().isEmpty())
                     return fail(line_number, QStringLiteral("text after the ';' that ends a list"));
@@ -571,6 +848,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
                            .arg(file.m_places.last().name).arg(entity_line));
     if (file.m_places.isEmpty())
         return fail(0, QStringLiteral("holds no entity"));
+    file.m_keys.resize(keys_used);
     return file;
 }
 

@@ -151,12 +151,16 @@ private:
     struct Position {
         std::optional<double> latitude, longitude, utc_offset;  // file's signs converted
     };
-    // Open addressing on the key bytes: cells hold an index into m_items
-    // plus one, 0 for an empty slot.
+    // Open addressing on the key bytes: a cell holds the key's hash above
+    // its item's index into m_items plus one, 0 for an empty slot, so that
+    // a probe reads the item only when the hashes agree.
     struct Table {
-        std::vector<quint32> cells;
+        std::vector<quint64> cells;
         qsizetype used = 0;
     };
+    static quint64 make_cell(quint32 hash, size_t item) { return quint64(hash) << 32 | quint64(item + 1); }
+    static quint32 cell_hash(quint64 cell) { return quint32(cell >> 32); }
+    static size_t cell_item(quint64 cell) { return size_t(quint32(cell)) - 1; }
     // A call-area row of the directory: its name without the continent
     // ("Australia PERTH") and its position.
     struct AreaRow {
@@ -181,7 +185,10 @@ private:
     template <typename Text>
     static std::optional<CountryFile> parse_lines(Text text, Counts counts, const QString &name,
                                                   QString *error);
-    void add(Table &table, Item item);
+    // Enters `item` (hash: the hash of its key); false where the key was
+    // there already, the first listing kept unless `item`'s place is the
+    // smaller one (a '*' place inside an entity).
+    bool add(Table &table, Item item, quint32 hash);
     QByteArrayView key_of(const Item &item) const
     {
         return QByteArrayView(m_keys.data() + item.key, item.key_size);

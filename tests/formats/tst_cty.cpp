@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
 #include <sys/stat.h>
 
 using namespace quarbel;
@@ -44,6 +45,8 @@ private slots:
     void overrides_and_duplicates();
     void encodings_data();
     void encodings();
+    void both_readings_agree_data();
+    void both_readings_agree();
     void damaged_data();
     void damaged();
     void truncated_system_file_data();
@@ -306,6 +309,64 @@ void TestCty::encodings()
         QCOMPARE(found.status, CtyStatus::Found);
         QCOMPARE(found.place.name, name);
         QCOMPARE(found.place.latitude, 51.0);
+    }
+}
+
+void TestCty::both_readings_agree_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QFile system(kSystemFile);
+    QVERIFY(system.open(QIODevice::ReadOnly));
+    QTest::newRow("the system file") << system.readAll();
+    // The forms at the edges of the quick reading of an item: keys of 15,
+    // 16 and 17 characters, zones at and past their ranges, two zones of
+    // one kind, zones after other overrides, a zone cut by the line end,
+    // and items within the file's last 32 bytes.
+    QTest::newRow("edge forms")
+        << QByteArray("Edge:  14:  28:  EU:  10.00:  -20.00:  -1.0:  EE:\n"
+                      "    ABCDEFGHIJKLMNO,ABCDEFGHIJKLMNOP(3),=ABCDEFGHIJKLMNOPQ[4],EE(40)[90],\n"
+                      "    EF(5)(6),EG[5](7)[8],EH(05)[09],EI(3)<1.5/2.5>[7],EJ(2)\n"
+                      "    [3],=EK1A/P(1)[1],EL{AS}(9);\n"
+                      "Last:  5:  8:  NA:  1.0:  1.0:  0.0:  LL:\n    LL(4),LM[6],=LN1X(7)[9];\n");
+}
+
+// A file of ASCII is read from its bytes, most items by a quick path; any
+// other from its decoded text by the general one. One character outside
+// ASCII (in a name of its own) sends the same items down the other path:
+// every key of the file must then give the same answer.
+void TestCty::both_readings_agree()
+{
+    QFETCH(QByteArray, bytes);
+    const QByteArray wide = bytes + "Z\xC3\xA9:  1:  1:  AF:  1.0:  1.0:  0.0:  QQ9QQ:\n    QQ9QQ;\n";
+    QString error;
+    const auto quick = CountryFile::parse(bytes, u"ascii"_s, &error);
+    QVERIFY2(quick, qPrintable(error));
+    const auto general = CountryFile::parse(wide, u"utf8"_s, &error);
+    QVERIFY2(general, qPrintable(error));
+    QCOMPARE(general->entity_count(), quick->entity_count() + 1);
+    QCOMPARE(general->lookup(u"QQ9QQ").place.name, u"Z\u00E9"_s);
+    QStringList keys;
+    for (const QByteArray &piece : bytes.split('\n')) {
+        if (piece.endsWith(':'))
+            continue;  // an entity line
+        for (QByteArray key : piece.split(',')) {
+            key = key.trimmed();
+            // The key: the call characters after any '='.
+            const qsizetype k = key.startsWith('=') ? 1 : 0;
+            qsizetype stop = k;
+            while (stop < key.size() && (std::isupper(uchar(key[stop])) || std::isdigit(uchar(key[stop])) || key[stop] == '/'))
+                ++stop;
+            if (stop > k)
+                keys << QString::fromLatin1(key.mid(k, stop - k));
+        }
+    }
+    QVERIFY2(keys.size() > 5, qPrintable(keys.join(u' ')));
+    for (const QString &key : std::as_const(keys)) {
+        const CtyLookup a = quick->lookup(key), b = general->lookup(key);
+        QVERIFY2(a.status == b.status && a.matched == b.matched && a.place == b.place,
+                 qPrintable(u"%1: %2 %3 [%4] [%5] against %6 %7 [%8] [%9]"_s.arg(key, a.matched, a.place.name)
+                                .arg(a.place.cq_zone).arg(a.place.itu_zone)
+                                .arg(b.matched, b.place.name).arg(b.place.cq_zone).arg(b.place.itu_zone)));
     }
 }
 
