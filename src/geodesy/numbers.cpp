@@ -85,7 +85,6 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
     auto digit_at = [&](Index k) { return at(k) >= u'0' && at(k) <= u'9'; };
     while (i < n && at(i) == u' ')
         ++i;
-    std::string ascii;
     bool negative = false;
     if (i < n && (at(i) == u'+' || at(i) == u'-')) {
         negative = at(i) == u'-';
@@ -93,18 +92,18 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
     }
     // The digits as a whole number and the count after the separator, for
     // the short texts that need no general conversion.
+    const Index start = i;
+    Index point = n, mark = n;  // where the separator and the exponent's letter are, n for none
     int mantissaDigits = 0, fractionDigits = 0;
     std::uint64_t whole = 0;
     while (i < n && digit_at(i)) {
-        ascii += char(at(i));
         whole = whole * 10 + (at(i) - u'0');
         ++i, ++mantissaDigits;
     }
     if (i < n && at(i) == separator) {
-        ascii += '.';
+        point = i;
         ++i;
         while (i < n && digit_at(i)) {
-            ascii += char(at(i));
             whole = whole * 10 + (at(i) - u'0');
             ++i, ++mantissaDigits, ++fractionDigits;
         }
@@ -114,20 +113,17 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
     bool exponent = false;
     if (i < n && (at(i) == u'e' || at(i) == u'E')) {
         exponent = true;
-        ascii += 'e';
+        mark = i;
         ++i;
-        if (i < n && (at(i) == u'+' || at(i) == u'-')) {
-            ascii += char(at(i));
+        if (i < n && (at(i) == u'+' || at(i) == u'-'))
             ++i;
-        }
         int exponentDigits = 0;
-        while (i < n && digit_at(i)) {
-            ascii += char(at(i));
+        while (i < n && digit_at(i))
             ++i, ++exponentDigits;
-        }
         if (exponentDigits == 0)
             return std::nullopt;
     }
+    const Index end = i;
     while (i < n && at(i) == u' ')
         ++i;
     if (i != n)
@@ -143,9 +139,22 @@ std::optional<long double> read_decimal(const Text &text, char16_t separator)
         // Both operands exact, so the one division is correctly rounded:
         // the same value the general conversion gives. (Only where the
         // arithmetic rounds correctly: not with a double-double.)
+        if (whole == 0)
+            return negative ? -0.0L : 0.0L;
+        // The sign on the whole number, where a minus costs no branch (the
+        // signs of a batch of positions are anybody's guess).
+        if (whole <= std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+            const std::int64_t signedWhole = negative ? -std::int64_t(whole) : std::int64_t(whole);
+            return static_cast<long double>(signedWhole) / kPowersOfTen[size_t(fractionDigits)];
+        }
         value = static_cast<long double>(whole) / kPowersOfTen[size_t(fractionDigits)];
         return negative ? -value : value;
     }
+    // The general conversion reads "digits.digits e sign digits" in ASCII.
+    std::string ascii;
+    ascii.reserve(size_t(end - start));
+    for (Index k = start; k < end; ++k)
+        ascii += k == point ? '.' : k == mark ? 'e' : char(at(k));
     const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
     if (ec == std::errc::result_out_of_range && below_one(ascii))
         value = 0;  // smaller than the smallest extended value: as good as 0
@@ -170,22 +179,73 @@ std::optional<long double> parse_decimal_utf16(std::u16string_view text, char16_
 
 namespace {
 
-// The usual magnitudes (below 2^63 once scaled, at most nine decimals)
-// straight from the binary value: |value| = M * 2^(exponent - 128) exactly,
-// M a 128-bit whole number read off the fraction 32 bits at a time, so
-// |value| * 10^decimals is M * 10^decimals (under 2^158) shifted right,
-// rounded half to even on the bits shifted out; the same text as the general
-// conversion, without its cost. Every significand of 128 bits or fewer gives
-// M exactly (53, 64 and 113 bits); a value that leaves bits over (a
-// double-double whose halves lie far apart) is not handled here. False when
-// the value is outside these bounds.
-bool append_fixed_exactly(std::string &out, long double value, int decimals, char separator)
+// The whole number |value| * 10^decimals rounded half to even into q, for
+// the usual magnitudes (below 2^64 once scaled, at most nine decimals),
+// straight from the binary value: the same text as the general conversion,
+// without its cost. Where the compiler has 128-bit integers, a value that
+// is a double, or has at most 64 significant bits, is one product and one
+// shift. Otherwise |value| = M * 2^(exponent - 128) exactly, M a 128-bit
+// whole number read off the fraction 32 bits at a time, so |value| *
+// 10^decimals is M * 10^decimals (under 2^158) shifted right, rounded on the
+// bits shifted out. Every significand of 128 bits or fewer gives M exactly
+// (53, 64 and 113 bits); a value that leaves bits over (a double-double
+// whose halves lie far apart) is not handled here. False when the value is
+// outside these bounds.
+bool scaled_whole(long double value, int decimals, std::uint64_t &q)
 {
-    if (decimals > 9 || !std::isfinite(value))
-        return false;
-    const bool negative = std::signbit(value);
+    static constexpr std::uint32_t kTens[10] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+#if defined(__SIZEOF_INT128__)
+    using Wide = unsigned __int128;
+    // p / 2^shift rounded half to even into q; false where it is 2^64 or more.
+    auto divide = [&q](Wide p, int shift) {
+        if (shift >= 128) {
+            q = 0;  // p is below 2^94: under a half
+            return true;
+        }
+        const Wide quotient = p >> shift;
+        if (quotient >> 64)
+            return false;
+        q = std::uint64_t(quotient);
+        const Wide rest = p & ((Wide(1) << shift) - 1), half = Wide(1) << (shift - 1);
+        if (rest > half || (rest == half && (q & 1))) {
+            if (q == std::numeric_limits<std::uint64_t>::max())
+                return false;
+            ++q;
+        }
+        return true;
+    };
+    // A value that is a double (the beam's are) read off its bits, with no
+    // arithmetic of the wider type: |value| = F * 2^(e - 1075).
+    if (const double narrow = static_cast<double>(value); static_cast<long double>(narrow) == value) {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(narrow);
+        const int biased = int((bits >> 52) & 0x7ff);
+        const std::uint64_t f = (bits & ((std::uint64_t(1) << 52) - 1)) | (biased ? std::uint64_t(1) << 52 : 0);
+        const int shift = 1075 - std::max(biased, 1);
+        if (shift > 0)
+            return divide(Wide(f) * kTens[decimals], shift);
+    }
     int exponent = 0;
     long double fraction = std::frexp(std::fabs(value), &exponent);  // 0.5 .. 1, or 0
+    // Most other values (an x87 value's 64 bits): |value| is
+    // F * 2^(exponent - 64) with F of 64 bits, and F * 10^decimals fits in
+    // 128 bits, so one product and one shift give the answer.
+    {
+        const long double top = fraction * 0x1p64L;  // exact: a power of two
+        if (top < 0x1p64L) {
+            const auto f = static_cast<std::uint64_t>(top);
+            if (top - static_cast<long double>(f) == 0) {
+                const int shift = 64 - exponent;  // |value| * 10^decimals = f * 10^decimals / 2^shift
+                if (shift <= 0)
+                    return false;  // 2^64 or more
+                return divide(Wide(f) * kTens[decimals], shift);
+            }
+        }
+    }
+#else
+    int exponent = 0;
+    long double fraction = std::frexp(std::fabs(value), &exponent);  // 0.5 .. 1, or 0
+#endif
     // n holds M * 10^decimals in 32-bit limbs, the least significant first.
     constexpr int kLimbs = 5;
     std::uint32_t m[kLimbs - 1];
@@ -196,8 +256,6 @@ bool append_fixed_exactly(std::string &out, long double value, int decimals, cha
     }
     if (fraction != 0)
         return false;
-    static constexpr std::uint32_t kTens[10] = {1,      10,      100,      1000,      10000,
-                                                100000, 1000000, 10000000, 100000000, 1000000000};
     std::uint32_t n[kLimbs];
     std::uint64_t carry = 0;
     for (int i = 0; i < kLimbs - 1; ++i) {
@@ -212,7 +270,7 @@ bool append_fixed_exactly(std::string &out, long double value, int decimals, cha
             bits = 32 * i + int(std::bit_width(n[i]));
     const int shift = 128 - exponent;  // |value| * 10^decimals = n / 2^shift
     auto bit = [&](int k) { return k >= 0 && k < 32 * kLimbs && ((n[k / 32] >> (k % 32)) & 1u); };
-    std::uint64_t q = 0;
+    q = 0;
     if (bits != 0 && shift < bits + 1) {  // else n / 2^shift is below one half: 0
         if (shift < 1 || bits - shift > 63)
             return false;
@@ -232,24 +290,43 @@ bool append_fixed_exactly(std::string &out, long double value, int decimals, cha
                 ++q;
         }
     }
+    return true;
+}
+
+bool append_fixed_exactly(std::string &out, long double value, int decimals, char separator)
+{
+    if (decimals > 9 || !std::isfinite(value))
+        return false;
+    std::uint64_t q = 0;
+    if (!scaled_whole(value, decimals, q))
+        return false;
     char digits[24];
     char *end = std::to_chars(digits, digits + sizeof digits, q).ptr;
-    int count = int(end - digits);
-    if (negative && q != 0)  // a value that rounds to zero carries no sign
-        out += '-';
+    const int count = int(end - digits);
+    // The text put together here and appended once: sign, whole digits (a
+    // 0 when there are none), separator, decimals with leading zeros.
+    char text[40];
+    char *at = text;
+    if (std::signbit(value) && q != 0)  // a value that rounds to zero carries no sign
+        *at++ = '-';
     if (count <= decimals) {  // 0.00ddd
-        out += '0';
+        *at++ = '0';
         if (decimals > 0)
-            out += separator;
-        out.append(size_t(decimals - count), '0');
-        out.append(digits, end);
-        return true;
+            *at++ = separator;
+        for (int k = count; k < decimals; ++k)
+            *at++ = '0';
+        for (const char *d = digits; d < end; ++d)
+            *at++ = *d;
+    } else {
+        for (const char *d = digits; d < end - decimals; ++d)
+            *at++ = *d;
+        if (decimals > 0) {
+            *at++ = separator;
+            for (const char *d = end - decimals; d < end; ++d)
+                *at++ = *d;
+        }
     }
-    out.append(digits, size_t(count - decimals));
-    if (decimals > 0) {
-        out += separator;
-        out.append(end - decimals, end);
-    }
+    out.append(text, size_t(at - text));
     return true;
 }
 

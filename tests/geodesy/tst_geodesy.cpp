@@ -265,6 +265,8 @@ void TestGeodesy::formatFixedAgreesWithTheCLibrary()
         long double v = magnitude * (1 + uniform());
         if (i % 4 == 0)  // an exact half of some last digit
             v = std::ldexp(std::round(std::ldexp(v, 20)) + 0.5L, -20);
+        else if (i % 4 == 1)  // a double, as the beam's values are: read off its own bits
+            v = static_cast<double>(v);
         values.push_back(i % 2 ? -v : v);
     }
     char reference[128];
