@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kPairs = 1'000'000;
 constexpr int kRuns = 3;
-constexpr double kGoal = 10;  // qrb at least ten times GeodSolve's lines a second
+// qrb at least 18 times GeodSolve's lines a second: the least of the last
+// speed round, not to fall behind.
+constexpr double kGoal = 18;
 
 // Seconds from start to exit; the output goes to `output`.
 double run(const QString &program, const QStringList &args, const QString &input, const QString &output)

@@ -249,6 +249,9 @@ int main(int argc, char **argv)
                 datagram_published, datagram_published / key_published, datagram, datagram / key);
     std::printf("  goal: a datagram published within a median of 1 ms: %s\n",
                 datagram_published <= 1.0 ? "met" : "NOT met");
+    // The figures of the last speed round, which are not to fall behind.
+    std::printf("  kept: a keystroke published within 0.16 ms: %s; a datagram within 0.51 ms: %s\n",
+                key_published <= 0.16 ? "met" : "NOT met", datagram_published <= 0.51 ? "met" : "NOT met");
     std::printf("every client received every azimuth\n");
 #ifdef QUARBEL_BENCH_ROTATOR
     const double settle = PivotrakSettings::min_settle_ms;

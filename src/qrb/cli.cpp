@@ -231,10 +231,10 @@ std::variant<Station, Refusal> locator_from(View text)
 }
 
 // LAT,LON in signed decimal degrees with the point:
+// `comma`: where the first ',' is, npos for none.
 template <typename View>
-std::variant<Station, Refusal> position_from(View text)
+std::variant<Station, Refusal> position_from(View text, std::size_t comma)
 {
-    const std::size_t comma = text.find(typename View::value_type(','));
     if (comma == View::npos || text.find(typename View::value_type(','), comma + 1) != View::npos)
         return Refusal{Refusal::NotPosition};
     const std::size_t from[2] = {0, comma + 1};
@@ -258,7 +258,8 @@ std::variant<Station, Refusal> position_from(View text)
 template <typename View>
 std::variant<Station, Refusal> station_from(View text)
 {
-    return text.find(typename View::value_type(',')) == View::npos ? locator_from(text) : position_from(text);
+    const std::size_t comma = text.find(typename View::value_type(','));
+    return comma == View::npos ? locator_from(text) : position_from(text, comma);
 }
 
 template <typename View>
@@ -310,7 +311,7 @@ Station read_locator(std::string_view what, std::string_view text)
 
 Coordinates read_position(std::string_view what, std::string_view text)
 {
-    return read_text(what, text, [](auto view) { return position_from(view); }).position;
+    return read_text(what, text, [](auto view) { return position_from(view, view.find(typename decltype(view)::value_type(','))); }).position;
 }
 
 Station read_station(std::string_view what, std::string_view text)
