@@ -477,6 +477,9 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
     // Where the text is the file's bytes, they are looked at sixteen at a
     // time while sixteen are left to read.
     [[maybe_unused]] const char *const text_end = reinterpret_cast<const char *>(units(text) + text.size());
+    // Whether `count` bytes from `at`, a place in the text, can be read
+    // (told by the distance to the end: no pointer is made past it).
+    [[maybe_unused]] auto readable = [text_end](const char *at, qsizetype count) { return text_end - at >= count; };
     constexpr bool kBytes = std::is_same_v<Text, QLatin1StringView>;
 
     // An item read: its key into m_keys, the item into its table.
@@ -525,7 +528,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
 #if defined(__SSE2__)
         if constexpr (kBytes) {
             // The byte after an item in the file is a separator: no call character.
-            for (; in_file && raw.data() + i + 16 <= text_end; i += 16) {
+            for (; in_file && readable(raw.data() + i, 16); i += 16) {
                 if (const unsigned others = non_call_chars(raw.data() + i)) {
                     i = std::min(raw.size(), i + std::countr_zero(others));
                     break;
@@ -603,7 +606,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
         }
         if constexpr (kBytes) {
             store(item, exact, raw.data() + start, key_size,
-                  in_file && raw.data() + start + 16 <= text_end);
+                  in_file && readable(raw.data() + start, 16));
         } else {
             char key[kLongestCall];
             for (qsizetype k = 0; k < key_size; ++k)
@@ -623,7 +626,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
     // general reading (-1). `at` lies in the file.
     auto quick_item = [&](const char *at, qsizetype left) -> qsizetype {
         // Read ahead without bounds: the key's sixteen bytes and two zones.
-        if (left <= 0 || at + 32 > text_end)
+        if (left <= 0 || !readable(at, 32))
             return -1;
         const bool exact = at[0] == '=';
         const qsizetype start = exact;
@@ -689,7 +692,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
         // A list line begins with a few spaces: passed in one step. The
         // text is all ASCII here, where white space is what this sees.
         if constexpr (kBytes) {
-            if (line.data() + 16 <= text_end) {
+            if (readable(line.data(), 16)) {
                 if (const unsigned others = non_spaces(line.data())) {
                     const qsizetype leading = std::min<qsizetype>(std::countr_zero(others), line.size());
                     trimmed = line.mid(leading);
@@ -794,7 +797,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             for (; i < trimmed.size(); ++i) {
 #if defined(__SSE2__)
                 if constexpr (kBytes) {
-                    if (chars + i + 16 <= text_end) {
+                    if (readable(chars + i, 16)) {
                         unsigned stops = item_stops(chars + i);
                         const qsizetype left = trimmed.size() - i;
                         if (left < 16)
