@@ -47,17 +47,6 @@ quint8 unit_class(char16_t c) { return c < 0x100 ? kUnitClass[c] : quint8(kMaybe
 bool is_call_char(QChar c) { return unit_class(c.unicode()) & kCallChar; }
 
 #if defined(__SSE2__)
-// Sixteen bytes at `at`, all readable. A bit for each that may end an
-// item's text: ',' or ';', or one that may be white space (up to ' ', or
-// from 0x80, a negative byte to the signed comparison).
-unsigned item_stops(const char *at)
-{
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-    const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')),
-                                            _mm_cmpeq_epi8(x, _mm_set1_epi8(';')));
-    return unsigned(_mm_movemask_epi8(_mm_or_si128(separators, _mm_cmplt_epi8(x, _mm_set1_epi8(0x21)))));
-}
-
 // A bit for each of the sixteen bytes that is no white space (ASCII's:
 // tab to carriage return, and the space).
 unsigned non_spaces(const char *at)
@@ -510,9 +499,8 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
     Buffer<Text> item_text;  // an item begun on an earlier line, or holding spaces
     bool spaced = false;
 
-    // One list item: a prefix or "=CALL", then its overrides. `in_file`:
-    // `raw` lies in the file's text (not in a buffer of its own).
-    auto finish_item = [&](Text raw, int line, bool in_file) -> std::optional<Fault> {
+    // One list item: a prefix or "=CALL", then its overrides.
+    auto finish_item = [&](Text raw, int line) -> std::optional<Fault> {
         if (raw.isEmpty())
             return std::nullopt;  // ",," or a line that ends in ',' before ';'
         auto bad = [&](const QString &what) {
@@ -525,18 +513,6 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
         if (exact)
             ++i;
         const qsizetype start = i;
-#if defined(__SSE2__)
-        if constexpr (kBytes) {
-            // The byte after an item in the file is a separator: no call character.
-            for (; in_file && readable(raw.data() + i, 16); i += 16) {
-                if (const unsigned others = non_call_chars(raw.data() + i)) {
-                    i = std::min(raw.size(), i + std::countr_zero(others));
-                    break;
-                }
-            }
-            i = std::min(raw.size(), i);
-        }
-#endif
         while (i < raw.size() && is_call_char(raw[i]))
             ++i;
         const qsizetype key_size = i - start;
@@ -605,8 +581,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             file.m_positions.push_back(position);
         }
         if constexpr (kBytes) {
-            store(item, exact, raw.data() + start, key_size,
-                  in_file && readable(raw.data() + start, 16));
+            store(item, exact, raw.data() + start, key_size, false);
         } else {
             char key[kLongestCall];
             for (qsizetype k = 0; k < key_size; ++k)
@@ -795,21 +770,6 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
 #endif
             // On to the next ',' or ';', noting spaces on the way.
             for (; i < trimmed.size(); ++i) {
-#if defined(__SSE2__)
-                if constexpr (kBytes) {
-                    if (readable(chars + i, 16)) {
-                        unsigned stops = item_stops(chars + i);
-                        const qsizetype left = trimmed.size() - i;
-                        if (left < 16)
-                            stops &= (1u << left) - 1;
-                        if (stops == 0) {
-                            i = std::min(i + 16, trimmed.size()) - 1;  // then past them
-                            continue;
-                        }
-                        i += std::countr_zero(stops);
-                    }
-                }
-#endif
                 const quint8 kind = unit_class(unit(chars[i]));
                 if (kind & kSeparator)
                     break;
@@ -820,9 +780,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
             const QChar c = end_of_line ? QChar() : QChar(unit(chars[i]));
             Text piece = trimmed.mid(begin, i - begin);
             begin = i + 1;
-            bool in_file = true;
             if (spaced || !item_text.text.isEmpty()) {
-                in_file = false;
                 for (const auto u : piece)
                     if (const QChar k(u); !k.isSpace())
                         item_text.append(k);
@@ -834,7 +792,7 @@ std::optional<CountryFile> CountryFile::parse_lines(Text text, Counts counts,
                 item_text.assign(piece);
                 break;
             }
-            if (auto fault = finish_item(piece, line_number, in_file))
+            if (auto fault = finish_item(piece, line_number))
                 return fail(fault->line, fault->what);
             if (!item_text.text.isEmpty())
                 item_text.text.clear();
