@@ -364,7 +364,11 @@ void BeamPanel::EditAzimutChange()
         // the entry is repaired (the other decimal mark typed: ours put in its
         // place) or refused (the typed character taken out again).
         const DegreeEntry entry = parse_degree_entry(text, EditAzimut->caret(), separator);
-        if (entry.outcome == DegreeEntry::Outcome::Accepted
+        // A mark typed into the title is no repair: the title would be lost.
+        const bool breaks_title = entry.outcome == DegreeEntry::Outcome::Repaired
+                                  && EditAzimut->text_before_edit().startsWith(title)
+                                  && !entry.text.startsWith(title) && entry.text != QString(separator);
+        if (entry.outcome == DegreeEntry::Outcome::Accepted || breaks_title
             || (entry.outcome == DegreeEntry::Outcome::Refused && EditAzimut->hasFocus()
                 && !EditAzimut->one_character_typed())) {
             remove_typed_character();

@@ -58,6 +58,7 @@ private slots:
     void incomplete_station_changes_nothing();
     void refused_azimuth_key_and_paste_data();
     void refused_azimuth_key_and_paste();
+    void decimal_mark_before_the_title();
 };
 
 void TestBeamPanel::beam_of_a_station_data()
@@ -160,6 +161,23 @@ void TestBeamPanel::refused_azimuth_key_and_paste()
     }
     QCOMPARE(p.azimuth(), kAzimuthTitle + QStringLiteral("90"));
     QCOMPARE(field->caret(), int(kAzimuthTitle.size()) + caret);
+    QCOMPARE(p.platform.beeps, 1);
+}
+
+// The other decimal mark typed in front of the title, with the focus gone
+// from the field (a key handed to it by another program, or a Tab typed
+// just before): it is refused like any key there, not repaired into ".".
+void TestBeamPanel::decimal_mark_before_the_title()
+{
+    Panel p;
+    p.window->show();
+    TEdit *field = p.field("EditAzimut");
+    p.panel->AzimutChange_Noevent(QStringLiteral("3"));
+    QCOMPARE(p.azimuth(), kAzimuthTitle + QStringLiteral("3"));
+    QVERIFY(!field->hasFocus());
+    field->set_caret(0);
+    QTest::keyClick(field, Qt::Key_Comma);
+    QCOMPARE(p.azimuth(), kAzimuthTitle + QStringLiteral("3"));
     QCOMPARE(p.platform.beeps, 1);
 }
 
